@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# One-step set-up on Debian 12: installs what is missing, builds, then starts the program
+# ("run") or runs the whole test suite ("test"). Safe to repeat; works as root or via sudo.
+set -euo pipefail
+
+mode=${1:-}
+if [[ $mode != run && $mode != test ]]; then
+    echo "usage: $0 run|test" >&2
+    exit 2
+fi
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+if [[ $mode == test ]]; then
+    # Sanitizer and fuzzing runtimes, and a real X server for the end-to-end checks.
+    packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+jobs=$(nproc)
+
+if [[ $mode == run ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j "$jobs" --target sidereon sidereon-run
+    exec build/bin/sidereon
+fi
+
+# Warnings are errors here, as in CI.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON
+cmake --build build -j "$jobs"
+
+# A second tree under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIDEREON_WERROR=ON \
+    -DSIDEREON_SANITIZE=ON -DSIDEREON_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== Sanitizer build (build-asan) =="
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+echo "== Release build (build) =="
+ctest --test-dir build --output-on-failure -j "$jobs"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/user_dialogs.h"
+
+class QWidget;
+
+namespace sidereon {
+
+// Message boxes with an OK button and no icon, over the given window.
+class QtUserDialogs : public UserDialogs {
+  public:
+    explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
+    void showMessage(std::string_view text, std::string_view caption) override;
+
+  private:
+    QWidget* parent_;
+};
+
+}  // namespace sidereon

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/color.h"
+
+namespace sidereon {
+
+// Told once when the surface goes from painted to changed, so the window can schedule one
+// repaint on its frame clock instead of one per change.
+class RepaintListener {
+  public:
+    virtual ~RepaintListener() = default;
+    virtual void repaintRequested() = 0;
+};
+
+struct DrawOp {
+    enum class Kind : std::uint8_t { Line, Text };
+    static constexpr std::size_t kTextCapacity = 64;
+
+    Kind kind = Kind::Line;
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a text uses (x1, y1) as its top-left corner
+    Color color{};                                // line pen or text colour
+    Color background{};                           // opaque background behind a text
+    std::uint8_t textLength = 0;
+    char text[kTextCapacity] = {};
+
+    std::string_view textView() const { return {text, textLength}; }
+};
+
+// What has been drawn onto the main window since it was last cleared, in order. The canvas
+// paints the background, these operations, then the discs. Storage is reused, so drawing
+// inside a tick does not allocate once the list has grown to its working size.
+class DrawingSurface {
+  public:
+    DrawingSurface() { ops_.reserve(1024); }
+
+    void clear() {
+        ops_.clear();
+        touch();
+    }
+    void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Color pen);
+    // Texts longer than the operation's storage are cut; the overlay's texts are far shorter.
+    void text(std::int32_t x, std::int32_t y, std::string_view text, Color color, Color background);
+
+    const std::vector<DrawOp>& ops() const { return ops_; }
+
+    // Something on the surface or among the discs changed and the window should repaint.
+    void touch() {
+        if (!repaintPending_) {
+            repaintPending_ = true;
+            if (listener_ != nullptr) {
+                listener_->repaintRequested();
+            }
+        }
+    }
+    bool repaintPending() const { return repaintPending_; }
+    void markPainted() { repaintPending_ = false; }
+    void setListener(RepaintListener* listener) { listener_ = listener; }
+
+  private:
+    std::vector<DrawOp> ops_;
+    bool repaintPending_ = false;
+    RepaintListener* listener_ = nullptr;
+};
+
+}  // namespace sidereon

@@ -1,0 +1,61 @@
+#include "view/view_state.h"
+
+#include <cmath>
+
+#include "core/model.h"
+#include "core/number_text.h"
+
+namespace sidereon {
+
+PixelPoint WorldToScreen(const ViewState& view, double x, double y) {
+    double px = (x + view.OffsetX) * view.Zoom + view.Width / 2.0;
+    double py = (y + view.OffsetY) * view.Zoom + view.Height / 2.0;
+    return PixelPoint{roundToInt32(px).value_or(0), roundToInt32(py).value_or(0)};
+}
+
+WorldPoint ScreenToWorld(const ViewState& view, double px, double py) {
+    if (view.Zoom == 0.0) {
+        return WorldPoint{-view.OffsetX, -view.OffsetY};
+    }
+    return WorldPoint{(px - view.Width / 2.0) / view.Zoom - view.OffsetX,
+                      (py - view.Height / 2.0) / view.Zoom - view.OffsetY};
+}
+
+void PlaceDiscs(Model& model) {
+    const ViewState& view = model.view;
+    const double halfWidth = view.Width / 2.0;
+    const double halfHeight = view.Height / 2.0;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        Body& body = model.bodies.at(n);
+        if (!body.Active) {
+            continue;
+        }
+        Disc& disc = body.Shape;
+        auto size = roundToInt32(body.Size * view.Zoom);
+        if (size) {
+            disc.height = *size;
+            disc.width = *size;
+        }
+        if (disc.height <= 1) {
+            disc.height = 2;
+        }
+        if (disc.width <= 1) {
+            disc.width = 2;
+        }
+        double w = disc.width;
+        double h = disc.height;
+        if (auto left = roundToInt32((body.X + view.OffsetX) * view.Zoom + halfWidth - w / 2.0)) {
+            disc.left = *left;
+        }
+        if (auto top = roundToInt32((body.Y + view.OffsetY) * view.Zoom + halfHeight - h / 2.0)) {
+            disc.top = *top;
+        }
+    }
+    model.canvas.touch();
+}
+
+void ClearCanvas(Model& model) {
+    model.canvas.clear();
+}
+
+}  // namespace sidereon

@@ -1,0 +1,179 @@
+#include "core/body_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/model.h"
+#include "support/fake_dialogs.h"
+
+namespace sidereon {
+namespace {
+
+using testing::FakeDialogs;
+
+class BodyTableTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        model.view.Width = 800;
+        model.view.Height = 600;
+    }
+
+    int add(double x = 0, double y = 0, double mass = 1) {
+        return AddBody(model, Color::rgb(10, 20, 30), x, y, 0, 0, mass);
+    }
+    void fill(int count) {
+        for (int i = 0; i < count; ++i) {
+            add(i * 50.0, 0);
+        }
+    }
+    int activeSlots() const {
+        int n = 0;
+        for (int s = 1; s <= kMaxBodies; ++s) {
+            n += model.bodies[s].Active ? 1 : 0;
+        }
+        return n;
+    }
+
+    Model model;
+    FakeDialogs dialogs;
+};
+
+TEST_F(BodyTableTest, AddStoresTheBodyAndShowsItsDisc) {
+    int slot = AddBody(model, Color{0x00123456}, 3, 4, 5, 6, 9);
+    ASSERT_EQ(slot, 1);
+    const Body& b = model.bodies[1];
+    EXPECT_TRUE(b.Active);
+    EXPECT_EQ(b.X, 3);
+    EXPECT_EQ(b.Y, 4);
+    EXPECT_EQ(b.VX, 5);
+    EXPECT_EQ(b.VY, 6);
+    EXPECT_EQ(b.Mass, 9);
+    EXPECT_EQ(b.Size, 30);
+    EXPECT_TRUE(b.Shape.visible);
+    EXPECT_EQ(b.Shape.color, Color{0x00123456});
+    EXPECT_EQ(b.Shape.width, 30);  // placed at once
+    EXPECT_EQ(model.bodies.BodyCount, 1);
+}
+
+TEST_F(BodyTableTest, SizeIsTenTimesRootOfMass) {
+    const struct { double mass, size; } cases[] = {{1, 10}, {4, 20}, {0.25, 5}, {9, 30}, {0, 0}};
+    for (auto c : cases) {
+        int slot = add(0, 0, c.mass);
+        EXPECT_EQ(model.bodies[slot].Size, c.size) << c.mass;
+    }
+}
+
+TEST_F(BodyTableTest, FreedSlotIsReusedFirst) {
+    fill(10);
+    RemoveBody(model, 4);
+    EXPECT_EQ(model.bodies.BodyCount, 9);
+    EXPECT_FALSE(model.bodies[4].Shape.visible);
+    EXPECT_EQ(add(), 4);
+    EXPECT_EQ(add(), 11);
+    EXPECT_EQ(model.bodies.BodyCount, 11);
+}
+
+TEST_F(BodyTableTest, FullTableShowsMessageAndChangesNothing) {
+    fill(kMaxBodies);
+    Body before = model.bodies[57];
+    EXPECT_EQ(add(1, 1, 1), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Nelze dále přidávat planety. Momentální počet je : 100, to jest maximum.");
+    EXPECT_EQ(dialogs.messages[0].caption, "Hlášení");
+    EXPECT_EQ(model.bodies.BodyCount, 100);
+    EXPECT_EQ(activeSlots(), 100);
+    EXPECT_EQ(model.bodies[57].X, before.X);
+}
+
+TEST_F(BodyTableTest, RefusesNegativeOrNonFiniteValuesWithoutTouchingTheTable) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double x, vx, mass;
+    } cases[] = {{0, 0, -1}, {0, 0, nan}, {0, 0, inf}, {nan, 0, 1}, {0, -inf, 1}};
+    add();
+    for (auto c : cases) {
+        EXPECT_EQ(AddBody(model, kRed, c.x, 0, c.vx, 0, c.mass), 0);
+        EXPECT_FALSE(model.bodies[2].Active);
+        EXPECT_EQ(model.bodies[2].Mass, 0);
+        EXPECT_EQ(model.bodies.BodyCount, 1);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(BodyTableTest, AddKeepsTheSlotsEarlierBookkeeping) {
+    add();
+    Body& b = model.bodies[1];
+    b.PrevVX = 7;
+    b.PrevVY = 8;
+    b.DVX = 9;
+    b.DVY = 10;
+    RemoveBody(model, 1);
+    ASSERT_EQ(AddBody(model, kBlue, 0, 0, 1, 2, 4), 1);
+    EXPECT_EQ(b.PrevVX, 7);
+    EXPECT_EQ(b.PrevVY, 8);
+    EXPECT_EQ(b.DVX, 9);
+    EXPECT_EQ(b.DVY, 10);
+}
+
+TEST_F(BodyTableTest, RemovingTheFollowedBodyStopsFollowing) {
+    fill(3);
+    model.bodies.FollowIndex = 2;
+    RemoveBody(model, 3);
+    EXPECT_EQ(model.bodies.FollowIndex, 2);
+    RemoveBody(model, 2);
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+}
+
+TEST_F(BodyTableTest, RemovingAFreeSlotKeepsTheCount) {
+    fill(2);
+    RemoveBody(model, 50);
+    RemoveBody(model, 2);
+    RemoveBody(model, 2);
+    EXPECT_EQ(model.bodies.BodyCount, 1);
+}
+
+TEST_F(BodyTableTest, ClearRemovesEverythingAndWipesTheSurface) {
+    fill(5);
+    model.bodies.FollowIndex = 3;
+    model.bodies.SelectedBody = 4;
+    model.canvas.line(0, 0, 10, 10, kBlue);
+    ClearBodies(model);
+    EXPECT_EQ(activeSlots(), 0);
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        EXPECT_FALSE(model.bodies[s].Shape.visible) << s;
+    }
+    EXPECT_EQ(model.bodies.BodyCount, 0);
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    EXPECT_EQ(model.bodies.SelectedBody, 0);
+    EXPECT_TRUE(model.canvas.ops().empty());
+}
+
+TEST_F(BodyTableTest, DistancesIgnoreActivity) {
+    add(0, 0);
+    add(3, 4);
+    RemoveBody(model, 2);
+    EXPECT_EQ(BodyDistance(model, 1, 2), 5.0);
+    EXPECT_EQ(BodyDistance(model, 2, 1), 5.0);
+    EXPECT_EQ(PointDistance(model, 1, -6, 8), 10.0);
+    SetBodyPosition(model, 1, 3, 0);
+    EXPECT_EQ(BodyDistance(model, 1, 2), 4.0);
+}
+
+TEST_F(BodyTableTest, SlotNumbersOutsideTheTableAreCallerFaults) {
+    for (int bad : {0, -1, 101}) {
+        EXPECT_THROW(RemoveBody(model, bad), std::out_of_range) << bad;
+        EXPECT_THROW(BodyDistance(model, 1, bad), std::out_of_range) << bad;
+        EXPECT_THROW(PointDistance(model, bad, 0, 0), std::out_of_range) << bad;
+        EXPECT_THROW(SetBodyPosition(model, bad, 0, 0), std::out_of_range) << bad;
+    }
+    EXPECT_EQ(model.bodies.BodyCount, 0);
+}
+
+}  // namespace
+}  // namespace sidereon
