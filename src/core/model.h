@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/body_table.h"
+#include "core/run_control.h"
+#include "core/simulation.h"
+#include "core/status_texts.h"
 #include "core/user_dialogs.h"
 #include "files/settings.h"
 #include "view/drawing_surface.h"
@@ -15,6 +18,10 @@ struct Model {
     Settings settings;
     ViewState view;
     DrawingSurface canvas;
+    StepState step;
+    RunState run;
+    StatusTexts status;
+    char decimalSeparator = '.';     // the user's locale's, set by the window
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
 };
 

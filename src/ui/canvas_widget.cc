@@ -11,20 +11,11 @@ namespace sidereon {
 CanvasWidget::CanvasWidget(Model& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
-    frameClock_.setSingleShot(true);
-    frameClock_.setInterval(kFrameIntervalMs);
-    connect(&frameClock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    model_.canvas.setListener(this);
 }
 
-CanvasWidget::~CanvasWidget() {
-    model_.canvas.setListener(nullptr);
-}
-
-void CanvasWidget::repaintRequested() {
-    if (!frameClock_.isActive()) {
-        frameClock_.start();
-    }
+void CanvasWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit resized();
 }
 
 namespace {

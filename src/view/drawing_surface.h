@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/repaint_listener.h"
 
 namespace sidereon {
-
-// Told once when the surface goes from painted to changed, so the window can schedule one
-// repaint on its frame clock instead of one per change.
-class RepaintListener {
-  public:
-    virtual ~RepaintListener() = default;
-    virtual void repaintRequested() = 0;
-};
 
 struct DrawOp {
     enum class Kind : std::uint8_t { Line, Text };
@@ -35,7 +28,10 @@ struct DrawOp {
 // inside a tick does not allocate once the list has grown to its working size.
 class DrawingSurface {
   public:
-    DrawingSurface() { ops_.reserve(1024); }
+    DrawingSurface() { ops_.reserve(kReservedOps); }
+
+    // Enough for both overlays of a full table, drawn twice as a stop does.
+    static constexpr std::size_t kReservedOps = 2048;
 
     void clear() {
         ops_.clear();

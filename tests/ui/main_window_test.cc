@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, PaintsAndHitTestsTheDiscsOfTheTable) {
     const int gone = AddBody(model, Color::rgb(255, 255, 0), 200, 100, 0, 0, 9);
     RemoveBody(model, gone);
     ASSERT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{1, 2, 3}));
-    model.canvas.line(10, 10, 110, 10, kBlue);
+    model.canvas.line(10, 100, 110, 100, kBlue);
 
     const Disc& discA = model.bodies[a].Shape;
     const Disc& discB = model.bodies[b].Shape;
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, PaintsAndHitTestsTheDiscsOfTheTable) {
     const Disc& discC = model.bodies[c].Shape;
     EXPECT_EQ(pixel(image, discC.left + 20, discC.top + 20), QColor(0, 160, 0));
     EXPECT_EQ(pixel(image, 5, 200), QColor(0xC0, 0xC0, 0xC0));  // background
-    EXPECT_EQ(pixel(image, 60, 10), QColor(0, 0, 255));         // the line
+    EXPECT_EQ(pixel(image, 60, 100), QColor(0, 0, 255));        // the line
     EXPECT_EQ(pixel(image, discGone.left + 15, discGone.top + 15), QColor(0xC0, 0xC0, 0xC0));
 }
 

@@ -1,0 +1,83 @@
+#include "core/run_control.h"
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "core/simulation.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+void RunTick(Model& model) {
+    SimulationStep(model);
+    HandleCollisions(model);
+    ClearCanvas(model);
+    PlaceDiscs(model);
+    DrawVelocityVectors(model);
+    DrawAccelerationVectors(model);
+    RefreshBodies(model);
+}
+
+void Timer1Timer(Model& model) {
+    RunState& run = model.run;
+    if (!run.Running || run.tickInProgress) {
+        return;
+    }
+    struct InTick {
+        RunState& run;
+        explicit InTick(RunState& r) : run(r) { run.tickInProgress = true; }
+        ~InTick() { run.tickInProgress = false; }
+    } guard(run);
+    RunTick(model);
+}
+
+void ToggleRun(Model& model) {
+    model.step.StepCounter = 0;
+    ClearCanvas(model);  // the window's full repaint wipes the overlay
+    DrawVelocityVectors(model);
+    DrawAccelerationVectors(model);
+    model.run.Running = !model.run.Running;
+    if (model.run.Running) {
+        if (model.bodies.BodyCount != 0) {
+            model.status.setPanel(3, kRunningText);
+        }
+        model.status.setStart1Caption("Stop");
+        ClearCanvas(model);
+        RefreshBodies(model);
+    } else {
+        model.status.setPanel(3, kStoppedText);
+        model.status.setStart1Caption("Start");
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+    }
+}
+
+namespace {
+void negateAll(Model& model) {
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        Body& b = model.bodies.at(n);
+        b.VX = -b.VX;
+        b.VY = -b.VY;
+    }
+}
+}  // namespace
+
+void ReverseVelocities(Model& model) {
+    if (model.run.Running) {
+        ToggleRun(model);
+        negateAll(model);
+        ToggleRun(model);
+    } else {
+        negateAll(model);
+        ClearCanvas(model);
+        RefreshBodies(model);
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+    }
+}
+
+void Start1Click(Model& model) {
+    ToggleRun(model);
+    model.status.setStart1Caption(model.run.Running ? "Stop" : "Start");
+}
+
+}  // namespace sidereon

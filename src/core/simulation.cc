@@ -1,0 +1,208 @@
+#include "core/simulation.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/model.h"
+#include "core/number_text.h"
+
+namespace sidereon {
+
+bool isCorrectionStep(const Model& model, std::int32_t stepCounter) {
+    const Settings& s = model.settings;
+    // An interval of 0 spaces nothing: the correction is off. A negative one acts as its
+    // absolute value, since the counter is positive.
+    return s.MomentumCorrection && s.CorrectionInterval != 0 &&
+           stepCounter % s.CorrectionInterval == 1;
+}
+
+void resetStepState(Model& model) {
+    model.step.StepCounter = 0;
+    model.step.MinDistance = model.settings.StepThreshold;
+    model.step.StepFactor = 1.0;
+}
+
+namespace {
+
+void writeMomentumPanel(Model& model) {
+    StepState& st = model.step;
+    double magnitude = std::sqrt(st.MomentumBeforeX * st.MomentumBeforeX +
+                                 st.MomentumBeforeY * st.MomentumBeforeY);
+    char text[kNumberTextCapacity + 4] = "p= ";
+    std::size_t n =
+        3 + formatFixedTo(text + 3, sizeof text - 3, magnitude, 5, 2, model.decimalSeparator);
+    model.status.setPanel(1, std::string_view(text, n));
+    st.momentumTextStale = false;
+}
+
+void writeCountPanel(Model& model) {
+    char text[16];
+    auto result = std::to_chars(text, text + sizeof text, model.bodies.BodyCount);
+    model.status.setPanel(2, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+}  // namespace
+
+void SimulationStep(Model& model) {
+    BodyTable& table = model.bodies;
+    StepState& st = model.step;
+    const Settings& set = model.settings;
+
+    // 1. Count; after the largest count the numbering starts again as after a start.
+    st.StepCounter =
+        st.StepCounter == std::numeric_limits<std::int32_t>::max() ? 1 : st.StepCounter + 1;
+
+    int active[kMaxBodies];
+    int count = 0;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        if (table.at(n).Active) {
+            active[count++] = n;
+        }
+    }
+
+    // 2. Momentum before the step, on correction steps.
+    const bool correction = isCorrectionStep(model, st.StepCounter);
+    if (correction) {
+        st.MomentumBeforeX = st.MomentumBeforeY = 0.0;
+        st.MomentumAfterX = st.MomentumAfterY = 0.0;
+        for (int a = 0; a < count; ++a) {
+            const Body& b = table.at(active[a]);
+            st.MomentumBeforeX += b.Mass * b.VX;
+            st.MomentumBeforeY += b.Mass * b.VY;
+        }
+    }
+
+    // 3. Closest pair. A pair's distance is the same both ways round, and the smallest root
+    // is the root of the smallest square, so one scan of unordered pairs and one square root
+    // give the same value as the ordered scan.
+    double* pairQ = st.pairDistanceSquared;
+    double minQ = std::numeric_limits<double>::infinity();
+    bool anyPair = false;
+    for (int a = 0, k = 0; a < count; ++a) {
+        const Body& bi = table.at(active[a]);
+        for (int b = a + 1; b < count; ++b, ++k) {
+            const Body& bj = table.at(active[b]);
+            double dx = bi.X - bj.X;
+            double dy = bi.Y - bj.Y;
+            double q = dx * dx + dy * dy;
+            pairQ[k] = q;
+            if (q < minQ) {
+                minQ = q;
+                anyPair = true;
+            }
+        }
+    }
+    if (anyPair) {
+        double d = std::sqrt(minQ);
+        if (d < st.MinDistance) {
+            st.MinDistance = d;
+        }
+    }
+
+    // 4. Variable step.
+    if (set.StepThreshold == 0.0) {
+        st.StepFactor = 1.0;
+    } else {
+        double r = st.MinDistance / set.StepThreshold;
+        st.StepFactor = r * r * set.StepDetail;
+    }
+
+    // 5. Velocities. Each unordered pair shares its distance and slope roots; each body's
+    // velocity still receives its partners' terms in ascending slot order, computed with the
+    // written formula, so the bits equal those of the ordered double loop.
+    const double kappa = set.Kappa;
+    const double timeStep = set.TimeStep;
+    const double factor = st.StepFactor;
+    for (int a = 0, k = 0; a < count; ++a) {
+        Body& bi = table.at(active[a]);
+        for (int b = a + 1; b < count; ++b, ++k) {
+            Body& bj = table.at(active[b]);
+            double d = std::sqrt(pairQ[k]);
+            double d2 = d * d;
+            if (d2 == 0.0) {
+                continue;  // coincident (or all but): no direction, no finite force
+            }
+            double sx = Sign(bj.X - bi.X);  // as seen from i; from j it is -sx
+            double sy = Sign(bj.Y - bi.Y);
+            double rootH = 0.0;
+            double rootK = 0.0;
+            if (sx != 0.0) {
+                double h = (bi.Y - bj.Y) / (bi.X - bj.X);
+                rootH = std::sqrt(h * h + 1.0);
+            }
+            if (sy != 0.0) {
+                double kk = (bi.X - bj.X) / (bi.Y - bj.Y);
+                rootK = std::sqrt(kk * kk + 1.0);
+            }
+            if (bi.Mass != 0.0) {
+                double f = kappa * bi.Mass * bj.Mass / d2;
+                double acc = f / bi.Mass;
+                double ax = sx == 0.0 ? 0.0 : sx * acc / rootH;
+                double ay = sy == 0.0 ? 0.0 : sy * acc / rootK;
+                bi.VX += ax * timeStep * factor;
+                bi.VY += ay * timeStep * factor;
+            }
+            if (bj.Mass != 0.0) {
+                double f = kappa * bj.Mass * bi.Mass / d2;
+                double acc = f / bj.Mass;
+                double ax = sx == 0.0 ? 0.0 : -sx * acc / rootH;
+                double ay = sy == 0.0 ? 0.0 : -sy * acc / rootK;
+                bj.VX += ax * timeStep * factor;
+                bj.VY += ay * timeStep * factor;
+            }
+        }
+    }
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        Body& b = table.at(n);
+        b.DVX = b.VX - b.PrevVX;
+        b.DVY = b.VY - b.PrevVY;
+    }
+
+    // 6. Momentum correction: every body gets an equal share of the drift back.
+    if (correction) {
+        table.BodyCount = count;
+        for (int a = 0; a < count; ++a) {
+            const Body& b = table.at(active[a]);
+            st.MomentumAfterX += b.Mass * b.VX;
+            st.MomentumAfterY += b.Mass * b.VY;
+        }
+        if (table.BodyCount > 0) {
+            const double bodies = table.BodyCount;
+            for (int a = 0; a < count; ++a) {
+                Body& b = table.at(active[a]);
+                if (b.Mass == 0.0) {
+                    continue;  // carries no momentum, and a share per unit mass has no value
+                }
+                b.VX += (st.MomentumBeforeX - st.MomentumAfterX) / b.Mass / bodies;
+                b.VY += (st.MomentumBeforeY - st.MomentumAfterY) / b.Mass / bodies;
+            }
+        }
+        st.momentumTextStale = true;
+    }
+
+    // 7. Momentum panel, rewritten only when its value changed.
+    if (st.momentumTextStale) {
+        writeMomentumPanel(model);
+    }
+
+    // 8. Positions, and the view follows its body.
+    for (int a = 0; a < count; ++a) {
+        const int slot = active[a];
+        Body& b = table.at(slot);
+        SetBodyPosition(model, slot, b.X + b.VX * timeStep * factor,
+                        b.Y + b.VY * timeStep * factor);
+        b.PrevVX = b.VX;
+        b.PrevVY = b.VY;
+        if (table.FollowIndex == slot) {
+            model.view.OffsetX = -b.X;
+            model.view.OffsetY = -b.Y;
+        }
+    }
+
+    // 9, 10.
+    writeCountPanel(model);
+    st.MinDistance = set.StepThreshold;
+}
+
+}  // namespace sidereon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sidereon {
+
+struct Model;
+
+inline constexpr int kMaxPairs = 100 * 99 / 2;
+
+// The state the step carries from one step to the next.
+struct StepState {
+    std::int32_t StepCounter = 0;  // steps since the last start or stop
+    double MinDistance = 0.0;      // closest pair of this step, starting from StepThreshold
+    double StepFactor = 1.0;
+    double MomentumBeforeX = 0.0, MomentumBeforeY = 0.0;
+    double MomentumAfterX = 0.0, MomentumAfterY = 0.0;
+    bool momentumTextStale = true;  // panel 1 is rewritten only when the momentum changed
+
+    // Squared distances of the active pairs, reused between the two scans of a step.
+    double pairDistanceSquared[kMaxPairs] = {};
+};
+
+// Sign of x as a real: 1, 0 or -1.
+inline double Sign(double x) {
+    return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+}
+
+// Whether this step number is one of the momentum correction steps (1, N+1, 2N+1, ...).
+bool isCorrectionStep(const Model& model, std::int32_t stepCounter);
+
+// One step of gravity: velocities first, then positions, with the variable step, the momentum
+// correction and the follow offset; writes status panels 1 and 2. A pair at distance 0 and a
+// body of mass 0 exert and feel nothing, so no NaN or infinity reaches the table from them.
+void SimulationStep(Model& model);
+
+// As a start leaves the step: counter 0, MinDistance at the threshold, factor 1.
+void resetStepState(Model& model);
+
+}  // namespace sidereon

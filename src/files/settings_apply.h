@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "files/records.h"
+
+namespace sidereon {
+
+struct Model;
+
+// The three tool-bar fields that a settings record writes into (Kappa, zoom, accuracy).
+// Writing a different text runs that field's change handling.
+class ToolbarFields {
+  public:
+    virtual ~ToolbarFields() = default;
+    virtual void setKappaText(std::string_view text) = 0;
+    virtual void setZoomText(std::string_view text) = 0;
+    virtual void setAccuracyText(std::string_view text) = 0;
+};
+
+// Puts one settings record into effect, in the record's order, then writes the tool-bar
+// fields if there are any. Values that cannot be used keep what is in effect: an accuracy of
+// 0 (no time step) and a zoom that is not a finite number. An interval of 0 or less is taken
+// as it is; the step treats 0 as "no correction" and a negative one as its absolute value.
+void ApplySettingsRecord(Model& model, const SettingsRecord& record, ToolbarFields* fields);
+
+// The record that holds the settings in effect, with the accuracy given.
+SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy);
+
+}  // namespace sidereon

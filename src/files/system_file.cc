@@ -1,0 +1,100 @@
+#include "files/system_file.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/model.h"
+
+namespace sidereon {
+
+namespace {
+
+// Passes each distinct message on once; a long file must not show one box per extra body.
+class OnceDialogs : public UserDialogs {
+  public:
+    explicit OnceDialogs(UserDialogs* inner) : inner_(inner) {}
+    void showMessage(std::string_view text, std::string_view caption) override {
+        if (text == kFullTableMessage) {
+            if (shownFullTable_) {
+                return;
+            }
+            shownFullTable_ = true;
+        }
+        if (inner_ != nullptr) {
+            inner_->showMessage(text, caption);
+        }
+    }
+
+  private:
+    UserDialogs* inner_;
+    bool shownFullTable_ = false;
+};
+
+bool usable(const SystemRecord& r) {
+    return r.Mass >= 0.0 && std::isfinite(r.Mass) && std::isfinite(r.X) && std::isfinite(r.Y) &&
+           std::isfinite(r.VX) && std::isfinite(r.VY);
+}
+
+}  // namespace
+
+LoadOutcome readSystemRecords(Model& model, std::istream& in) {
+    LoadOutcome outcome;
+    OnceDialogs once(model.dialogs);
+    UserDialogs* previous = model.dialogs;
+    model.dialogs = &once;
+    std::uint8_t buffer[SystemRecord::kSize];
+    while (true) {
+        in.read(reinterpret_cast<char*>(buffer), SystemRecord::kSize);
+        std::streamsize got = in.gcount();
+        if (got == 0 && in.eof()) {
+            break;
+        }
+        if (got != static_cast<std::streamsize>(SystemRecord::kSize)) {
+            outcome.error = in.bad() ? LoadError::Unreadable : LoadError::PartialRecord;
+            break;
+        }
+        SystemRecord record = decodeSystemRecord(buffer);
+        if (!usable(record)) {
+            outcome.error = LoadError::BadRecord;
+            break;
+        }
+        ++outcome.recordsRead;
+        if (AddBody(model, record.color, record.X, record.Y, record.VX, record.VY, record.Mass) !=
+            0) {
+            ++outcome.bodiesAdded;
+        }
+    }
+    model.dialogs = previous;
+    return outcome;
+}
+
+SystemRecord recordFromBody(const Model& model, int slot) {
+    const Body& b = model.bodies[slot];
+    SystemRecord r;
+    r.X = b.X;
+    r.Y = b.Y;
+    r.VX = b.VX;
+    r.VY = b.VY;
+    r.PrevVX = b.PrevVX;
+    r.PrevVY = b.PrevVY;
+    r.DVX = b.DVX;
+    r.DVY = b.DVY;
+    r.Mass = b.Mass;
+    r.Size = b.Size;
+    r.color = b.Shape.color;
+    return r;
+}
+
+std::vector<std::uint8_t> encodeSystem(const Model& model) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(model.bodies.BodyCount) * SystemRecord::kSize);
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        if (model.bodies.at(n).Active) {
+            auto record = encode(recordFromBody(model, n));
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+    }
+    return bytes;
+}
+
+}  // namespace sidereon

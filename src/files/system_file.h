@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <vector>
+
+#include "files/records.h"
+
+namespace sidereon {
+
+struct Model;
+
+enum class LoadError {
+    None,
+    Unreadable,     // the stream failed other than at a record boundary's end
+    PartialRecord,  // the data ends inside a record
+    BadRecord,      // a negative mass, or a value that is not a finite number
+};
+
+struct LoadOutcome {
+    LoadError error = LoadError::None;
+    std::size_t recordsRead = 0;  // whole records taken from the stream
+    std::size_t bodiesAdded = 0;
+};
+
+// Adds the bodies of a system file to the table in file order, one AddBody per record, until
+// the end or the first bad record; the bodies added before a failure stay. The records are
+// read one at a time, so a file of any length takes constant memory, and the full-table
+// message is shown once for the whole load, however many records it refuses.
+LoadOutcome readSystemRecords(Model& model, std::istream& in);
+
+// The record of one active slot, as a save writes it.
+SystemRecord recordFromBody(const Model& model, int slot);
+// The whole file for the active slots, in ascending slot order.
+std::vector<std::uint8_t> encodeSystem(const Model& model);
+
+}  // namespace sidereon

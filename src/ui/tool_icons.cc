@@ -1,0 +1,77 @@
+#include "ui/tool_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace sidereon {
+
+namespace {
+
+void arrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+    QPointF d = to - from;
+    double len = std::hypot(d.x(), d.y());
+    if (len == 0) {
+        return;
+    }
+    QPointF u = d / len;
+    QPointF n(-u.y(), u.x());
+    QPainterPath head;
+    head.moveTo(to + u * 1.5);
+    head.lineTo(to - u * 4 + n * 3);
+    head.lineTo(to - u * 4 - n * 3);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(head);
+}
+
+void body(QPainter& p, QPointF centre, double r, const QColor& fill) {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(fill);
+    p.drawEllipse(centre, r, r);
+}
+
+}  // namespace
+
+QIcon makeToolIcon(ToolIcon kind) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (kind) {
+        case ToolIcon::StartStop: {
+            QPainterPath play;
+            play.moveTo(2, 3);
+            play.lineTo(10, 10);
+            play.lineTo(2, 17);
+            play.closeSubpath();
+            p.setPen(QPen(QColor(0, 90, 0), 1));
+            p.setBrush(QColor(40, 170, 40));
+            p.drawPath(play);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(170, 30, 30));
+            p.drawRect(QRectF(12, 4, 2.5, 12));
+            p.drawRect(QRectF(16, 4, 2.5, 12));
+            break;
+        }
+        case ToolIcon::Reverse:
+            arrow(p, QPointF(3, 6), QPointF(16, 6), QColor(0, 0, 200));
+            arrow(p, QPointF(17, 14), QPointF(4, 14), QColor(0, 0, 200));
+            break;
+        case ToolIcon::VelocityVectors:
+            body(p, QPointF(6, 14), 4, QColor(230, 200, 40));
+            arrow(p, QPointF(8, 12), QPointF(17, 3), QColor(0, 0, 255));
+            break;
+        case ToolIcon::AccelerationVectors:
+            body(p, QPointF(6, 14), 4, QColor(230, 200, 40));
+            arrow(p, QPointF(8, 12), QPointF(17, 3), QColor(255, 0, 0));
+            break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace sidereon

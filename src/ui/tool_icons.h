@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+
+namespace sidereon {
+
+// The tool bar's small pictures, drawn here rather than shipped as files.
+enum class ToolIcon { StartStop, Reverse, VelocityVectors, AccelerationVectors };
+
+QIcon makeToolIcon(ToolIcon kind);
+
+}  // namespace sidereon

@@ -1,0 +1,140 @@
+#include "core/collisions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/model.h"
+#include "support/fake_dialogs.h"
+
+namespace sidereon {
+namespace {
+
+class CollisionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        model.settings.MergeOnCollision = true;
+        model.settings.AnnihilateOnCollision = false;
+    }
+    int add(double x, double y, double mass = 1, double vx = 0, double vy = 0, Color c = kRed) {
+        return AddBody(model, c, x, y, vx, vy, mass);
+    }
+    int active() const {
+        int n = 0;
+        for (int s = 1; s <= kMaxBodies; ++s) {
+            n += model.bodies[s].Active ? 1 : 0;
+        }
+        return n;
+    }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+};
+
+TEST_F(CollisionTest, ExactlyTouchingIsNotContact) {
+    add(0, 0);
+    add(10, 0);  // sizes 10 and 10: contact below 10
+    HandleCollisions(model);
+    EXPECT_EQ(active(), 2);
+    SetBodyPosition(model, 2, 9.999999, 0);
+    HandleCollisions(model);
+    EXPECT_EQ(active(), 1);
+}
+
+TEST_F(CollisionTest, MergeKeepsMassAndMomentumAtTheCentreOfMass) {
+    add(0, 0, 1, 0, 0);
+    add(10, 0, 3, 4, 0);
+    HandleCollisions(model);
+    ASSERT_EQ(active(), 1);
+    const Body& m = model.bodies[3];  // lowest free slot while 1 and 2 were still active
+    ASSERT_TRUE(m.Active);
+    EXPECT_DOUBLE_EQ(m.Mass, 4);
+    EXPECT_DOUBLE_EQ(m.X, 7.5);
+    EXPECT_DOUBLE_EQ(m.VX, 3);
+    EXPECT_DOUBLE_EQ(m.Size, 20);
+}
+
+TEST_F(CollisionTest, ThreeOverlappingBodiesMergeIntoOneInOneCall) {
+    add(0, 0);
+    add(5, 0);
+    add(0, 5);
+    HandleCollisions(model);
+    ASSERT_EQ(active(), 1);
+    const Body& m = model.bodies[1];
+    ASSERT_TRUE(m.Active);
+    EXPECT_DOUBLE_EQ(m.Mass, 3);
+    EXPECT_NEAR(m.X, 5.0 / 3.0, 1e-12);
+    EXPECT_NEAR(m.Y, 5.0 / 3.0, 1e-12);
+}
+
+TEST_F(CollisionTest, AnnihilationTakesEveryOverlappingPartnerWithIt) {
+    model.settings.MergeOnCollision = false;
+    model.settings.AnnihilateOnCollision = true;
+    add(0, 0);
+    add(5, 0);
+    add(0, 5);
+    add(500, 500);
+    HandleCollisions(model);
+    EXPECT_EQ(active(), 1);
+    EXPECT_TRUE(model.bodies[4].Active);
+    EXPECT_EQ(model.bodies.BodyCount, 1);
+}
+
+TEST_F(CollisionTest, PassesFollowTheFlags) {
+    const struct {
+        bool merge, annihilate;
+        int left;
+    } cases[] = {{false, false, 2}, {true, false, 1}, {false, true, 0}, {true, true, 1}};
+    for (auto c : cases) {
+        ClearBodies(model);
+        model.settings.MergeOnCollision = c.merge;
+        model.settings.AnnihilateOnCollision = c.annihilate;
+        add(0, 0);
+        add(3, 0);
+        HandleCollisions(model);
+        EXPECT_EQ(active(), c.left) << c.merge << c.annihilate;
+    }
+}
+
+TEST_F(CollisionTest, FollowIndexMovesToTheMergedBody) {
+    add(0, 0);
+    add(3, 0);
+    model.bodies.FollowIndex = 2;
+    HandleCollisions(model);
+    EXPECT_EQ(model.bodies.FollowIndex, 3);
+}
+
+TEST_F(CollisionTest, FullTableLosesThePairAfterOneMessage) {
+    for (int i = 0; i < kMaxBodies; ++i) {
+        add(i * 100.0, 0);
+    }
+    SetBodyPosition(model, 50, model.bodies[49].X + 2, 0);
+    model.bodies.FollowIndex = 49;
+    HandleCollisions(model);
+    EXPECT_EQ(active(), 98);
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Hlášení");
+}
+
+TEST(MixColor, MixesEachByteByMassShare) {
+    const struct {
+        Color a, b;
+        double r;
+        Color expected;
+    } cases[] = {
+        {Color::rgb(255, 0, 0), Color::rgb(0, 0, 255), 0.5, Color::rgb(128, 0, 128)},  // 127.5
+        {Color::rgb(255, 255, 255), Color::rgb(0, 0, 0), 0.25, Color::rgb(64, 64, 64)},
+        {Color::rgb(10, 20, 30), Color::rgb(200, 100, 50), 1.0, Color::rgb(10, 20, 30)},
+        {Color::rgb(10, 20, 30), Color::rgb(200, 100, 50), 0.0, Color::rgb(200, 100, 50)},
+        {Color::rgb(1, 0, 3), Color::rgb(0, 0, 0), 0.5, Color::rgb(0, 0, 2)},  // 0.5, 1.5
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(MixColor(c.a, c.b, c.r).value, c.expected.value) << c.r;
+    }
+    EXPECT_EQ(MixColor(Color{0xFFFFFFFF}, Color{0xFFFFFFFF}, 0.5).value >> 24, 0u);
+}
+
+}  // namespace
+}  // namespace sidereon

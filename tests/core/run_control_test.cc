@@ -1,0 +1,143 @@
+#include "core/run_control.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+
+namespace sidereon {
+namespace {
+
+class RunControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        model.view.Width = 800;
+        model.view.Height = 600;
+        testing::useDefaultSettings(model);
+    }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+};
+
+TEST_F(RunControlTest, StoppedTimerDoesNothing) {
+    AddBody(model, kRed, 0, 0, 10, 0, 1);
+    Timer1Timer(model);
+    EXPECT_EQ(model.bodies[1].X, 0);
+    EXPECT_EQ(model.status.start1Caption(), "Start");
+}
+
+TEST_F(RunControlTest, StartAndStopWriteTheStateTexts) {
+    AddBody(model, kRed, 0, 0, 10, 0, 1);
+    model.step.StepCounter = 7;
+    ToggleRun(model);
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_EQ(model.step.StepCounter, 0);
+    EXPECT_EQ(model.status.panel(3), "Simulace je v chodu...");
+    EXPECT_EQ(model.status.start1Caption(), "Stop");
+    EXPECT_TRUE(model.canvas.ops().empty());  // the first tick draws the overlay
+    Timer1Timer(model);
+    EXPECT_GT(model.bodies[1].X, 0);
+    EXPECT_EQ(model.step.StepCounter, 1);
+    ToggleRun(model);
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_EQ(model.step.StepCounter, 0);
+    EXPECT_EQ(model.status.panel(3), "Vstup uživatele...");
+    EXPECT_EQ(model.status.start1Caption(), "Start");
+    EXPECT_FALSE(model.canvas.ops().empty());  // the stopped picture shows the vectors
+}
+
+TEST_F(RunControlTest, StartWithoutBodiesKeepsTheStateText) {
+    model.status.setPanel(3, "Simulátor je připraven...");
+    ToggleRun(model);
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_EQ(model.status.start1Caption(), "Stop");
+    EXPECT_EQ(model.status.panel(3), "Simulátor je připraven...");
+    Timer1Timer(model);
+    EXPECT_EQ(model.status.panel(2), "0");
+}
+
+TEST_F(RunControlTest, ATickDrawsWhatItMerged) {
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    AddBody(model, kBlue, 4, 0, 0, 0, 1);
+    ToggleRun(model);
+    Timer1Timer(model);
+    EXPECT_EQ(model.bodies.BodyCount, 1);
+    EXPECT_TRUE(model.bodies[3].Shape.visible);
+    EXPECT_EQ(model.bodies[3].Shape.width, 14);  // placed in the same tick: 10 * sqrt(2)
+    EXPECT_EQ(model.status.panel(2), "2");       // counted before the merge
+}
+
+TEST_F(RunControlTest, ReversingTwiceWhileStoppedRestoresEveryVelocity) {
+    testing::addRandomSystem(model, 20, 9);
+    Body before[kMaxBodies + 1];
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        before[s] = model.bodies[s];
+    }
+    ReverseVelocities(model);
+    EXPECT_EQ(model.bodies[3].VX, -before[3].VX);
+    EXPECT_FALSE(model.canvas.ops().empty());  // vectors redrawn at once
+    ReverseVelocities(model);
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        EXPECT_EQ(model.bodies[s].VX, before[s].VX);
+        EXPECT_EQ(model.bodies[s].VY, before[s].VY);
+        EXPECT_EQ(model.bodies[s].PrevVX, before[s].PrevVX);
+    }
+}
+
+TEST_F(RunControlTest, ReversingWhileRunningKeepsRunning) {
+    AddBody(model, kRed, 0, 0, 5, 0, 1);
+    ToggleRun(model);
+    Timer1Timer(model);
+    Timer1Timer(model);
+    ReverseVelocities(model);
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_EQ(model.step.StepCounter, 0);
+    EXPECT_EQ(model.bodies[1].VX, -5);
+    EXPECT_EQ(model.status.panel(3), "Simulace je v chodu...");
+}
+
+TEST_F(RunControlTest, Start1ClickFollowsTheRunState) {
+    Start1Click(model);
+    EXPECT_EQ(model.status.start1Caption(), "Stop");
+    Start1Click(model);
+    EXPECT_EQ(model.status.start1Caption(), "Start");
+}
+
+// A message box inside a tick runs its own event loop; a tick it delivers must not nest.
+class ReentrantDialogs : public UserDialogs {
+  public:
+    Model* model = nullptr;
+    int shown = 0;
+    int stepsSeenInside = -1;
+    void showMessage(std::string_view, std::string_view) override {
+        ++shown;
+        int before = model->step.StepCounter;
+        Timer1Timer(*model);
+        Timer1Timer(*model);
+        stepsSeenInside = model->step.StepCounter - before;
+    }
+};
+
+TEST_F(RunControlTest, TickArrivingDuringATickIsDropped) {
+    ReentrantDialogs reentrant;
+    reentrant.model = &model;
+    model.dialogs = &reentrant;
+    for (int i = 0; i < kMaxBodies; ++i) {
+        AddBody(model, kRed, i * 100.0, 0, 0, 0, 1);
+    }
+    SetBodyPosition(model, 2, 102, 0);  // touches slot 2's neighbour 3 only after the step
+    SetBodyPosition(model, 3, 104, 0);
+    ToggleRun(model);
+    Timer1Timer(model);
+    EXPECT_EQ(reentrant.shown, 1);
+    EXPECT_EQ(reentrant.stepsSeenInside, 0);
+    EXPECT_FALSE(model.run.tickInProgress);
+    Timer1Timer(model);
+    EXPECT_EQ(model.step.StepCounter, 2);
+}
+
+}  // namespace
+}  // namespace sidereon

@@ -1,0 +1,269 @@
+#include "core/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "support/fake_dialogs.h"
+#include "support/literal_tick.h"
+#include "support/systems.h"
+
+namespace sidereon {
+namespace {
+
+// Two bodies, Kappa 10000000, 300 steps per time unit, correction and variable step off.
+class StepTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        model.view.Width = 800;
+        model.view.Height = 600;
+        model.settings.Kappa = 10000000.0;
+        model.settings.TimeStep = 1.0 / 300.0;
+        model.settings.StepThreshold = 0;
+        model.settings.StepDetail = 1;
+        model.settings.MomentumCorrection = false;
+        model.settings.CorrectionInterval = 10;
+        resetStepState(model);
+    }
+    int add(double x, double y, double mass = 1, double vx = 0, double vy = 0) {
+        return AddBody(model, kRed, x, y, vx, vy, mass);
+    }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+};
+
+TEST_F(StepTest, TwoBodiesAttractAsWorkedOut) {
+    add(-100, 0);
+    add(100, 0);
+    SimulationStep(model);
+    const Body& a = model.bodies[1];
+    const Body& b = model.bodies[2];
+    const double dv = 250.0 / 300.0;
+    EXPECT_DOUBLE_EQ(a.VX, dv);
+    EXPECT_EQ(a.VY, 0.0);  // sy = 0 gives exactly no y component
+    EXPECT_DOUBLE_EQ(a.X, -100 + dv / 300.0);
+    EXPECT_DOUBLE_EQ(a.DVX, dv);
+    EXPECT_EQ(b.VX, -a.VX);
+    EXPECT_EQ(b.X, -a.X);
+    EXPECT_EQ(a.PrevVX, a.VX);
+    EXPECT_EQ(model.status.panel(2), "2");
+    EXPECT_EQ(model.status.panel(1), "p= 0.00");
+}
+
+TEST_F(StepTest, AlignedPairsGetExactlyNoCrossComponent) {
+    const struct {
+        double x1, y1, x2, y2;
+        bool vertical;
+    } cases[] = {{0, -50, 0, 50, true}, {-30, 7, 40, 7, false}, {1e-3, 1e6, 1e-3, -3, true}};
+    for (auto c : cases) {
+        ClearBodies(model);
+        add(c.x1, c.y1);
+        add(c.x2, c.y2);
+        SimulationStep(model);
+        const Body& b = model.bodies[1];
+        if (c.vertical) {
+            EXPECT_EQ(b.VX, 0.0);
+            EXPECT_NE(b.VY, 0.0);
+        } else {
+            EXPECT_EQ(b.VY, 0.0);
+            EXPECT_NE(b.VX, 0.0);
+        }
+    }
+}
+
+TEST_F(StepTest, VariableStepFactor) {
+    const struct {
+        double threshold, detail, distance, factor;
+    } cases[] = {
+        {100, 1, 50, 0.25}, {100, 1, 150, 1}, {100, 0.01, 500, 0.01},
+        {0, 0.3, 10, 1},    {100, 2, 100, 2},  // exactly at the threshold: not closer, factor =
+                                               // detail
+    };
+    for (auto c : cases) {
+        Model m;
+        m.settings.Kappa = 1;
+        m.settings.TimeStep = 0.01;
+        m.settings.StepThreshold = c.threshold;
+        m.settings.StepDetail = c.detail;
+        resetStepState(m);
+        AddBody(m, kRed, 0, 0, 0, 0, 1);
+        AddBody(m, kRed, c.distance, 0, 0, 0, 1);
+        SimulationStep(m);
+        EXPECT_DOUBLE_EQ(m.step.StepFactor, c.factor)
+            << "threshold " << c.threshold << " distance " << c.distance;
+        EXPECT_EQ(m.step.MinDistance, c.threshold);  // ready for the next step
+    }
+}
+
+TEST_F(StepTest, CorrectionRunsOnSteps1AndEveryIntervalAfter) {
+    model.settings.MomentumCorrection = true;
+    const struct {
+        int interval;
+        std::vector<int> steps;
+    } cases[] = {{10, {1, 11, 21}},
+                 {1, {}},
+                 {0, {}},
+                 {-3, {1, 4, 7, 10, 13, 16, 19}},
+                 {2, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21}}};
+    for (const auto& c : cases) {
+        model.settings.CorrectionInterval = c.interval;
+        std::vector<int> seen;
+        for (int s = 1; s <= 21; ++s) {
+            if (isCorrectionStep(model, s)) {
+                seen.push_back(s);
+            }
+        }
+        EXPECT_EQ(seen, c.steps) << "interval " << c.interval;
+    }
+    model.settings.MomentumCorrection = false;
+    EXPECT_FALSE(isCorrectionStep(model, 1));
+}
+
+TEST_F(StepTest, CorrectionRestoresTheMomentumAndShowsIt) {
+    model.settings.MomentumCorrection = true;
+    model.settings.CorrectionInterval = 10;
+    add(-100, 3, 2, 3, 4);  // momentum (6, 8)
+    add(100, -7, 1, 0, 0);
+    add(20, 60, 3, 0, 0);
+    SimulationStep(model);
+    EXPECT_DOUBLE_EQ(model.step.MomentumBeforeX, 6);
+    EXPECT_DOUBLE_EQ(model.step.MomentumBeforeY, 8);
+    EXPECT_EQ(model.status.panel(1), "p= 10.00");
+    double px = 0, py = 0;
+    for (int s = 1; s <= 3; ++s) {
+        px += model.bodies[s].Mass * model.bodies[s].VX;
+        py += model.bodies[s].Mass * model.bodies[s].VY;
+    }
+    EXPECT_NEAR(px, 6, 1e-12);
+    EXPECT_NEAR(py, 8, 1e-12);
+    // Not a correction step: the panel keeps the latest correction's value.
+    model.bodies[1].VX = 1000;
+    SimulationStep(model);
+    EXPECT_EQ(model.status.panel(1), "p= 10.00");
+}
+
+TEST_F(StepTest, FollowedBodyStaysCentred) {
+    add(-100, 0);
+    add(100, 30, 5, 1, 2);
+    model.bodies.FollowIndex = 2;
+    for (int i = 0; i < 5; ++i) {
+        SimulationStep(model);
+        EXPECT_EQ(model.view.OffsetX, -model.bodies[2].X);
+        EXPECT_EQ(model.view.OffsetY, -model.bodies[2].Y);
+    }
+}
+
+TEST_F(StepTest, EmptyTableStillCountsAndWritesThePanels) {
+    SimulationStep(model);
+    SimulationStep(model);
+    EXPECT_EQ(model.step.StepCounter, 2);
+    EXPECT_EQ(model.status.panel(1), "p= 0.00");
+    EXPECT_EQ(model.status.panel(2), "0");
+}
+
+TEST_F(StepTest, CoincidentPairsAndMasslessBodiesStayFinite) {
+    model.settings.MomentumCorrection = true;
+    model.settings.CorrectionInterval = 2;
+    model.settings.StepThreshold = 100;
+    add(5, 5, 1, 1, 0);
+    add(5, 5, 2);           // exactly on slot 1
+    add(5 + 1e-170, 5, 1);  // so close that the square vanishes
+    add(50, 50, 0, 1, 1);   // massless
+    add(-80, 20, 3);
+    for (int i = 0; i < 20; ++i) {
+        SimulationStep(model);
+    }
+    for (int s = 1; s <= 5; ++s) {
+        const Body& b = model.bodies[s];
+        for (double v : {b.X, b.Y, b.VX, b.VY, b.DVX, b.DVY}) {
+            EXPECT_TRUE(std::isfinite(v)) << "slot " << s;
+        }
+    }
+}
+
+TEST_F(StepTest, CounterWrapsInsteadOfOverflowing) {
+    model.step.StepCounter = std::numeric_limits<std::int32_t>::max();
+    SimulationStep(model);
+    EXPECT_EQ(model.step.StepCounter, 1);
+}
+
+TEST_F(StepTest, InactiveSlotsStillGetTheirVelocityChange) {
+    add(0, 0);
+    model.bodies[1].VX = 3;
+    model.bodies[1].PrevVX = 1;
+    RemoveBody(model, 1);
+    SimulationStep(model);
+    EXPECT_EQ(model.bodies[1].DVX, 2);
+    EXPECT_EQ(model.bodies[1].X, 0);  // not moved
+}
+
+// The project's step and collision pass must give the very bits of the plain ordered scans.
+TEST(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
+    struct Case {
+        int bodies;
+        std::uint32_t seed;
+        double spread;
+        bool annihilate;
+    };
+    const Case cases[] = {{100, 1, 3000, false},
+                          {60, 2, 600, false},
+                          {100, 3, 1500, true},
+                          {2, 4, 200, false},
+                          {30, 5, 400, false}};
+    for (const Case& c : cases) {
+        Model fast;
+        Model plain;
+        testing::FakeDialogs d1, d2;
+        fast.dialogs = &d1;
+        plain.dialogs = &d2;
+        for (Model* m : {&fast, &plain}) {
+            testing::useDefaultSettings(*m);
+            m->settings.AnnihilateOnCollision = c.annihilate;
+            m->settings.MergeOnCollision = !c.annihilate;
+            testing::addRandomSystem(*m, c.bodies, c.seed, c.spread);
+            m->bodies.FollowIndex = 1;
+        }
+        const int ticks = 10000 / (c.bodies > 50 ? 4 : 1);
+        int merges = 0;
+        for (int t = 0; t < ticks; ++t) {
+            int before = fast.bodies.BodyCount;
+            SimulationStep(fast);
+            HandleCollisions(fast);
+            testing::literalTick(plain);
+            merges += before != fast.bodies.BodyCount ? 1 : 0;
+            ASSERT_EQ(fast.bodies.BodyCount, plain.bodies.BodyCount) << "tick " << t;
+        }
+        for (int s = 1; s <= kMaxBodies; ++s) {
+            const Body& a = fast.bodies[s];
+            const Body& b = plain.bodies[s];
+            ASSERT_EQ(a.Active, b.Active) << s;
+            for (auto [x, y] : {std::pair{a.X, b.X},
+                                {a.Y, b.Y},
+                                {a.VX, b.VX},
+                                {a.VY, b.VY},
+                                {a.DVX, b.DVX},
+                                {a.DVY, b.DVY},
+                                {a.Mass, b.Mass}}) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y))
+                    << "seed " << c.seed << " slot " << s;
+            }
+            ASSERT_EQ(a.Shape.color, b.Shape.color);
+        }
+        EXPECT_EQ(fast.status.panel(1), plain.status.panel(1));
+        EXPECT_EQ(fast.view.OffsetX, plain.view.OffsetX);
+        EXPECT_EQ(fast.bodies.FollowIndex, plain.bodies.FollowIndex);
+        if (c.spread < 1000) {
+            EXPECT_GT(merges, 0) << "seed " << c.seed << " should exercise collisions";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sidereon

@@ -1,0 +1,43 @@
+#include "support/systems.h"
+
+#include "core/model.h"
+#include "core/simulation.h"
+#include "files/settings_apply.h"
+
+namespace sidereon::testing {
+
+void useDefaultSettings(Model& model) {
+    ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), nullptr);
+    resetStepState(model);
+}
+
+namespace {
+// A small generator whose sequence is fixed by its definition (no library distributions).
+struct SplitMix {
+    std::uint64_t state;
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
+    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
+};
+}  // namespace
+
+void addRandomSystem(Model& model, int count, std::uint32_t seed, double spread) {
+    SplitMix rng{seed};
+    for (int i = 0; i < count; ++i) {
+        double x = rng.range(-spread, spread);
+        double y = rng.range(-spread, spread);
+        double vx = rng.range(-50, 50);
+        double vy = rng.range(-50, 50);
+        double mass = rng.range(0.1, 10);
+        auto channel = [&] { return static_cast<std::uint8_t>(rng.next() & 0xFF); };
+        Color c = Color::rgb(channel(), channel(), channel());
+        AddBody(model, c, x, y, vx, vy, mass);
+    }
+}
+
+}  // namespace sidereon::testing

@@ -1,0 +1,260 @@
+// sidereon-run: advances a saved system without the window.
+//
+//   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--every K] SYSTEM
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "core/number_text.h"
+#include "core/simulation.h"
+#include "files/atomic_file.h"
+#include "files/settings_apply.h"
+#include "files/system_file.h"
+
+namespace {
+
+using namespace sidereon;
+
+constexpr int kUsageExit = 2;
+
+constexpr const char* kUsage =
+    "usage: sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] "
+    "[--every K] SYSTEM";
+
+// Message boxes become lines on standard error, each distinct one once per run.
+class StderrDialogs : public UserDialogs {
+  public:
+    void showMessage(std::string_view text, std::string_view caption) override {
+        std::string line = std::string(caption) + ": " + std::string(text);
+        if (shown_.insert(line).second) {
+            std::cerr << "sidereon-run: " << line << '\n';
+        }
+    }
+
+  private:
+    std::set<std::string> shown_;
+};
+
+struct Options {
+    std::string settings;
+    std::string out;
+    std::string trace;
+    std::string system;
+    long long steps = 1000;
+    long long every = 1;
+};
+
+int fail(const std::string& message) {
+    std::cerr << "sidereon-run: " << message << '\n';
+    return kUsageExit;
+}
+
+std::optional<long long> parseCount(std::string_view text, long long minimum) {
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < minimum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Returns an error text, or nothing when the options are complete.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                return std::nullopt;
+            }
+            (void)name;
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--settings" || arg == "--out" || arg == "--trace" || arg == "--steps" ||
+            arg == "--every") {
+            auto v = value(argv[i]);
+            if (!v) {
+                return std::string(arg) + " needs a value";
+            }
+            if (arg == "--settings") {
+                o.settings = *v;
+            } else if (arg == "--out") {
+                o.out = *v;
+            } else if (arg == "--trace") {
+                o.trace = *v;
+            } else if (arg == "--steps") {
+                auto n = parseCount(*v, 0);
+                if (!n) {
+                    return "--steps needs a whole number of 0 or more, not '" + std::string(*v) +
+                           "'";
+                }
+                o.steps = *n;
+            } else {
+                auto n = parseCount(*v, 1);
+                if (!n) {
+                    return "--every needs a whole number of 1 or more, not '" + std::string(*v) +
+                           "'";
+                }
+                o.every = *n;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + std::string(arg);
+        } else if (o.system.empty()) {
+            o.system = arg;
+        } else {
+            return "more than one SYSTEM given";
+        }
+    }
+    if (o.system.empty()) {
+        return std::string("no SYSTEM given");
+    }
+    return std::nullopt;
+}
+
+// Every whole record in turn; the last one stays in effect.
+std::optional<std::string> applySettingsFile(Model& model, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return path + ": cannot open the settings file";
+    }
+    std::uint8_t buffer[SettingsRecord::kSize];
+    while (true) {
+        in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
+        std::streamsize got = in.gcount();
+        if (got == 0 && in.eof()) {
+            return std::nullopt;
+        }
+        if (in.bad()) {
+            return path + ": cannot read the settings file";
+        }
+        if (got != static_cast<std::streamsize>(SettingsRecord::kSize)) {
+            return path + ": the settings file ends inside a record";
+        }
+        ApplySettingsRecord(model, decodeSettingsRecord(buffer), nullptr);
+    }
+}
+
+std::optional<std::string> loadSystem(Model& model, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return path + ": cannot open the system file";
+    }
+    ClearBodies(model);
+    LoadOutcome outcome = readSystemRecords(model, in);
+    const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
+    switch (outcome.error) {
+        case LoadError::None:
+            break;
+        case LoadError::Unreadable:
+            return path + ": cannot read the system file" + where;
+        case LoadError::PartialRecord:
+            return path + ": the system file ends inside a record" + where;
+        case LoadError::BadRecord:
+            return path + ": a record has a negative mass or a value that is not a number" + where;
+    }
+    HandleCollisions(model);
+    return std::nullopt;
+}
+
+std::string real17(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return std::string(buf, r.ptr);
+}
+
+void traceRows(std::ostream& out, const Model& model, long long step) {
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& b = model.bodies.at(n);
+        if (!b.Active) {
+            continue;
+        }
+        out << step << ',' << n << ',' << real17(b.X) << ',' << real17(b.Y) << ',' << real17(b.VX)
+            << ',' << real17(b.VY) << ',' << real17(b.Mass) << ',' << b.Shape.color.value << '\n';
+    }
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    if (auto error = parseOptions(argc, argv, options)) {
+        std::cerr << "sidereon-run: " << *error << '\n' << kUsage << '\n';
+        return kUsageExit;
+    }
+
+    Model model;
+    StderrDialogs dialogs;
+    model.dialogs = &dialogs;
+    if (options.settings.empty()) {
+        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), nullptr);
+    } else if (auto error = applySettingsFile(model, options.settings)) {
+        return fail(*error);
+    }
+    if (auto error = loadSystem(model, options.system)) {
+        return fail(*error);
+    }
+
+    std::ofstream trace;
+    if (!options.trace.empty()) {
+        trace.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            return fail(options.trace + ": cannot create the trace file");
+        }
+        trace << "step,slot,x,y,vx,vy,mass,color\n";
+    }
+
+    resetStepState(model);
+    auto started = std::chrono::steady_clock::now();
+    for (long long step = 1; step <= options.steps; ++step) {
+        SimulationStep(model);
+        HandleCollisions(model);
+        if (trace.is_open() && step % options.every == 0) {
+            traceRows(trace, model, step);
+        }
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    if (trace.is_open()) {
+        trace.close();
+        if (!trace) {
+            return fail(options.trace + ": cannot write the trace file");
+        }
+    }
+    if (!options.out.empty()) {
+        std::vector<std::uint8_t> bytes = encodeSystem(model);
+        if (!writeFileAtomically(options.out, bytes.data(), bytes.size())) {
+            return fail(options.out + ": cannot write the system file");
+        }
+    }
+
+    std::string_view panel = model.status.panel(1);
+    if (panel.empty()) {  // no step was taken
+        panel = "p= 0.00";
+    }
+    panel.remove_prefix(std::min<std::size_t>(3, panel.size()));
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "seconds=%.3f steps_per_second=%.0f", seconds,
+                  seconds > 0 ? static_cast<double>(options.steps) / seconds : 0.0);
+    std::cout << "steps=" << options.steps << " bodies=" << model.bodies.BodyCount << " p=" << panel
+              << ' ' << rate << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "sidereon-run: " << e.what() << '\n';
+        return 1;
+    }
+}
