@@ -1,0 +1,76 @@
+// A tick must not touch the heap. This binary counts every operator new while a flag is set.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "core/model.h"
+#include "core/run_control.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace sidereon {
+namespace {
+
+TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
+    const struct {
+        int bodies;
+        double spread;  // a small one makes bodies merge during the ticks
+    } cases[] = {{100, 20000}, {90, 400}, {0, 1}};  // 90: room for the merged bodies
+    for (auto c : cases) {
+        auto model = std::make_unique<Model>();
+        testing::FakeDialogs dialogs;
+        model->dialogs = &dialogs;
+        model->view = ViewState{1, 0, 0, 800, 600};
+        testing::useDefaultSettings(*model);
+        model->settings.ShowVelocityVectors = true;
+        model->settings.ShowAccelerationVectors = true;
+        testing::addRandomSystem(*model, c.bodies, 5, c.spread);
+        ToggleRun(*model);
+        int before = model->bodies.BodyCount;
+        allocations = 0;
+        counting = true;
+        for (int i = 0; i < 200; ++i) {
+            Timer1Timer(*model);
+        }
+        counting = false;
+        EXPECT_EQ(allocations.load(), 0) << c.bodies << " bodies over " << c.spread;
+        if (c.bodies > 0 && c.spread < 1000) {
+            EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sidereon

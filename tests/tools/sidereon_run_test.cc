@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "core/simulation.h"
+#include "files/records.h"
+#include "files/system_file.h"
+#include "support/systems.h"
+
+namespace sidereon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class SidereonRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sidereon-run-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    Result run(const std::string& args) const {
+        std::string errFile = path("stderr.txt");
+        std::string command = std::string(SIDEREON_RUN_PATH) + " " + args + " 2>" + errFile;
+        Result r{};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::array<char, 4096> buf{};
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+            r.out.append(buf.data(), n);
+        }
+        int status = ::pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = slurp(errFile);
+        return r;
+    }
+
+    static std::string slurp(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void write(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    void writeSystem(const std::string& file, const Model& model) const {
+        auto bytes = encodeSystem(model);
+        write(file, std::string(bytes.begin(), bytes.end()));
+    }
+
+    fs::path dir;
+};
+
+// A system whose bodies stay apart for the whole run, in slots 1..n with no holes.
+void spreadSystem(Model& m) {
+    testing::useDefaultSettings(m);
+    testing::addRandomSystem(m, 12, 77, 50000);
+}
+
+// Saving and reloading may only continue the very same run when the reload cannot tell the
+// difference: the bodies must land in the slots they had (a hole would renumber them and
+// change the order in which each body sums its attractions), and the restart's correction
+// schedule (steps 1, N+1, ... after it) must line up with the uninterrupted one, so K is a
+// multiple of the interval. M is at least 2 because the saved PrevVX and DVX are not loaded.
+TEST_F(SidereonRunTest, SavedAndContinuedRunGivesTheSameBytesAsOneRun) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("start.pla"), m);
+    const int K = 300;  // a multiple of the default interval 10
+    const int M = 457;
+
+    ASSERT_EQ(run("--steps " + std::to_string(K + M) + " --out " + path("full.pla") + " " +
+                  path("start.pla"))
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        run("--steps " + std::to_string(K) + " --out " + path("half.pla") + " " + path("start.pla"))
+            .exitCode,
+        0);
+    ASSERT_EQ(
+        run("--steps " + std::to_string(M) + " --out " + path("rest.pla") + " " + path("half.pla"))
+            .exitCode,
+        0);
+    std::string full = slurp(path("full.pla"));
+    ASSERT_EQ(full.size(), 12 * SystemRecord::kSize);
+    EXPECT_EQ(full, slurp(path("rest.pla")));
+
+    // And the tool advances exactly as the library does.
+    resetStepState(m);
+    for (int i = 0; i < K + M; ++i) {
+        SimulationStep(m);
+        HandleCollisions(m);
+    }
+    auto own = encodeSystem(m);
+    EXPECT_EQ(full, std::string(own.begin(), own.end()));
+}
+
+TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    auto settings = encode(defaultSettings(PlatformFamily::NT));
+    write(path("config.cng"), std::string(settings.begin(), settings.end()));
+    Result r = run("--settings " + path("config.cng") + " --steps 5 --every 2 --trace " +
+                   path("t.csv") + " " + path("s.pla"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
+        << r.out;
+
+    std::istringstream csv(slurp(path("t.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "step,slot,x,y,vx,vy,mass,color");
+    std::vector<std::string> rows;
+    while (std::getline(csv, line)) {
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 2u * 12u);  // after steps 2 and 4
+    EXPECT_EQ(rows.front().substr(0, 4), "2,1,");
+    EXPECT_EQ(rows.back().substr(0, 5), "4,12,");
+    // Seventeen digits bring the value back exactly.
+    Model again;
+    spreadSystem(again);
+    resetStepState(again);
+    for (int i = 0; i < 4; ++i) {
+        SimulationStep(again);
+        HandleCollisions(again);
+    }
+    std::istringstream last(rows.back());
+    std::string field;
+    for (int i = 0; i < 3; ++i) {
+        std::getline(last, field, ',');
+    }
+    EXPECT_EQ(std::stod(field), again.bodies[12].X);
+}
+
+TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("ok.pla"), m);
+    std::string ok = slurp(path("ok.pla"));
+    write(path("partial.pla"), ok.substr(0, 100));
+    write(path("partial.cng"), std::string(100, '\0'));
+    Model bad;
+    AddBody(bad, kRed, 0, 0, 0, 0, 1);
+    bad.bodies[1].Mass = -4;
+    writeSystem(path("negative.pla"), bad);
+
+    const struct {
+        std::string args;
+        std::string mentions;
+    } cases[] = {
+        {"", "no SYSTEM"},
+        {"--steps", "--steps"},
+        {"--steps -1 " + path("ok.pla"), "--steps"},
+        {"--steps abc " + path("ok.pla"), "abc"},
+        {"--every 0 " + path("ok.pla"), "--every"},
+        {"--frobnicate " + path("ok.pla"), "--frobnicate"},
+        {path("missing.pla"), "missing.pla"},
+        {path("partial.pla"), "partial.pla"},
+        {path("negative.pla"), "negative.pla"},
+        {"--settings " + path("nothing.cng") + " " + path("ok.pla"), "nothing.cng"},
+        {"--settings " + path("partial.cng") + " " + path("ok.pla"), "partial.cng"},
+        {"--out " + path("no/such/dir/out.pla") + " --steps 1 " + path("ok.pla"), "out.pla"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " -> " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+}
+
+TEST_F(SidereonRunTest, FullTableMessageGoesToStandardErrorOnce) {
+    std::string bytes;
+    for (int i = 0; i < 130; ++i) {
+        SystemRecord r;
+        r.X = i * 100.0;
+        r.Mass = 1;
+        auto b = encode(r);
+        bytes.append(b.begin(), b.end());
+    }
+    write(path("big.pla"), bytes);
+    Result r = run("--steps 3 " + path("big.pla"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("bodies=100"), std::string::npos) << r.out;
+    std::size_t first = r.err.find("Nelze dále přidávat planety");
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Nelze dále přidávat planety", first + 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sidereon

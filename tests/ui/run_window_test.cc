@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/model.h"
+#include "core/presets.h"
+#include "support/artifacts.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+#include "ui/canvas_widget.h"
+#include "ui/main_window.h"
+#include "ui/tick_source.h"
+
+namespace sidereon {
+namespace {
+
+// Runs the event loop without pauses; QTest::qWait sleeps between its passes, which would
+// starve a 1 ms clock.
+void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class RunWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        testing::useDefaultSettings(model);
+        window = std::make_unique<TForm1>(model);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void addPreset(Preset preset) {
+        for (const PresetBody& b : presetBodies(preset)) {
+            AddBody(model, b.color, b.X, b.Y, b.VX, b.VY, b.Mass);
+        }
+    }
+    QAction* action(const char* name) {
+        return window->toolBar()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        QWidget* button = window->toolBar()->widgetForAction(action(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString panel(int i) { return window->statusPanel(i)->text(); }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+    std::unique_ptr<TForm1> window;
+};
+
+TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
+    const QStringList hints = {QStringLiteral("Start(Stop)"), QStringLiteral("Opačná rychlost"),
+                               QStringLiteral("Vek. rychlosti"), QStringLiteral("Vek. Zrychlení")};
+    QStringList seen;
+    for (QAction* a : window->toolBar()->actions()) {
+        seen << a->toolTip();
+        EXPECT_FALSE(a->icon().isNull());
+    }
+    EXPECT_EQ(seen, hints);
+    EXPECT_EQ(window->toolBar()->parentWidget(), window->canvas());
+    EXPECT_EQ(window->toolBar()->geometry(), QRect(0, 0, 686, 28));
+    EXPECT_EQ(window->statusBar1()->geometry(), QRect(0, 478 - 22, 686, 22));
+    EXPECT_EQ(window->statusPanel(0)->width(), 115);
+    EXPECT_EQ(window->statusPanel(1)->width(), 70);
+    EXPECT_EQ(window->statusPanel(2)->width(), 50);
+    EXPECT_GE(window->statusPanel(3)->width(), 50);
+}
+
+TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
+    addPreset(Preset::Lagrange);
+    const double startX = model.bodies[1].X;
+    click("SpeedButton1");
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(window->timer1()->isActive());
+    runEventLoop(300);
+    EXPECT_GT(model.step.StepCounter, 100);  // a 1 ms clock, however loaded the machine
+    EXPECT_NE(model.bodies[1].X, startX);
+    EXPECT_EQ(panel(3), QStringLiteral("Simulace je v chodu..."));
+    EXPECT_TRUE(panel(1).startsWith(QStringLiteral("p= ")));
+    EXPECT_EQ(panel(2), QStringLiteral("3"));
+    EXPECT_EQ(window->start1()->text(), QStringLiteral("Stop"));
+
+    QImage shot = window->grab().toImage();
+    shot.save(testing::artifactPath(QStringLiteral("running_lagrange.png")));
+    bool blue = false, red = false;
+    for (int y = 40; y < shot.height() - 30; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            QRgb p = shot.pixel(x, y);
+            blue = blue || p == qRgb(0, 0, 255);
+            red = red || p == qRgb(255, 0, 0);
+        }
+    }
+    EXPECT_TRUE(blue) << "velocity vectors drawn";
+    EXPECT_TRUE(red) << "red body or acceleration vectors drawn";
+
+    click("SpeedButton1");
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(window->timer1()->isActive());
+    const int steps = model.step.StepCounter;
+    const double stoppedX = model.bodies[1].X;
+    QTest::qWait(50);
+    EXPECT_EQ(model.step.StepCounter, steps);
+    EXPECT_EQ(model.bodies[1].X, stoppedX);
+    EXPECT_EQ(panel(3), QStringLiteral("Vstup uživatele..."));
+    EXPECT_EQ(window->start1()->text(), QStringLiteral("Start"));
+}
+
+TEST_F(RunWindowTest, ReverseAndVectorButtonsActOnTheModel) {
+    addPreset(Preset::TwoOrbiting);
+    click("SpeedButton5");
+    EXPECT_EQ(model.bodies[1].VY, -180);
+    const bool velocity = model.settings.ShowVelocityVectors;
+    click("SpeedButton7");
+    EXPECT_EQ(model.settings.ShowVelocityVectors, !velocity);
+    const bool acceleration = model.settings.ShowAccelerationVectors;
+    click("SpeedButton8");
+    EXPECT_EQ(model.settings.ShowAccelerationVectors, !acceleration);
+}
+
+TEST_F(RunWindowTest, PopupStartFollowsTheRunStateAndTheTimer) {
+    window->start1()->trigger();
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(window->timer1()->isActive());
+    QTest::qWait(40);
+    EXPECT_EQ(window->start1()->text(), QStringLiteral("Stop"));
+    window->start1()->trigger();
+    EXPECT_FALSE(window->timer1()->isActive());
+    window->refreshNow();
+    EXPECT_EQ(window->start1()->text(), QStringLiteral("Start"));
+}
+
+TEST_F(RunWindowTest, ModelChangesReachTheScreenOnTheFrameClock) {
+    model.status.setPanel(3, "Simulátor je připraven...");
+    QElapsedTimer clock;
+    clock.start();
+    while (panel(3).isEmpty() && clock.elapsed() < 1000) {
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(panel(3), QStringLiteral("Simulátor je připraven..."));
+}
+
+TEST(TickSource, DeliversAboutAThousandTicksASecond) {
+    TickSource source(1);
+    int ticks = 0;
+    QObject::connect(&source, &TickSource::tick, [&] { ++ticks; });
+    source.start();
+    runEventLoop(200);
+    source.stop();
+    const int delivered = ticks;
+    QTest::qWait(20);
+    EXPECT_EQ(ticks, delivered);  // nothing after stop
+    EXPECT_GT(delivered, 60);     // loose: shared machines are noisy
+    EXPECT_LT(delivered, 260);    // never a catch-up burst
+}
+
+}  // namespace
+}  // namespace sidereon
