@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "core/collisions.h"
@@ -205,65 +206,80 @@ TEST_F(StepTest, InactiveSlotsStillGetTheirVelocityChange) {
 }
 
 // The project's step and collision pass must give the very bits of the plain ordered scans.
-TEST(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
-    struct Case {
-        int bodies;
-        std::uint32_t seed;
-        double spread;
-        bool annihilate;
-    };
-    const Case cases[] = {{100, 1, 3000, false},
-                          {60, 2, 600, false},
-                          {100, 3, 1500, true},
-                          {2, 4, 200, false},
-                          {30, 5, 400, false}};
-    for (const Case& c : cases) {
-        Model fast;
-        Model plain;
-        testing::FakeDialogs d1, d2;
-        fast.dialogs = &d1;
-        plain.dialogs = &d2;
-        for (Model* m : {&fast, &plain}) {
-            testing::useDefaultSettings(*m);
-            m->settings.AnnihilateOnCollision = c.annihilate;
-            m->settings.MergeOnCollision = !c.annihilate;
-            testing::addRandomSystem(*m, c.bodies, c.seed, c.spread);
-            m->bodies.FollowIndex = 1;
+struct EquivalenceCase {
+    const char* name;
+    int bodies;
+    std::uint32_t seed;
+    double spread;
+    bool annihilate;
+};
+
+void PrintTo(const EquivalenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StepEquivalence : public ::testing::TestWithParam<EquivalenceCase> {};
+
+#ifdef SIDEREON_SANITIZED
+constexpr int kEquivalenceTicks = 1000;  // the sanitizer tree runs the literal scans slowly
+#else
+constexpr int kEquivalenceTicks = 10000;
+#endif
+
+TEST_P(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
+    const EquivalenceCase& c = GetParam();
+    Model fast;
+    Model plain;
+    testing::FakeDialogs d1, d2;
+    fast.dialogs = &d1;
+    plain.dialogs = &d2;
+    for (Model* m : {&fast, &plain}) {
+        testing::useDefaultSettings(*m);
+        m->settings.AnnihilateOnCollision = c.annihilate;
+        m->settings.MergeOnCollision = !c.annihilate;
+        testing::addRandomSystem(*m, c.bodies, c.seed, c.spread);
+        m->bodies.FollowIndex = 1;
+    }
+    const int startCount = fast.bodies.BodyCount;
+    for (int t = 0; t < kEquivalenceTicks; ++t) {
+        SimulationStep(fast);
+        HandleCollisions(fast);
+        testing::literalTick(plain);
+        ASSERT_EQ(fast.bodies.BodyCount, plain.bodies.BodyCount) << "tick " << t;
+    }
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        const Body& a = fast.bodies[s];
+        const Body& b = plain.bodies[s];
+        ASSERT_EQ(a.Active, b.Active) << s;
+        for (auto [x, y] : {std::pair{a.X, b.X},
+                            {a.Y, b.Y},
+                            {a.VX, b.VX},
+                            {a.VY, b.VY},
+                            {a.DVX, b.DVX},
+                            {a.DVY, b.DVY},
+                            {a.Mass, b.Mass}}) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y))
+                << "slot " << s;
         }
-        const int ticks = 10000 / (c.bodies > 50 ? 4 : 1);
-        int merges = 0;
-        for (int t = 0; t < ticks; ++t) {
-            int before = fast.bodies.BodyCount;
-            SimulationStep(fast);
-            HandleCollisions(fast);
-            testing::literalTick(plain);
-            merges += before != fast.bodies.BodyCount ? 1 : 0;
-            ASSERT_EQ(fast.bodies.BodyCount, plain.bodies.BodyCount) << "tick " << t;
-        }
-        for (int s = 1; s <= kMaxBodies; ++s) {
-            const Body& a = fast.bodies[s];
-            const Body& b = plain.bodies[s];
-            ASSERT_EQ(a.Active, b.Active) << s;
-            for (auto [x, y] : {std::pair{a.X, b.X},
-                                {a.Y, b.Y},
-                                {a.VX, b.VX},
-                                {a.VY, b.VY},
-                                {a.DVX, b.DVX},
-                                {a.DVY, b.DVY},
-                                {a.Mass, b.Mass}}) {
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y))
-                    << "seed " << c.seed << " slot " << s;
-            }
-            ASSERT_EQ(a.Shape.color, b.Shape.color);
-        }
-        EXPECT_EQ(fast.status.panel(1), plain.status.panel(1));
-        EXPECT_EQ(fast.view.OffsetX, plain.view.OffsetX);
-        EXPECT_EQ(fast.bodies.FollowIndex, plain.bodies.FollowIndex);
-        if (c.spread < 1000) {
-            EXPECT_GT(merges, 0) << "seed " << c.seed << " should exercise collisions";
-        }
+        ASSERT_EQ(a.Shape.color, b.Shape.color);
+    }
+    EXPECT_EQ(fast.status.panel(1), plain.status.panel(1));
+    EXPECT_EQ(fast.view.OffsetX, plain.view.OffsetX);
+    EXPECT_EQ(fast.bodies.FollowIndex, plain.bodies.FollowIndex);
+    if (c.spread < 1000) {
+        EXPECT_LT(fast.bodies.BodyCount, startCount) << "the case should exercise collisions";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeded, StepEquivalence,
+    ::testing::Values(EquivalenceCase{"full_table_wide", 100, 1, 3000, false},
+                      EquivalenceCase{"full_table_merging", 100, 6, 900, false},
+                      EquivalenceCase{"sixty_merging", 60, 2, 600, false},
+                      EquivalenceCase{"annihilating", 100, 3, 900, true},
+                      EquivalenceCase{"pair", 2, 4, 200, false},
+                      EquivalenceCase{"thirty", 30, 5, 400, false}),
+    [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace sidereon
