@@ -50,10 +50,17 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIDEREON_WERROR=ON 
     -DSIDEREON_SANITIZE=ON -DSIDEREON_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 
+# The file readers' fuzz targets, built with clang under the same sanitizers.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSIDEREON_FUZZ=ON -DSIDEREON_WERROR=ON
+cmake --build build-fuzz -j "$jobs"
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+echo "== Fuzzing the file readers (build-fuzz) =="
+ctest --test-dir build-fuzz --output-on-failure -j 2
 echo "== Sanitizer build (build-asan) =="
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== Release build (build) =="

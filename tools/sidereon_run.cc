@@ -19,6 +19,7 @@
 #include "core/simulation.h"
 #include "files/atomic_file.h"
 #include "files/settings_apply.h"
+#include "files/settings_file.h"
 #include "files/system_file.h"
 
 namespace {
@@ -40,6 +41,8 @@ class StderrDialogs : public UserDialogs {
             std::cerr << "sidereon-run: " << line << '\n';
         }
     }
+
+    bool askYesNo(std::string_view, std::string_view) override { return false; }
 
   private:
     std::set<std::string> shown_;
@@ -126,21 +129,11 @@ std::optional<std::string> applySettingsFile(Model& model, const std::string& pa
     if (!in) {
         return path + ": cannot open the settings file";
     }
-    std::uint8_t buffer[SettingsRecord::kSize];
-    while (true) {
-        in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
-        std::streamsize got = in.gcount();
-        if (got == 0 && in.eof()) {
-            return std::nullopt;
-        }
-        if (in.bad()) {
-            return path + ": cannot read the settings file";
-        }
-        if (got != static_cast<std::streamsize>(SettingsRecord::kSize)) {
-            return path + ": the settings file ends inside a record";
-        }
-        ApplySettingsRecord(model, decodeSettingsRecord(buffer), nullptr);
+    if (!applySettingsStream(model, in, nullptr).complete) {
+        return path + (in.bad() ? ": cannot read the settings file"
+                                : ": the settings file ends inside a record");
     }
+    return std::nullopt;
 }
 
 std::optional<std::string> loadSystem(Model& model, const std::string& path) {

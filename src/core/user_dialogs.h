@@ -4,12 +4,15 @@
 
 namespace sidereon {
 
-// What the model needs from the windows: a modal message box with an OK button and no icon.
-// The windows implement it with real message boxes; tests record what was asked.
+// What the model needs from the windows: modal message boxes without an icon, one with an OK
+// button and one asking Yes or No. The windows implement them with real message boxes; tests
+// record what was asked and answer from a script.
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
+    // True for Yes.
+    virtual bool askYesNo(std::string_view text, std::string_view caption) = 0;
 };
 
 }  // namespace sidereon

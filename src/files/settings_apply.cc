@@ -29,11 +29,17 @@ void ApplySettingsRecord(Model& model, const SettingsRecord& r, ToolbarFields* f
     s.VelocityVectorScale = r.VelocityVectorScale;
     s.AccelerationVectorScale = r.AccelerationVectorScale;
     if (fields != nullptr) {
+        // The fields show what is in effect, so a value that was kept shows as kept.
         const char sep = model.decimalSeparator;
-        fields->setKappaText(formatGeneral(r.Kappa, 15, sep));
-        fields->setZoomText(formatGeneral(r.Zoom, 15, sep));
-        fields->setAccuracyText(std::to_string(r.Accuracy));
+        fields->setKappaText(formatGeneral(s.Kappa, 15, sep));
+        fields->setZoomText(formatGeneral(model.view.Zoom, 15, sep));
+        fields->setAccuracyText(std::to_string(currentAccuracy(model)));
     }
+}
+
+std::int32_t currentAccuracy(const Model& model) {
+    double accuracy = roundHalfEven(1.0 / model.settings.TimeStep);
+    return roundToInt32(accuracy).value_or(0);
 }
 
 SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy) {
@@ -45,7 +51,7 @@ SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy) {
     r.BackgroundColor = s.BackgroundColor;
     r.CorrectionInterval = s.CorrectionInterval;
     r.StepDetail = s.StepDetail;
-    r.StepThreshold = static_cast<std::int32_t>(s.StepThreshold);
+    r.StepThreshold = roundToInt32(s.StepThreshold).value_or(0);
     r.MomentumCorrection = s.MomentumCorrection;
     r.ShowVelocityVectors = s.ShowVelocityVectors;
     r.ShowAccelerationVectors = s.ShowAccelerationVectors;

@@ -19,10 +19,15 @@ class ToolbarFields {
 };
 
 // Puts one settings record into effect, in the record's order, then writes the tool-bar
-// fields if there are any. Values that cannot be used keep what is in effect: an accuracy of
-// 0 (no time step) and a zoom that is not a finite number. An interval of 0 or less is taken
-// as it is; the step treats 0 as "no correction" and a negative one as its absolute value.
+// fields (with the values now in effect) if there are any. Values that cannot be used keep
+// what is in effect: an accuracy of 0 (no time step) and a zoom that is not a finite number.
+// A zoom of 0 is taken: every disc is then drawn at the centre and the pointer maps to it. An
+// interval of 0 or less is taken as it is; the step treats 0 as "no correction" and a
+// negative one as its absolute value.
 void ApplySettingsRecord(Model& model, const SettingsRecord& record, ToolbarFields* fields);
+
+// The accuracy in effect, 1 / TimeStep as a whole number.
+std::int32_t currentAccuracy(const Model& model);
 
 // The record that holds the settings in effect, with the accuracy given.
 SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy);

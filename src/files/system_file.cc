@@ -25,6 +25,10 @@ class OnceDialogs : public UserDialogs {
         }
     }
 
+    bool askYesNo(std::string_view text, std::string_view caption) override {
+        return inner_ != nullptr && inner_->askYesNo(text, caption);
+    }
+
   private:
     UserDialogs* inner_;
     bool shownFullTable_ = false;

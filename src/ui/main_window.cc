@@ -11,6 +11,7 @@
 
 #include "core/model.h"
 #include "core/run_control.h"
+#include "files/system_commands.h"
 #include "ui/canvas_widget.h"
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
@@ -186,6 +187,16 @@ void TForm1::Start1Click() {
 
 void TForm1::Button3Click() {
     ClearBodies(model_);
+}
+
+void TForm1::saveSystem() {
+    SaveSystem(model_, fileDialogs_);
+    syncTimerWithRunState();
+}
+
+void TForm1::loadSystem() {
+    LoadSystem(model_, fileDialogs_);
+    syncTimerWithRunState();
 }
 
 void TForm1::applyOuterSize() {

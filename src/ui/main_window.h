@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/repaint_listener.h"
+#include "ui/qt_file_dialogs.h"
 
 class QAction;
 class QLabel;
@@ -42,6 +43,7 @@ class TForm1 : public QMainWindow, public RepaintListener {
     QLabel* statusPanel(int index) const { return panels_[static_cast<std::size_t>(index)]; }
     QAction* start1() const { return Start1; }
     TickSource* timer1() const { return Timer1; }
+    QtFileDialogs& fileDialogs() { return fileDialogs_; }
 
     void repaintRequested() override;
     // Brings the status bar, the pop-up caption and the canvas up to date at once.
@@ -54,6 +56,10 @@ class TForm1 : public QMainWindow, public RepaintListener {
     void SpeedButton8Click();
     void Start1Click();
     void Button3Click();
+
+    // The system-file commands; each leaves the simulation stopped.
+    void saveSystem();
+    void loadSystem();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +87,7 @@ class TForm1 : public QMainWindow, public RepaintListener {
     QAction* Start1 = nullptr;
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;
+    QtFileDialogs fileDialogs_{this};
     bool shownOnce_ = false;
 };
 

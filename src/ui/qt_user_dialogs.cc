@@ -17,4 +17,10 @@ void QtUserDialogs::showMessage(std::string_view text, std::string_view caption)
     box.exec();
 }
 
+bool QtUserDialogs::askYesNo(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::NoIcon, fromUtf8(caption), fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace sidereon

@@ -6,11 +6,12 @@ class QWidget;
 
 namespace sidereon {
 
-// Message boxes with an OK button and no icon, over the given window.
+// Message boxes without an icon, over the given window.
 class QtUserDialogs : public UserDialogs {
   public:
     explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
     void showMessage(std::string_view text, std::string_view caption) override;
+    bool askYesNo(std::string_view text, std::string_view caption) override;
 
   private:
     QWidget* parent_;

@@ -119,6 +119,7 @@ class ReentrantDialogs : public UserDialogs {
         Timer1Timer(*model);
         stepsSeenInside = model->step.StepCounter - before;
     }
+    bool askYesNo(std::string_view, std::string_view) override { return false; }
 };
 
 TEST_F(RunControlTest, TickArrivingDuringATickIsDropped) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -7,19 +8,31 @@
 
 namespace sidereon::testing {
 
-// Records every message box the model asks for.
+// Records every message box the model asks for; Yes/No questions are answered from a script
+// (No once the script has run out).
 class FakeDialogs : public UserDialogs {
   public:
     struct Message {
         std::string text;
         std::string caption;
+        bool question = false;
     };
 
     void showMessage(std::string_view text, std::string_view caption) override {
-        messages.push_back({std::string(text), std::string(caption)});
+        messages.push_back({std::string(text), std::string(caption), false});
+    }
+    bool askYesNo(std::string_view text, std::string_view caption) override {
+        messages.push_back({std::string(text), std::string(caption), true});
+        if (answers.empty()) {
+            return false;
+        }
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 
     std::vector<Message> messages;
+    std::deque<bool> answers;
 };
 
 }  // namespace sidereon::testing

@@ -1,0 +1,117 @@
+#include "files/settings_file.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "core/model.h"
+#include "files/atomic_file.h"
+
+namespace sidereon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSettingsName(const std::string& name) {
+    if (name.size() != kSettingsFileName.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != kSettingsFileName[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path findSettingsFile(const fs::path& folder) {
+    std::error_code ec;
+    fs::path exact = folder / std::string(kSettingsFileName);
+    if (fs::is_regular_file(exact, ec)) {
+        return exact;
+    }
+    fs::path found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isSettingsName(name) && it->is_regular_file(ec) &&
+            (found.empty() || name < found.filename().string())) {
+            found = it->path();
+        }
+    }
+    return found;
+}
+
+fs::path settingsFileForWriting(const fs::path& folder) {
+    fs::path found = findSettingsFile(folder);
+    return found.empty() ? folder / std::string(kNewSettingsFileName) : found;
+}
+
+SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields) {
+    SettingsStreamOutcome outcome;
+    std::uint8_t buffer[SettingsRecord::kSize];
+    while (true) {
+        in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
+        std::streamsize got = in.gcount();
+        if (got == 0 && in.eof() && !in.bad()) {
+            return outcome;
+        }
+        if (got != static_cast<std::streamsize>(SettingsRecord::kSize) || in.bad()) {
+            outcome.complete = false;
+            return outcome;
+        }
+        ApplySettingsRecord(model, decodeSettingsRecord(buffer), fields);
+        ++outcome.recordsApplied;
+    }
+}
+
+namespace {
+
+bool readOnce(Model& model, ToolbarFields* fields, const fs::path& folder) {
+    fs::path file = findSettingsFile(folder);
+    if (file.empty()) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    return applySettingsStream(model, in, fields).complete;
+}
+
+void show(Model& model, std::string_view text, std::string_view caption) {
+    if (model.dialogs != nullptr) {
+        model.dialogs->showMessage(text, caption);
+    }
+}
+
+}  // namespace
+
+void ReadSettingsFile(Model& model, ToolbarFields* fields, const fs::path& folder) {
+    if (readOnce(model, fields, folder)) {
+        return;
+    }
+    show(model, kSettingsReadErrorText, kErrorCaption);
+    show(model, kSettingsRestoreText, kReportCaption);
+    // One recovery only: if the fresh file cannot be written or read back either, say so
+    // and carry on with the settings as they stand.
+    if (!WriteDefaultSettings(PlatformFamily::NT, folder) || !readOnce(model, fields, folder)) {
+        show(model, kSettingsRestoreFailedText, kFatalCaption);
+    }
+}
+
+bool WriteSettingsFile(const SettingsRecord& record, const fs::path& folder) {
+    auto bytes = encode(record);
+    return writeFileAtomically(settingsFileForWriting(folder).string(), bytes.data(), bytes.size());
+}
+
+bool WriteDefaultSettings(PlatformFamily family, const fs::path& folder) {
+    return WriteSettingsFile(defaultSettings(family), folder);
+}
+
+}  // namespace sidereon

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <string_view>
+
+#include "files/records.h"
+#include "files/settings_apply.h"
+
+namespace sidereon {
+
+struct Model;
+
+inline constexpr std::string_view kSettingsFileName = "config.cng";
+inline constexpr std::string_view kNewSettingsFileName = "Config.cng";
+
+inline constexpr std::string_view kSettingsReadErrorText =
+    "Chyba při čtení nastaneví Sidereonu! Nejspíš nelze nalézt soubor \"config.cng\" v "
+    "adresáři Sidereonu.";
+inline constexpr std::string_view kSettingsRestoreText = "Nyní bude obnoveno standartní nastavení.";
+inline constexpr std::string_view kSettingsRestoreFailedText =
+    "Chyba při obnovování standartního nastavení";
+inline constexpr std::string_view kErrorCaption = "Chyba";
+inline constexpr std::string_view kFatalCaption = "Osudová chyba";
+
+// The settings file in `folder`, found whatever the case of its name ("config.cng" itself
+// first, then any other spelling); an empty path when there is none.
+std::filesystem::path findSettingsFile(const std::filesystem::path& folder);
+// Where the settings are written: the file found, or a new "Config.cng".
+std::filesystem::path settingsFileForWriting(const std::filesystem::path& folder);
+
+struct SettingsStreamOutcome {
+    bool complete = true;  // false: unreadable, or the data ends inside a record
+    int recordsApplied = 0;
+};
+
+// Applies every whole record of the stream in turn (the last one stays in effect), one at a
+// time, so a long stream takes constant memory.
+SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields);
+
+// Reads the settings file and puts it into effect. When it is missing, unreadable or ends
+// inside a record, tells the user, writes the NT-family defaults and reads those; that
+// recovery runs at most once per call, so a file that cannot be read back cannot loop.
+void ReadSettingsFile(Model& model, ToolbarFields* fields, const std::filesystem::path& folder);
+
+// Replaces the settings file with this one record, atomically. False on any failure.
+bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& folder);
+bool WriteDefaultSettings(PlatformFamily family, const std::filesystem::path& folder);
+
+}  // namespace sidereon

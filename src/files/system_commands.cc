@@ -1,0 +1,67 @@
+#include "files/system_commands.h"
+
+#include <fstream>
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "files/atomic_file.h"
+#include "files/settings_file.h"
+#include "files/system_file.h"
+
+namespace sidereon {
+
+namespace {
+
+void stopIfRunning(Model& model) {
+    if (model.run.Running) {
+        ToggleRun(model);
+    }
+}
+
+void show(Model& model, std::string_view text, std::string_view caption) {
+    if (model.dialogs != nullptr) {
+        model.dialogs->showMessage(text, caption);
+    }
+}
+
+}  // namespace
+
+void SaveSystem(Model& model, FileDialogs& dialogs) {
+    stopIfRunning(model);
+    std::optional<std::string> file = dialogs.SaveDialog1Execute();
+    if (!file) {
+        return;
+    }
+    std::vector<std::uint8_t> bytes = encodeSystem(model);
+    if (!writeFileAtomically(*file, bytes.data(), bytes.size())) {
+        show(model, kSaveErrorText, kErrorCaption);
+    }
+}
+
+void LoadSystem(Model& model, FileDialogs& dialogs) {
+    stopIfRunning(model);
+    if (std::optional<std::string> file = dialogs.OpenDialog1Execute()) {
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) {
+            show(model, kLoadErrorText, kLoadErrorCaption);
+        } else {
+            ClearBodies(model);
+            if (readSystemRecords(model, in).error != LoadError::None) {
+                show(model, kLoadErrorText, kLoadErrorCaption);
+            }
+        }
+    }
+    HandleCollisions(model);
+    PlaceDiscs(model);
+}
+
+void AskToSaveChanges(Model& model, FileDialogs& dialogs) {
+    if (model.bodies.BodyCount == 0 || model.dialogs == nullptr) {
+        return;
+    }
+    if (model.dialogs->askYesNo(kSaveQuestionText, kQuestionCaption)) {
+        SaveSystem(model, dialogs);
+    }
+}
+
+}  // namespace sidereon

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "files/system_commands.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace sidereon {
+
+// SaveDialog1 and OpenDialog1 of the main window, created once and kept, so each opens where
+// the user last was.
+class QtFileDialogs : public FileDialogs {
+  public:
+    explicit QtFileDialogs(QWidget* parent);
+
+    std::optional<std::string> SaveDialog1Execute() override;
+    std::optional<std::string> OpenDialog1Execute() override;
+
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+};
+
+}  // namespace sidereon
