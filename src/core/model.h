@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/body_table.h"
+#include "core/os_version.h"
 #include "core/run_control.h"
 #include "core/simulation.h"
 #include "core/status_texts.h"
@@ -21,6 +22,7 @@ struct Model {
     StepState step;
     RunState run;
     StatusTexts status;
+    OsVersion os;
     char decimalSeparator = '.';     // the user's locale's, set by the window
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
 };

@@ -1,16 +1,20 @@
 #include "ui/canvas_widget.h"
 
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "core/model.h"
 #include "ui/color_resolve.h"
+#include "view/mouse.h"
 
 namespace sidereon {
 
 CanvasWidget::CanvasWidget(Model& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -44,7 +48,67 @@ int CanvasWidget::discAt(QPoint point) const {
     return 0;
 }
 
+namespace {
+unsigned buttonSet(Qt::MouseButtons b) {
+    unsigned set = 0;
+    set |= (b & Qt::LeftButton) ? kLeftButton : 0u;
+    set |= (b & Qt::RightButton) ? kRightButton : 0u;
+    set |= (b & Qt::MiddleButton) ? kMiddleButton : 0u;
+    return set;
+}
+}  // namespace
+
+bool CanvasWidget::overEmptySurface(QPoint pos) const {
+    return rect().contains(pos) && childAt(pos) == nullptr && discAt(pos) == 0;
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const unsigned buttons = buttonSet(event->buttons() | event->button());
+    if (int slot = discAt(pos)) {
+        if (event->button() == Qt::LeftButton) {
+            capture_ = Capture::Disc;
+        }
+        emit discPressed(slot, buttons);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        capture_ = Capture::Surface;
+    }
+    emit surfacePressed(pos, buttons);
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (capture_ == Capture::Disc) {
+        return;  // the disc has the pointer and does nothing with movements
+    }
+    if (capture_ == Capture::Surface || overEmptySurface(pos)) {
+        emit surfaceMoved(pos, buttonSet(event->buttons()));
+    }
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const Capture capture = capture_;
+    if (event->button() == Qt::LeftButton) {
+        capture_ = Capture::None;
+    }
+    if (capture == Capture::Disc && event->button() == Qt::LeftButton) {
+        return;
+    }
+    if ((capture == Capture::Surface && event->button() == Qt::LeftButton) ||
+        overEmptySurface(pos)) {
+        emit surfaceReleased(pos, buttonSet(event->buttons() | event->button()));
+    }
+}
+
+void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
+    emit popupRequested(event->globalPos());
+}
+
 void CanvasWidget::paintEvent(QPaintEvent* event) {
+    ++framesPainted_;
     model_.canvas.markPainted();
     QPainter painter(this);
     const QPalette& pal = palette();

@@ -16,15 +16,35 @@ class CanvasWidget : public QWidget {
     // The highest active slot whose disc covers the point, or 0.
     int discAt(QPoint point) const;
 
+    // Paint events so far; the speed benchmark reports frames per second from it.
+    long framesPainted() const { return framesPainted_; }
+
   signals:
     void resized();
+    // Pointer events routed as a desktop toolkit routes them to a surface with disc controls
+    // on it: presses over a disc go to the disc; only the left button captures the pointer.
+    // `buttons` is a set of MouseButton bits, the pressed button included for a press.
+    void discPressed(int slot, unsigned buttons);
+    void surfacePressed(QPoint pos, unsigned buttons);
+    void surfaceMoved(QPoint pos, unsigned buttons);
+    void surfaceReleased(QPoint pos, unsigned buttons);
+    void popupRequested(QPoint globalPos);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    enum class Capture { None, Surface, Disc };
+    bool overEmptySurface(QPoint pos) const;
+
     Model& model_;
+    Capture capture_ = Capture::None;
+    long framesPainted_ = 0;
 };
 
 }  // namespace sidereon

@@ -1,21 +1,33 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include "core/model.h"
 #include "core/run_control.h"
+#include "core/simulation.h"
+#include "files/settings_file.h"
 #include "files/system_commands.h"
+#include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
+#include "ui/os_version.h"
+#include "ui/spin_button.h"
+#include "ui/splash_window.h"
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
+#include "view/mouse.h"
 #include "view/vector_overlay.h"
+#include "view/view_commands.h"
 
 namespace sidereon {
 
@@ -25,7 +37,7 @@ QString fromUtf8(std::string_view s) {
 }
 }  // namespace
 
-TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model) {
+TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model), fields_(model) {
     setWindowTitle(QStringLiteral("Sidereon v1.1 "));
     QFont windowFont(QStringLiteral("Sans Serif"));
     windowFont.setStyleHint(QFont::SansSerif);
@@ -34,7 +46,9 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
 
     createCanvas();
     createToolBar();
+    createParameterFields();
     createStatusBar();
+    createArrowButtons();
     createPopupMenu1();
     createTimer();
 
@@ -43,12 +57,14 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     connect(&frameClock_, &QTimer::timeout, this, &TForm1::refreshNow);
     model_.canvas.setListener(this);
     model_.status.setListener(this);
+    fields_.setListener(this);
 
     resize(kClientWidth, kClientHeight);
     applyOuterSize();
 }
 
 TForm1::~TForm1() {
+    fields_.setListener(nullptr);
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
 }
@@ -79,6 +95,8 @@ void TForm1::createToolBar() {
         {"SpeedButton7", "Vek. rychlosti", ToolIcon::VelocityVectors, &TForm1::SpeedButton7Click},
         {"SpeedButton8", "Vek. Zrychlení", ToolIcon::AccelerationVectors,
          &TForm1::SpeedButton8Click},
+        {"SpeedButton2", "Souřadnice na střed", ToolIcon::ResetView, &TForm1::SpeedButton2Click},
+        {"SpeedButton6", "Celá obrazovka", ToolIcon::FullScreen, &TForm1::SpeedButton6Click},
     };
     for (const Button& b : buttons) {
         QAction* action = ToolBar1->addAction(makeToolIcon(b.icon), QString::fromUtf8(b.hint));
@@ -86,6 +104,73 @@ void TForm1::createToolBar() {
         action->setToolTip(QString::fromUtf8(b.hint));
         connect(action, &QAction::triggered, this, b.handler);
     }
+}
+
+void TForm1::createParameterFields() {
+    struct FieldSpec {
+        const char* label;
+        const char* name;
+        const char* hint;
+        const char* spinName;
+    };
+    const FieldSpec specs[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
+                               {" Z:", "Edit2", "Zoom", "SpinButton2"},
+                               {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto field = static_cast<ParameterFields::Field>(i);
+        ToolBar1->addWidget(new QLabel(QString::fromUtf8(specs[i].label), ToolBar1));
+        auto* edit = new QLineEdit(fromUtf8(fields_.text(field)), ToolBar1);
+        edit->setObjectName(QString::fromLatin1(specs[i].name));
+        edit->setToolTip(QString::fromUtf8(specs[i].hint));
+        edit->setFixedSize(65, 24);
+        ToolBar1->addWidget(edit);
+        // Only the user's keystrokes come in here; the program's writes go through the fields.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field](const QString& text) { fields_.setText(field, text.toStdString()); });
+        edits_[static_cast<std::size_t>(i)] = edit;
+        auto* spin = new SpinButton(ToolBar1);
+        spin->setObjectName(QString::fromLatin1(specs[i].spinName));
+        ToolBar1->addWidget(spin);
+        spins_[static_cast<std::size_t>(i)] = spin;
+    }
+    connect(spins_[0], &SpinButton::downClick, this, [this] { fields_.SpinButton1DownClick(); });
+    connect(spins_[0], &SpinButton::upClick, this, [this] { fields_.SpinButton1UpClick(); });
+    connect(spins_[1], &SpinButton::downClick, this, [this] { fields_.SpinButton2DownClick(); });
+    connect(spins_[1], &SpinButton::upClick, this, [this] { fields_.SpinButton2UpClick(); });
+    connect(spins_[2], &SpinButton::downClick, this, [this] { fields_.SpinButton3DownClick(); });
+    connect(spins_[2], &SpinButton::upClick, this, [this] { fields_.SpinButton3UpClick(); });
+}
+
+void TForm1::fieldTextChanged(ParameterFields::Field field) {
+    QLineEdit* edit = edits_[field];
+    QString text = fromUtf8(fields_.text(field));
+    if (edit != nullptr && edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
+void TForm1::createArrowButtons() {
+    const char* names[] = {"Up", "Left", "Right", "Down"};
+    const char* captions[] = {"Nahoru", "Vlevo", "Vpravo", "Dolů"};
+    void (TForm1::*handlers[])() = {&TForm1::UpClick, &TForm1::LeftClick, &TForm1::RightClick,
+                                    &TForm1::DownClick};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), canvas_);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setFixedSize(57, 25);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, handlers[i]);
+        arrows_[static_cast<std::size_t>(i)] = b;
+    }
+}
+
+QPushButton* TForm1::arrowButton(const char* name) const {
+    for (QPushButton* b : arrows_) {
+        if (b->objectName() == QLatin1String(name)) {
+            return b;
+        }
+    }
+    return nullptr;
 }
 
 void TForm1::createStatusBar() {
@@ -107,11 +192,75 @@ void TForm1::createStatusBar() {
     }
 }
 
+template <typename F>
+void TForm1::mouseCommand(F&& f) {
+    if (mouse_) {
+        f(*mouse_);
+        syncTimerWithRunState();
+    }
+}
+
+void TForm1::setBodyDialog(TForm2* dialog) {
+    bodyDialog_ = dialog;
+    mouse_ = std::make_unique<MouseHandlers>(model_, fields_, *dialog);
+    dialog->setRunStateChanged([this] { syncTimerWithRunState(); });
+    connect(canvas_, &CanvasWidget::surfaceMoved, this, [this](QPoint p, unsigned buttons) {
+        mouseCommand([&](MouseHandlers& m) { m.FormMouseMove(p.x(), p.y(), buttons); });
+    });
+    connect(canvas_, &CanvasWidget::surfacePressed, this, [this](QPoint p, unsigned buttons) {
+        mouseCommand([&](MouseHandlers& m) { m.FormMouseDown(p.x(), p.y(), buttons); });
+    });
+    connect(canvas_, &CanvasWidget::surfaceReleased, this, [this](QPoint p, unsigned buttons) {
+        mouseCommand([&](MouseHandlers& m) { m.FormMouseUp(p.x(), p.y(), buttons); });
+    });
+    connect(canvas_, &CanvasWidget::discPressed, this, [this](int slot, unsigned buttons) {
+        mouseCommand([&](MouseHandlers& m) { m.DiscMouseDown(slot, buttons); });
+    });
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+    // One standard notch (120 eighths of a degree) is one handler call.
+    wheelRemainder_ += event->angleDelta().y();
+    while (wheelRemainder_ >= 120) {
+        wheelRemainder_ -= 120;
+        mouseCommand([](MouseHandlers& m) { m.FormMouseWheelUp(); });
+    }
+    while (wheelRemainder_ <= -120) {
+        wheelRemainder_ += 120;
+        mouseCommand([](MouseHandlers& m) { m.FormMouseWheelDown(); });
+    }
+    event->accept();
+}
+
+void TForm1::FormCreate(int splashTickMs) {
+    {
+        TForm8 splash(splashTickMs, this);
+        splash.exec();
+        ReadSettingsFile(model_, &fields_, std::filesystem::current_path());
+    }
+    model_.status.setPanel(3, "Simulátor je připraven...");
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        model_.bodies.at(n).Active = false;
+        model_.bodies.at(n).Shape.visible = false;
+    }
+    model_.os = queryOsVersion();
+    model_.bodies.BodyCount = 0;
+    fields_.Edit1Change();
+    fields_.Edit2Change();
+    fields_.Edit3Change();
+    model_.step.MinDistance = model_.settings.StepThreshold;
+    model_.step.StepFactor = 1.0;
+    PlaceDiscs(model_);
+    model_.bodies.SelectedBody = 0;
+}
+
 void TForm1::createPopupMenu1() {
     PopupMenu1 = new QMenu(this);
     Start1 = PopupMenu1->addAction(fromUtf8(model_.status.start1Caption()));
     Start1->setObjectName(QStringLiteral("Start1"));
     connect(Start1, &QAction::triggered, this, &TForm1::Start1Click);
+    connect(canvas_, &CanvasWidget::popupRequested, this,
+            [this](QPoint global) { PopupMenu1->popup(global); });
 }
 
 void TForm1::createTimer() {
@@ -124,6 +273,14 @@ void TForm1::layoutBars() {
     const int h = canvas_->height();
     ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
+    // A cross of arrow buttons kept at the bottom right corner, above the status bar.
+    const int right = w - 8;
+    const int top = h - kStatusBarHeight - 8 - 3 * 25;
+    const int middle = right - 57 - 57 / 2;
+    arrows_[0]->move(middle, top);               // Up
+    arrows_[1]->move(right - 2 * 57, top + 25);  // Left
+    arrows_[2]->move(right - 57, top + 25);      // Right
+    arrows_[3]->move(middle, top + 50);          // Down
 }
 
 void TForm1::repaintRequested() {
@@ -172,6 +329,57 @@ void TForm1::SpeedButton5Click() {
     syncTimerWithRunState();
 }
 
+void TForm1::SpeedButton2Click() {
+    ResetView(model_, fields_);
+}
+
+void TForm1::Button2Click() {
+    ResetView(model_, fields_);
+}
+
+void TForm1::SpeedButton6Click() {
+    ToggleFullScreen();
+}
+
+void TForm1::UpClick() {
+    sidereon::UpClick(model_);
+}
+void TForm1::DownClick() {
+    sidereon::DownClick(model_);
+}
+void TForm1::LeftClick() {
+    sidereon::LeftClick(model_);
+}
+void TForm1::RightClick() {
+    sidereon::RightClick(model_);
+}
+
+void TForm1::ToggleFullScreen() {
+    if (FullScreenNext) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+    } else {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+    }
+    FullScreenNext = !FullScreenNext;
+}
+
+// isHidden, not isVisible: the state must flip also while the window itself is hidden.
+void TForm1::ToolBar2Click() {
+    ToolBar1->setVisible(ToolBar1->isHidden());
+}
+
+void TForm1::StatusBar2Click() {
+    StatusBar1->setVisible(StatusBar1->isHidden());
+}
+
+void TForm1::ipky1Click() {
+    for (QPushButton* b : arrows_) {
+        b->setVisible(b->isHidden());
+    }
+}
+
 void TForm1::SpeedButton7Click() {
     sidereon::SpeedButton7Click(model_);
 }
@@ -202,9 +410,7 @@ void TForm1::loadSystem() {
 void TForm1::applyOuterSize() {
     QSize outer = frameGeometry().size();
     if (model_.view.Width != outer.width() || model_.view.Height != outer.height()) {
-        model_.view.Width = outer.width();
-        model_.view.Height = outer.height();
-        PlaceDiscs(model_);
+        FormResize(model_, outer.width(), outer.height());
     }
 }
 

@@ -3,13 +3,17 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <memory>
 
 #include "core/repaint_listener.h"
 #include "ui/qt_file_dialogs.h"
+#include "view/parameter_fields.h"
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QStatusBar;
 class QToolBar;
 
@@ -17,12 +21,16 @@ namespace sidereon {
 
 struct Model;
 class CanvasWidget;
+class MouseHandlers;
+class SpinButton;
+class TForm2;
 class TickSource;
 
-// The main window. Its client area is the drawing surface, and the tool bar and status bar
-// lie over it; the view centre is half of the window's outer size, measured from the client
-// area's corner. Model changes are painted on a frame clock at display rate, never per tick.
-class TForm1 : public QMainWindow, public RepaintListener {
+// The main window. Its client area is the drawing surface, and the tool bar, the status bar
+// and the arrow buttons lie over it; the view centre is half of the window's outer size,
+// measured from the client area's corner. Model changes are painted on a frame clock at
+// display rate, never once per tick.
+class TForm1 : public QMainWindow, public RepaintListener, public ParameterFields::Listener {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 686;
@@ -37,57 +45,98 @@ class TForm1 : public QMainWindow, public RepaintListener {
     explicit TForm1(Model& model, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The start-up of the main window: splash, settings file (from the working folder),
+    // version query, the fields' change handling, the ready state. `splashTickMs` is the
+    // splash timer's interval (a second in the program).
+    void FormCreate(int splashTickMs = 1000);
+    // The body dialog the mouse handlers open; created after this window.
+    void setBodyDialog(TForm2* dialog);
+
     CanvasWidget* canvas() const { return canvas_; }
     QToolBar* toolBar() const { return ToolBar1; }
     QStatusBar* statusBar1() const { return StatusBar1; }
     QLabel* statusPanel(int index) const { return panels_[static_cast<std::size_t>(index)]; }
     QAction* start1() const { return Start1; }
+    QMenu* popupMenu1() const { return PopupMenu1; }
     TickSource* timer1() const { return Timer1; }
     QtFileDialogs& fileDialogs() { return fileDialogs_; }
+    ParameterFields& fields() { return fields_; }
+    MouseHandlers* mouse() const { return mouse_.get(); }
+    QLineEdit* fieldEdit(ParameterFields::Field f) const { return edits_[f]; }
+    SpinButton* spinButton(ParameterFields::Field f) const { return spins_[f]; }
+    QPushButton* arrowButton(const char* name) const;
+    bool fullScreenNext() const { return FullScreenNext; }
 
     void repaintRequested() override;
+    void fieldTextChanged(ParameterFields::Field field) override;
     // Brings the status bar, the pop-up caption and the canvas up to date at once.
     void refreshNow();
 
-    // Tool-bar and pop-up handlers.
+    // Tool-bar, pop-up and menu handlers.
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void SpeedButton5Click();
+    void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
     void Start1Click();
+    void Button2Click();
     void Button3Click();
+    void UpClick();
+    void DownClick();
+    void LeftClick();
+    void RightClick();
+    void ToggleFullScreen();
+    void ToolBar2Click();
+    void StatusBar2Click();
+    void ipky1Click();
 
     // The system-file commands; each leaves the simulation stopped.
     void saveSystem();
     void loadSystem();
 
+    // Keeps the 1 ms clock running exactly while the simulation runs.
+    void syncTimerWithRunState();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void createCanvas();
     void createToolBar();
+    void createParameterFields();
     void createStatusBar();
+    void createArrowButtons();
     void createPopupMenu1();
     void createTimer();
     void layoutBars();
     void applyOuterSize();
     void centreOnDesktop();
     void onTimer1();
-    void syncTimerWithRunState();
+    template <typename F>
+    void mouseCommand(F&& f);
 
     Model& model_;
+    ParameterFields fields_;
+    std::unique_ptr<MouseHandlers> mouse_;
+    TForm2* bodyDialog_ = nullptr;
     CanvasWidget* canvas_ = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 4> panels_{};
+    std::array<QLineEdit*, 3> edits_{};
+    std::array<SpinButton*, 3> spins_{};
+    std::array<QPushButton*, 4> arrows_{};
     QMenu* PopupMenu1 = nullptr;
     QAction* Start1 = nullptr;
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
+    bool FullScreenNext = true;
+    int wheelRemainder_ = 0;
     bool shownOnce_ = false;
 };
 

@@ -69,6 +69,19 @@ QIcon makeToolIcon(ToolIcon kind) {
             body(p, QPointF(6, 14), 4, QColor(230, 200, 40));
             arrow(p, QPointF(8, 12), QPointF(17, 3), QColor(255, 0, 0));
             break;
+        case ToolIcon::ResetView:
+            p.setPen(QPen(QColor(60, 60, 60), 1.5));
+            p.drawLine(QPointF(10, 1), QPointF(10, 19));
+            p.drawLine(QPointF(1, 10), QPointF(19, 10));
+            body(p, QPointF(10, 10), 3.5, QColor(220, 40, 40));
+            break;
+        case ToolIcon::FullScreen:
+            p.setPen(QPen(QColor(40, 40, 120), 1.5));
+            p.setBrush(QColor(200, 210, 240));
+            p.drawRect(QRectF(2.5, 4.5, 15, 11));
+            arrow(p, QPointF(10, 10), QPointF(16, 5), QColor(40, 40, 120));
+            arrow(p, QPointF(10, 10), QPointF(4, 15), QColor(40, 40, 120));
+            break;
     }
     p.end();
     return QIcon(pixmap);

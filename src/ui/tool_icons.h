@@ -5,7 +5,14 @@
 namespace sidereon {
 
 // The tool bar's small pictures, drawn here rather than shipped as files.
-enum class ToolIcon { StartStop, Reverse, VelocityVectors, AccelerationVectors };
+enum class ToolIcon {
+    StartStop,
+    Reverse,
+    VelocityVectors,
+    AccelerationVectors,
+    ResetView,
+    FullScreen,
+};
 
 QIcon makeToolIcon(ToolIcon kind);
 

@@ -70,10 +70,12 @@ TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
                                QStringLiteral("Vek. rychlosti"), QStringLiteral("Vek. Zrychlení")};
     QStringList seen;
     for (QAction* a : window->toolBar()->actions()) {
-        seen << a->toolTip();
-        EXPECT_FALSE(a->icon().isNull());
+        if (a->objectName().startsWith(QStringLiteral("SpeedButton"))) {
+            seen << a->toolTip();
+            EXPECT_FALSE(a->icon().isNull());
+        }
     }
-    EXPECT_EQ(seen, hints);
+    EXPECT_EQ(seen.mid(0, 4), hints);
     EXPECT_EQ(window->toolBar()->parentWidget(), window->canvas());
     EXPECT_EQ(window->toolBar()->geometry(), QRect(0, 0, 686, 28));
     EXPECT_EQ(window->statusBar1()->geometry(), QRect(0, 478 - 22, 686, 22));

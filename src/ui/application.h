@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "core/model.h"
+
+class QWidget;
+
+namespace sidereon {
+
+class TForm1;
+class TForm2;
+class TForm8;
+class QtUserDialogs;
+
+// The program: the model and the ten windows, created in their fixed order.
+class SidereonApplication {
+  public:
+    // `splashTickMs` is the splash timer's interval; tests shorten it.
+    explicit SidereonApplication(int splashTickMs = 1000);
+    ~SidereonApplication();
+
+    Model& model() { return model_; }
+    TForm1& mainWindow() { return *form1_; }
+    TForm2& bodyDialog() { return *form2_; }
+    QWidget* window(const char* className) const;
+
+  private:
+    Model model_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<QtUserDialogs> dialogs_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<QWidget> others_[8];
+};
+
+// The user's decimal separator, '.' or ','.
+char localeDecimalSeparator();
+
+}  // namespace sidereon

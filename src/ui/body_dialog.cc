@@ -1,0 +1,209 @@
+#include "ui/body_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/model.h"
+#include "ui/color_resolve.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+namespace {
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+}  // namespace
+
+TForm2::TForm2(Model& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setObjectName(QStringLiteral("TForm2"));
+    ColorDialog1.setObjectName(QStringLiteral("ColorDialog1"));
+    ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
+    build();
+    setFixedSize(310, 253);
+    setWindowTitle(QStringLiteral("Přidat těleso"));
+}
+
+void TForm2::build() {
+    QFont dialogFont(QStringLiteral("Sans Serif"));
+    dialogFont.setStyleHint(QFont::SansSerif);
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+
+    auto group = [this](const char* title, QRect geometry) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+        box->setGeometry(geometry);
+        return box;
+    };
+    auto field = [this](QWidget* parent, int index, const char* label, int x, int y,
+                        const char* text) {
+        auto* caption = new QLabel(QString::fromUtf8(label), parent);
+        caption->setGeometry(x, y + 3, 60, 16);
+        auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(index));
+        edit->setGeometry(x + 62, y, 75, 21);
+        edits_[static_cast<std::size_t>(index - 1)] = edit;
+    };
+
+    QGroupBox* position = group("Souřadnice tělesa...", QRect(8, 4, 145, 80));
+    field(position, 1, "X:", 6, 20, "0");
+    field(position, 2, "Y:", 6, 48, "0");
+
+    QGroupBox* velocity = group("Vektory rychlosti...", QRect(158, 4, 145, 140));
+    field(velocity, 3, "X:", 6, 20, "0");
+    field(velocity, 4, "Y:", 6, 48, "0");
+    Button5 = new QPushButton(QStringLiteral("Vynulovat rychlost"), velocity);
+    Button5->setGeometry(6, 78, 133, 24);
+    Button4 = new QPushButton(QStringLiteral("Zadat ručně(mouse3)"), velocity);
+    Button4->setGeometry(6, 106, 133, 24);
+
+    QGroupBox* other = group("Ostatní...", QRect(8, 88, 145, 128));
+    field(other, 5, "Hmotnost :", 6, 20, "1");
+    auto* colourLabel = new QLabel(QStringLiteral("Barva :"), other);
+    colourLabel->setGeometry(6, 53, 60, 16);
+    Panel1 = new QPushButton(QStringLiteral("Klikni"), other);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(68, 48, 75, 24);
+    Panel1->setFlat(true);
+    Panel1->setAutoFillBackground(true);
+    paintPanel();
+    CheckBox1 = new QCheckBox(QStringLiteral("Sledovat"), other);
+    CheckBox1->setGeometry(6, 82, 130, 20);
+
+    Button3 = new QPushButton(QStringLiteral("Odstranit"), this);
+    Button3->setGeometry(158, 152, 145, 24);
+    Button1 = new QPushButton(QStringLiteral("Použít"), this);
+    Button1->setGeometry(60, 222, 90, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Zpět"), this);
+    Button2->setGeometry(160, 222, 90, 25);
+    Button2->setAutoDefault(false);
+    for (QPushButton* b : {Button3, Button4, Button5, Panel1}) {
+        b->setAutoDefault(false);
+    }
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
+    connect(Panel1, &QPushButton::clicked, this, &TForm2::Panel1Click);
+}
+
+void TForm2::paintPanel() {
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Button, toQColor(panelColor_, palette()));
+    pal.setColor(QPalette::Window, toQColor(panelColor_, palette()));
+    Panel1->setPalette(pal);
+    Panel1->setStyleSheet(
+        QStringLiteral("QPushButton#Panel1 { background-color: %1; border: 1px solid gray; }")
+            .arg(toQColor(panelColor_, palette()).name()));
+}
+
+void TForm2::setField(int index, std::string_view text) {
+    edit(index)->setText(fromUtf8(text));
+}
+
+void TForm2::setPanelColor(Color color) {
+    panelColor_ = color;
+    paintPanel();
+}
+
+void TForm2::FormShow() {
+    CheckBox1->setChecked(model_.bodies.FollowIndex == EditedBody);
+    const bool edit = DialogMode != 1;
+    setWindowTitle(edit ? QStringLiteral("Parametry tělesa") : QStringLiteral("Přidat těleso"));
+    Button1->setText(edit ? QStringLiteral("Použít") : QStringLiteral("Přidat"));
+    Button3->setVisible(edit);
+    Button4->setVisible(edit);
+    CheckBox1->setVisible(edit);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm2::showModeless() {
+    if (isVisible()) {
+        FormShow();  // an open dialog takes its new mode too
+    }
+    setModal(false);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::showModal() {
+    // A window that is already shown cannot become modal where it stands; showing it again
+    // brings it forward as a modal dialog with the contents just written.
+    if (isVisible()) {
+        hide();
+    }
+    exec();
+}
+
+void TForm2::Button1Click() {
+    std::array<std::string, 5> texts;
+    for (int i = 1; i <= 5; ++i) {
+        texts[static_cast<std::size_t>(i - 1)] = edit(i)->text().toStdString();
+    }
+    BodyDialogInput input{texts[0],   texts[1],   texts[2],
+                          texts[3],   texts[4],   panelColor_,
+                          DialogMode, EditedBody, CheckBox1->isChecked()};
+    if (ApplyBodyDialog(model_, input)) {
+        accept();
+    }
+}
+
+void TForm2::Button2Click() {
+    reject();
+}
+
+void TForm2::Button3Click() {
+    if (EditedBody >= 1 && EditedBody <= kMaxBodies) {
+        RemoveBody(model_, EditedBody);
+    }
+    reject();
+}
+
+void TForm2::Button4Click() {
+    if (model_.run.Running) {
+        ToggleRun(model_);
+        if (runStateChanged_) {
+            runStateChanged_();
+        }
+    }
+    reject();
+    ClearCanvas(model_);
+    RefreshBodies(model_);
+    DrawVelocityVectors(model_);
+    DrawAccelerationVectors(model_);
+}
+
+void TForm2::Button5Click() {
+    edit(3)->setText(QStringLiteral("0"));
+    edit(4)->setText(QStringLiteral("0"));
+}
+
+void TForm2::Panel1Click() {
+    ColorDialog1.setCurrentColor(lastConfirmed_);
+    if (ColorDialog1.exec() == QDialog::Accepted) {
+        lastConfirmed_ = ColorDialog1.currentColor();
+        setPanelColor(fromQColor(lastConfirmed_));
+    }
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();  // no cancel key
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace sidereon

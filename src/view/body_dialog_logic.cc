@@ -1,0 +1,36 @@
+#include "view/body_dialog_logic.h"
+
+#include "core/collisions.h"
+#include "core/model.h"
+#include "core/number_text.h"
+
+namespace sidereon {
+
+bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
+    const char sep = model.decimalSeparator;
+    auto x = parseReal(in.x, sep);
+    auto y = parseReal(in.y, sep);
+    auto vx = parseReal(in.vx, sep);
+    auto vy = parseReal(in.vy, sep);
+    auto mass = parseReal(in.mass, sep);
+    if (!x || !y || !vx || !vy || !mass || !(*mass > 0.0)) {
+        if (model.dialogs != nullptr) {
+            model.dialogs->showMessage(kInvalidBodyText, "Chyba");
+        }
+        model.bodies.SelectedBody = 0;
+        return false;
+    }
+    const bool edit = in.mode == 2;
+    if (edit && in.editedBody >= 1 && in.editedBody <= kMaxBodies) {
+        RemoveBody(model, in.editedBody);
+    }
+    int slot = AddBody(model, in.color, *x, *y, *vx, *vy, *mass);
+    if (edit && in.follow) {
+        model.bodies.FollowIndex = slot;
+    }
+    HandleCollisions(model);
+    model.bodies.SelectedBody = 0;
+    return true;
+}
+
+}  // namespace sidereon

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/color.h"
+
+namespace sidereon {
+
+struct Model;
+
+inline constexpr std::string_view kInvalidBodyText = "Některý z parametrů je neplatný!";
+
+// What the body dialog holds when it is applied.
+struct BodyDialogInput {
+    std::string_view x, y, vx, vy, mass;
+    Color color;
+    int mode = 1;  // 1 add, 2 edit
+    int editedBody = 0;
+    bool follow = false;
+};
+
+// The dialog's apply: parse the five fields, refuse a mass of 0 or below (message, nothing
+// changed), replace or add the body, follow it if asked, resolve collisions. SelectedBody is
+// 0 afterwards in every case. True when the dialog should close.
+bool ApplyBodyDialog(Model& model, const BodyDialogInput& input);
+
+// What the mouse handlers need from the body dialog (TForm2).
+class BodyDialog {
+  public:
+    virtual ~BodyDialog() = default;
+    virtual void setField(int index, std::string_view text) = 0;  // Edit1..Edit5
+    virtual void setPanelColor(Color color) = 0;
+    virtual void setDialogMode(int mode) = 0;
+    virtual void setEditedBody(int slot) = 0;
+    virtual void showModeless() = 0;
+    // Waits until it closes. A dialog already open modelessly is brought forward as a modal
+    // one with its new contents.
+    virtual void showModal() = 0;
+    virtual void Button1Click() = 0;  // apply with whatever it holds
+};
+
+}  // namespace sidereon

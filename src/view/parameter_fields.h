@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "files/settings_apply.h"
+
+namespace sidereon {
+
+struct Model;
+
+inline constexpr std::string_view kAccuracySpinErrorText =
+    "Přesnost nelze tímto tlačítkem změnit: hodnota je mimo rozsah.";
+
+// The tool bar's three live fields: G (Kappa), Z (Zoom) and Ac (accuracy, 1 / TimeStep).
+// Their texts are held here; every change of a text runs the field's change handling, which
+// puts the value into effect or, if the text is not a number of use, writes the current
+// value back. The window mirrors the texts into its edit boxes.
+class ParameterFields : public ToolbarFields {
+  public:
+    enum Field { G = 0, Z = 1, Ac = 2 };
+
+    // Told after a field's text has changed, so the window can show it.
+    class Listener {
+      public:
+        virtual ~Listener() = default;
+        virtual void fieldTextChanged(Field field) = 0;
+    };
+
+    explicit ParameterFields(Model& model);
+
+    std::string_view text(Field field) const { return texts_[field]; }
+    // A keystroke or a program write. The same text as before is no change and runs nothing.
+    void setText(Field field, std::string_view text);
+
+    // The change handling of each field, also run by start-up whatever the text.
+    void Edit1Change() { change(G); }
+    void Edit2Change() { change(Z); }
+    void Edit3Change() { change(Ac); }
+
+    void SpinButton1DownClick() { stepTenth(G, false); }
+    void SpinButton1UpClick() { stepTenth(G, true); }
+    void SpinButton2DownClick() { stepTenth(Z, false); }
+    void SpinButton2UpClick() { stepTenth(Z, true); }
+    // False when the press is refused (with an error message).
+    bool SpinButton3DownClick() { return stepAccuracy(false); }
+    bool SpinButton3UpClick() { return stepAccuracy(true); }
+
+    // Writes the zoom in effect into Z, as the wheel and the zoom spin button do.
+    void writeZoom();
+
+    void setKappaText(std::string_view t) override { setText(G, t); }
+    void setZoomText(std::string_view t) override { setText(Z, t); }
+    void setAccuracyText(std::string_view t) override { setText(Ac, t); }
+
+    void setListener(Listener* listener) { listener_ = listener; }
+
+  private:
+    void change(Field field);
+    std::string currentValueText(Field field) const;
+    void stepTenth(Field field, bool up);
+    bool stepAccuracy(bool up);
+
+    Model& model_;
+    std::array<std::string, 3> texts_{"10000000", "1", "300"};
+    Listener* listener_ = nullptr;
+};
+
+}  // namespace sidereon

@@ -1,0 +1,57 @@
+#include "view/view_commands.h"
+
+#include "core/model.h"
+#include "view/parameter_fields.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+void ResetView(Model& model, ParameterFields& fields) {
+    fields.setText(ParameterFields::Z, "1");
+    model.view.OffsetX = 0;
+    model.view.OffsetY = 0;
+    PlaceDiscs(model);
+    if (!model.run.Running) {
+        ClearCanvas(model);
+        RefreshBodies(model);
+    }
+}
+
+namespace {
+
+// At zoom 0 a world unit has no pixels: a pan then moves nothing instead of flinging the
+// view to infinity.
+void pan(Model& model, double& offset, double outer, double sign) {
+    if (model.view.Zoom != 0.0) {
+        offset = offset + sign * (outer / 15 / model.view.Zoom);
+    }
+    PlaceDiscs(model);
+    if (!model.run.Running) {
+        ClearCanvas(model);
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+    }
+}
+
+}  // namespace
+
+void UpClick(Model& model) {
+    pan(model, model.view.OffsetY, model.view.Height, 1);
+}
+void DownClick(Model& model) {
+    pan(model, model.view.OffsetY, model.view.Height, -1);
+}
+void LeftClick(Model& model) {
+    pan(model, model.view.OffsetX, model.view.Width, 1);
+}
+void RightClick(Model& model) {
+    pan(model, model.view.OffsetX, model.view.Width, -1);
+}
+
+void FormResize(Model& model, int outerWidth, int outerHeight) {
+    model.view.Width = outerWidth;
+    model.view.Height = outerHeight;
+    PlaceDiscs(model);
+}
+
+}  // namespace sidereon
