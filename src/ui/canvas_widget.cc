@@ -7,6 +7,7 @@
 
 #include "core/model.h"
 #include "ui/color_resolve.h"
+#include "ui/frame_renderer.h"
 #include "view/mouse.h"
 
 namespace sidereon {
@@ -29,11 +30,6 @@ bool discCovers(const Disc& disc, QPoint p) {
     std::int64_t y = p.y();
     return x >= disc.left && x < std::int64_t{disc.left} + disc.width && y >= disc.top &&
            y < std::int64_t{disc.top} + disc.height;
-}
-
-bool discMeets(const Disc& disc, const QRect& area) {
-    return std::int64_t{disc.left} + disc.width > area.left() && disc.left <= area.right() &&
-           std::int64_t{disc.top} + disc.height > area.top() && disc.top <= area.bottom();
 }
 
 }  // namespace
@@ -107,42 +103,44 @@ void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
     emit popupRequested(event->globalPos());
 }
 
-void CanvasWidget::paintEvent(QPaintEvent* event) {
-    ++framesPainted_;
+void CanvasWidget::requestFrame() {
+    if (renderBusy_) {
+        frameWanted_ = true;
+        return;
+    }
+    if (size().isEmpty()) {
+        update();
+        return;
+    }
+    renderBusy_ = true;
     model_.canvas.markPainted();
+    renderer_.render(takeSnapshot(model_, size(), palette(), font()), this,
+                     [this](QImage image) { frameRendered(std::move(image)); });
+}
+
+void CanvasWidget::frameRendered(QImage image) {
+    renderBusy_ = false;
+    frame_ = std::move(image);
+    showFrame_ = true;
+    repaint();
+    if (frameWanted_) {
+        frameWanted_ = false;
+        requestFrame();
+    }
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+    ++framesPainted_;
     QPainter painter(this);
-    const QPalette& pal = palette();
-    painter.fillRect(event->rect(), toQColor(model_.settings.BackgroundColor, pal));
-
-    painter.setFont(font());
-    for (const DrawOp& op : model_.canvas.ops()) {
-        if (op.kind == DrawOp::Kind::Line) {
-            painter.setPen(QPen(toQColor(op.color, pal), 0));
-            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
-        } else {
-            QString text = QString::fromUtf8(op.text, op.textLength);
-            QRect box = painter.fontMetrics().boundingRect(QRect(op.x1, op.y1, 0, 0),
-                                                           Qt::AlignLeft | Qt::AlignTop, text);
-            painter.fillRect(box, toQColor(op.background, pal));
-            painter.setPen(toQColor(op.color, pal));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
-        }
+    if (showFrame_ && frame_.size() == size()) {
+        // A frame the renderer has just finished: show it as it is.
+        showFrame_ = false;
+        painter.drawImage(0, 0, frame_);
+        return;
     }
-
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(Qt::black, 1));
-    const QRect area = rect();
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        const Body& body = model_.bodies.at(n);
-        const Disc& disc = body.Shape;
-        if (!body.Active || !disc.visible || !discMeets(disc, area)) {
-            continue;
-        }
-        painter.setBrush(toQColor(disc.color, pal));
-        // The outline lies inside the disc's box, as a circle control draws it.
-        painter.drawEllipse(
-            QRectF(disc.left + 0.5, disc.top + 0.5, disc.width - 1.0, disc.height - 1.0));
-    }
+    // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
+    model_.canvas.markPainted();
+    paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font()));
 }
 
 }  // namespace sidereon

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+
+#include "ui/frame_renderer.h"
 
 namespace sidereon {
 
@@ -18,6 +21,11 @@ class CanvasWidget : public QWidget {
 
     // Paint events so far; the speed benchmark reports frames per second from it.
     long framesPainted() const { return framesPainted_; }
+
+    // Takes a snapshot of the model now and has it painted on the rendering thread; the
+    // finished frame is shown as soon as it arrives. While one frame is being painted, a
+    // request is remembered and served with the next snapshot.
+    void requestFrame();
 
   signals:
     void resized();
@@ -42,9 +50,16 @@ class CanvasWidget : public QWidget {
     enum class Capture { None, Surface, Disc };
     bool overEmptySurface(QPoint pos) const;
 
+    void frameRendered(QImage image);
+
     Model& model_;
     Capture capture_ = Capture::None;
     long framesPainted_ = 0;
+    FrameRenderer renderer_;
+    QImage frame_;
+    bool renderBusy_ = false;
+    bool frameWanted_ = false;
+    bool showFrame_ = false;
 };
 
 }  // namespace sidereon

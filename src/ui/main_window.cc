@@ -52,9 +52,16 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createPopupMenu1();
     createTimer();
 
-    frameClock_.setSingleShot(true);
+    // A steady frame clock while changes keep coming; it stops once a frame finds nothing new.
     frameClock_.setInterval(kFrameIntervalMs);
-    connect(&frameClock_, &QTimer::timeout, this, &TForm1::refreshNow);
+    frameClock_.setTimerType(Qt::PreciseTimer);
+    connect(&frameClock_, &QTimer::timeout, this, [this] {
+        if (framePending_) {
+            refreshNow();
+        } else {
+            frameClock_.stop();
+        }
+    });
     model_.canvas.setListener(this);
     model_.status.setListener(this);
     fields_.setListener(this);
@@ -284,13 +291,14 @@ void TForm1::layoutBars() {
 }
 
 void TForm1::repaintRequested() {
+    framePending_ = true;
     if (!frameClock_.isActive()) {
         frameClock_.start();
     }
 }
 
 void TForm1::refreshNow() {
-    frameClock_.stop();
+    framePending_ = false;
     for (int i = 0; i < StatusTexts::kPanels; ++i) {
         QString text = fromUtf8(model_.status.panel(i));
         if (panels_[static_cast<std::size_t>(i)]->text() != text) {
@@ -301,7 +309,7 @@ void TForm1::refreshNow() {
     if (Start1->text() != caption) {
         Start1->setText(caption);
     }
-    canvas_->update();
+    canvas_->requestFrame();
 }
 
 void TForm1::onTimer1() {

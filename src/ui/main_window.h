@@ -135,6 +135,7 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
+    bool framePending_ = false;
     bool FullScreenNext = true;
     int wheelRemainder_ = 0;
     bool shownOnce_ = false;

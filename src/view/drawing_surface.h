@@ -9,6 +9,16 @@
 
 namespace sidereon {
 
+// Labels whose numbers are written only when somebody reads the text (the canvas, at
+// display rate): a tick draws hundreds of them and most are never looked at.
+enum class LabelFormat : std::uint8_t {
+    Plain,         // the text as given
+    Mass,          // "m=" a
+    Velocity,      // "X=" Round(a) " Y=" Round(b), general format
+    Acceleration,  // "X=" a " Y=" b, fixed format 5 digits, 1 decimal
+    Pointed,       // "X=" a " Y=" b, general format
+};
+
 struct DrawOp {
     enum class Kind : std::uint8_t { Line, Text };
     static constexpr std::size_t kTextCapacity = 64;
@@ -17,10 +27,17 @@ struct DrawOp {
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a text uses (x1, y1) as its top-left corner
     Color color{};                                // line pen or text colour
     Color background{};                           // opaque background behind a text
-    std::uint8_t textLength = 0;
-    char text[kTextCapacity] = {};
+    LabelFormat format = LabelFormat::Plain;
+    char separator = '.';
+    double a = 0, b = 0;
 
-    std::string_view textView() const { return {text, textLength}; }
+    std::string_view textView() const;
+
+  private:
+    friend class DrawingSurface;
+    mutable bool formatted_ = true;
+    mutable std::uint8_t textLength_ = 0;
+    mutable char text_[kTextCapacity] = {};
 };
 
 // What has been drawn onto the main window since it was last cleared, in order. The canvas
@@ -40,6 +57,9 @@ class DrawingSurface {
     void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Color pen);
     // Texts longer than the operation's storage are cut; the overlay's texts are far shorter.
     void text(std::int32_t x, std::int32_t y, std::string_view text, Color color, Color background);
+    // A label of numbers, formatted when it is first read.
+    void label(std::int32_t x, std::int32_t y, LabelFormat format, double a, double b,
+               char separator, Color color, Color background);
 
     const std::vector<DrawOp>& ops() const { return ops_; }
 

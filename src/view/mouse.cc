@@ -8,24 +8,7 @@
 
 namespace sidereon {
 
-namespace {
-
-// "X=" dx " Y=" dy in the general format, built without the heap.
-void velocityLabel(char* out, std::size_t capacity, double dx, double dy, char sep,
-                   std::size_t& length) {
-    length = 0;
-    auto put = [&](const char* s) {
-        while (*s && length + 1 < capacity) {
-            out[length++] = *s++;
-        }
-    };
-    put("X=");
-    length += formatGeneralTo(out + length, capacity - length, dx, 15, sep);
-    put(" Y=");
-    length += formatGeneralTo(out + length, capacity - length, dy, 15, sep);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     const ViewState& view = model_.view;
@@ -56,11 +39,8 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
         fieldDx = roundHalfEven(px - view.Width / 2.0) / zoom - body.X - view.OffsetX;
         fieldDy = roundHalfEven(py - view.Height / 2.0) / zoom - body.Y - view.OffsetY;
     }
-    char label[DrawOp::kTextCapacity];
-    std::size_t length = 0;
-    velocityLabel(label, sizeof label, dx, dy, sep, length);
-    model_.canvas.text(px, py, std::string_view(label, length),
-                       Color::system(system_color::kWindowText), model_.settings.BackgroundColor);
+    model_.canvas.label(px, py, LabelFormat::Pointed, dx, dy, sep,
+                        Color::system(system_color::kWindowText), model_.settings.BackgroundColor);
     dialog_.setField(3, formatGeneral(fieldDx, 15, sep));
     dialog_.setField(4, formatGeneral(fieldDy, 15, sep));
     DrawVelocityVectors(model_);

@@ -1,6 +1,5 @@
 #include "view/vector_overlay.h"
 
-#include <cstring>
 #include <optional>
 
 #include "core/model.h"
@@ -21,27 +20,6 @@ std::optional<std::int32_t> offsetPixel(std::int32_t base, double offset) {
     }
     return roundToInt32(static_cast<double>(base) + static_cast<double>(*rounded));
 }
-
-// Builds a label into a fixed buffer: the overlay is drawn every tick.
-struct Label {
-    char chars[DrawOp::kTextCapacity] = {};
-    std::size_t length = 0;
-
-    void put(const char* text) {
-        std::size_t n = std::strlen(text);
-        if (length + n < sizeof chars) {
-            std::memcpy(chars + length, text, n);
-            length += n;
-        }
-    }
-    void general(double value, char sep) {
-        length += formatGeneralTo(chars + length, sizeof chars - length, value, 15, sep);
-    }
-    void fixed(double value, char sep) {
-        length += formatFixedTo(chars + length, sizeof chars - length, value, 5, 1, sep);
-    }
-    std::string_view view() const { return {chars, length}; }
-};
 
 enum class Overlay { Velocity, Acceleration };
 
@@ -77,29 +55,15 @@ void drawOverlay(Model& model, Overlay kind) {
         auto mx = offsetPixel(*bx, b.Shape.width / 2.0);
         auto my = offsetPixel(*by, b.Shape.height / 2.0);
         if (mx && my) {
-            Label mass;
-            mass.put("m=");
-            mass.general(b.Mass, sep);
-            model.canvas.text(*mx, *my, mass.view(), kLabelText, background);
+            model.canvas.label(*mx, *my, LabelFormat::Mass, b.Mass, 0, sep, kLabelText, background);
         }
 
         auto lx = offsetPixel(*bx, scale * vx * view.Zoom);
         auto ly = offsetPixel(*by, scale * vy * view.Zoom);
         if (lx && ly) {
-            Label value;
-            value.put("X=");
-            if (velocity) {
-                value.general(roundHalfEven(vx), sep);
-            } else {
-                value.fixed(vx, sep);
-            }
-            value.put(" Y=");
-            if (velocity) {
-                value.general(roundHalfEven(vy), sep);
-            } else {
-                value.fixed(vy, sep);
-            }
-            model.canvas.text(*lx, *ly, value.view(), kLabelText, background);
+            model.canvas.label(*lx, *ly,
+                               velocity ? LabelFormat::Velocity : LabelFormat::Acceleration, vx, vy,
+                               sep, kLabelText, background);
         }
     }
 }

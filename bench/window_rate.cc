@@ -1,0 +1,98 @@
+// How many of the 1 ms clock's ticks the running main window keeps, with 100 bodies and both
+// overlays on, against the same clock with an empty handler; and how many frames it paints.
+// Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. Optional argument: seconds per
+// measurement (default 3).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/model.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+#include "ui/canvas_widget.h"
+#include "ui/main_window.h"
+#include "ui/tick_source.h"
+
+namespace {
+
+using namespace sidereon;
+
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double emptyRate(int ms) {
+    TickSource source(1);
+    long ticks = 0;
+    QObject::connect(&source, &TickSource::tick, [&] { ++ticks; });
+    QElapsedTimer clock;
+    source.start();
+    clock.start();
+    spin(ms);
+    source.stop();
+    return ticks * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
+struct WindowRates {
+    double ticks;
+    double frames;
+};
+
+WindowRates windowRate(int ms) {
+    Model model;
+    testing::FakeDialogs dialogs;
+    model.dialogs = &dialogs;
+    testing::useDefaultSettings(model);
+    model.settings.Kappa = 1000;  // weakly bound: all 100 stay apart while measured
+    model.settings.ShowVelocityVectors = true;
+    model.settings.ShowAccelerationVectors = true;
+    // A 10 x 10 grid over the visible surface, every body with its labels on screen.
+    for (int i = 0; i < 100; ++i) {
+        AddBody(model, Color::rgb(static_cast<std::uint8_t>(i * 2), 80, 200), -300 + (i % 10) * 62,
+                -200 + (i / 10) * 44, (i % 7) - 3, (i % 5) - 2, 1);
+    }
+    TForm1 window(model);
+    window.show();
+    spin(200);
+    const long framesBefore = window.canvas()->framesPainted();
+    QElapsedTimer clock;
+    window.SpeedButton1Click();
+    clock.start();
+    spin(ms);
+    const int steps = model.step.StepCounter;
+    const double elapsed = static_cast<double>(clock.elapsed());
+    window.SpeedButton1Click();
+    if (model.bodies.BodyCount != 100) {
+        std::fprintf(stderr, "warning: %d bodies left\n", model.bodies.BodyCount);
+    }
+    return {steps * 1000.0 / elapsed,
+            (window.canvas()->framesPainted() - framesBefore) * 1000.0 / elapsed};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
+    // Alternate the two, so that a change in the machine's load hits both alike.
+    double empty = 0, ticks = 0, frames = 0;
+    for (int round = 0; round < 2; ++round) {
+        empty += emptyRate(ms / 2);
+        WindowRates w = windowRate(ms / 2);
+        ticks += w.ticks;
+        frames += w.frames;
+    }
+    empty /= 2;
+    ticks /= 2;
+    frames /= 2;
+    std::printf("empty_handler_ticks_per_second=%.0f\n", empty);
+    std::printf("window_ticks_per_second=%.0f\n", ticks);
+    std::printf("ratio=%.3f\n", ticks / empty);
+    std::printf("frames_per_second=%.1f\n", frames);
+    return 0;
+}

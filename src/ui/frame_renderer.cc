@@ -1,0 +1,127 @@
+#include "ui/frame_renderer.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+
+#include "core/model.h"
+#include "ui/color_resolve.h"
+
+namespace sidereon {
+
+std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
+                                                  const QPalette& palette, const QFont& font) {
+    auto frame = std::make_shared<FrameSnapshot>();
+    frame->size = size;
+    frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
+    frame->font = font;
+    const auto& ops = model.canvas.ops();
+    frame->ops.resize(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
+        FrameSnapshot::Op& out = frame->ops[i];
+        out.line = op.kind == DrawOp::Kind::Line;
+        out.x1 = op.x1;
+        out.y1 = op.y1;
+        out.x2 = op.x2;
+        out.y2 = op.y2;
+        out.color = toQColor(op.color, palette).rgb();
+        if (!out.line) {
+            out.background = toQColor(op.background, palette).rgb();
+            std::string_view text = op.textView();
+            out.textLength = static_cast<unsigned char>(std::min<std::size_t>(text.size(), 64));
+            std::memcpy(out.text, text.data(), out.textLength);
+        }
+    }
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& body = model.bodies.at(n);
+        if (body.Active && body.Shape.visible) {
+            const Disc& d = body.Shape;
+            frame->discs.push_back(
+                {d.left, d.top, d.width, d.height, toQColor(d.color, palette).rgb()});
+        }
+    }
+    return frame;
+}
+
+namespace {
+
+bool meets(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+           const QRect& area) {
+    return left + width > area.left() && left <= area.right() && top + height > area.top() &&
+           top <= area.bottom();
+}
+
+}  // namespace
+
+void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
+    const QRect area(QPoint(0, 0), frame.size);
+    painter.fillRect(area, QColor::fromRgb(frame.background));
+    painter.setFont(frame.font);
+    const QFontMetrics metrics(frame.font);
+    const int ascent = metrics.ascent();
+    const int lineHeight = metrics.height();
+    for (const FrameSnapshot::Op& op : frame.ops) {
+        if (op.line) {
+            painter.setPen(QPen(QColor::fromRgb(op.color), 0));
+            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+            continue;
+        }
+        if (op.x1 > area.right() || op.y1 > area.bottom() ||
+            std::int64_t{op.y1} + lineHeight < area.top()) {
+            continue;  // a label that starts beyond the surface cannot show
+        }
+        const QString text = QString::fromUtf8(op.text, op.textLength);
+        const QRect box(op.x1, op.y1, metrics.horizontalAdvance(text), lineHeight);
+        if (!box.intersects(area)) {
+            continue;
+        }
+        painter.fillRect(box, QColor::fromRgb(op.background));
+        painter.setPen(QColor::fromRgb(op.color));
+        painter.drawText(op.x1, op.y1 + ascent, text);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1));
+    for (const FrameSnapshot::DiscShape& d : frame.discs) {
+        if (!meets(d.left, d.top, d.width, d.height, area)) {
+            continue;
+        }
+        painter.setBrush(QColor::fromRgb(d.color));
+        // The outline lies inside the disc's box, as a circle control draws it.
+        painter.drawEllipse(QRectF(d.left + 0.5, d.top + 0.5, d.width - 1.0, d.height - 1.0));
+    }
+}
+
+FrameRenderer::FrameRenderer(QObject* parent)
+    : QObject(parent), thread_(new QThread), worker_(new QObject) {
+    worker_->moveToThread(thread_);
+    thread_->start();
+}
+
+FrameRenderer::~FrameRenderer() {
+    thread_->quit();
+    thread_->wait();
+    delete worker_;
+    delete thread_;
+}
+
+void FrameRenderer::render(std::shared_ptr<const FrameSnapshot> frame, QObject* receiver,
+                           std::function<void(QImage)> done) {
+    QMetaObject::invokeMethod(
+        worker_,
+        [frame = std::move(frame), receiver, done = std::move(done)] {
+            QImage image(frame->size, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                paintSnapshot(painter, *frame);
+            }
+            // Dropped if the receiver has gone meanwhile.
+            QMetaObject::invokeMethod(
+                receiver, [done, image = std::move(image)] { done(image); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace sidereon

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPalette;
+class QThread;
+
+namespace sidereon {
+
+struct Model;
+
+// Everything one frame of the drawing surface shows, copied out of the model with every
+// colour resolved, so that it can be painted away from the model and its thread.
+struct FrameSnapshot {
+    struct Op {
+        bool line = true;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        QRgb color = 0, background = 0;
+        unsigned char textLength = 0;
+        char text[64] = {};
+    };
+    struct DiscShape {
+        int left, top, width, height;
+        QRgb color;
+    };
+
+    QSize size;
+    QRgb background = 0;
+    QFont font;
+    std::vector<Op> ops;
+    std::vector<DiscShape> discs;
+};
+
+std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
+                                                  const QPalette& palette, const QFont& font);
+// The background, the operations in order, then the discs (only what meets `size`).
+void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
+
+// Paints snapshots into images on a thread of its own, so that painting a full table with
+// both overlays does not hold up the 1 ms clock of the interface thread.
+class FrameRenderer : public QObject {
+    Q_OBJECT
+  public:
+    explicit FrameRenderer(QObject* parent = nullptr);
+    ~FrameRenderer() override;
+
+    // Renders and then delivers the image to `receiver`'s thread through `done`.
+    void render(std::shared_ptr<const FrameSnapshot> frame, QObject* receiver,
+                std::function<void(QImage)> done);
+
+  private:
+    QThread* thread_;
+    QObject* worker_;
+};
+
+}  // namespace sidereon

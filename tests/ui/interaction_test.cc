@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
+
+#include "core/model.h"
+#include "files/records.h"
+#include "support/artifacts.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/body_dialog.h"
+#include "ui/canvas_widget.h"
+#include "ui/main_window.h"
+#include "ui/spin_button.h"
+#include "ui/splash_window.h"
+#include "ui/tick_source.h"
+#include "view/mouse.h"
+
+namespace sidereon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers modal windows as a user would: records each one and closes it.
+class ModalDriver : public QObject {
+  public:
+    struct Seen {
+        QString kind;  // "splash" or "message"
+        QString caption;
+        QString text;
+    };
+
+    ModalDriver() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    std::vector<Seen> seen;
+    std::function<void(QWidget*)> onDialog;  // for other modal windows
+
+  private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last_) {
+            return;
+        }
+        if (auto* splash = qobject_cast<TForm8*>(modal)) {
+            last_ = modal;
+            seen.push_back({QStringLiteral("splash"), splash->windowTitle(), {}});
+            return;  // it closes by itself
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.push_back({QStringLiteral("message"), box->windowTitle(), box->text()});
+            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
+                                                                              : QMessageBox::No)
+                ->click();
+            return;
+        }
+        if (onDialog) {
+            last_ = modal;
+            onDialog(modal);
+        }
+    }
+
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+TEST(StartUp, WithoutASettingsFileShowsTheMessagesAfterTheSplash) {
+    testing::TempFolder folder;
+    fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    ModalDriver driver;
+    {
+        SidereonApplication app(30);
+        fs::current_path(previous);
+        ASSERT_EQ(driver.seen.size(), 3u);
+        EXPECT_EQ(driver.seen[0].kind, QStringLiteral("splash"));
+        EXPECT_EQ(driver.seen[1].caption, QStringLiteral("Chyba"));
+        EXPECT_TRUE(driver.seen[1].text.startsWith(QStringLiteral("Chyba při čtení nastaneví")));
+        EXPECT_EQ(driver.seen[2].caption, QStringLiteral("Hlášení"));
+        fs::path created = folder / "Config.cng";
+        ASSERT_TRUE(fs::exists(created));
+        EXPECT_EQ(fs::file_size(created), 80u);
+        TForm1& w = app.mainWindow();
+        Model& m = app.model();
+        EXPECT_EQ(w.fieldEdit(ParameterFields::G)->text(), QStringLiteral("10000000"));
+        EXPECT_EQ(w.fieldEdit(ParameterFields::Z)->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.fieldEdit(ParameterFields::Ac)->text(), QStringLiteral("300"));
+        EXPECT_DOUBLE_EQ(m.settings.TimeStep, 1.0 / 300.0);
+        EXPECT_EQ(m.status.panel(3), "Simulátor je připraven...");
+        EXPECT_EQ(m.status.start1Caption(), "Start");
+        EXPECT_FALSE(m.run.Running);
+        EXPECT_EQ(m.bodies.BodyCount, 0);
+        EXPECT_EQ(m.step.MinDistance, 100);
+        EXPECT_EQ(m.os.OsPlatformId, 2);
+        for (const char* name : {"TForm2", "TForm3", "TForm4", "THelp", "Tabout", "Teditor",
+                                 "TForm8", "TOptions", "TOSverze"}) {
+            QWidget* win = app.window(name);
+            ASSERT_NE(win, nullptr) << name;
+            EXPECT_FALSE(win->isVisible()) << name;
+        }
+        EXPECT_EQ(app.window("TForm3")->windowTitle(), QStringLiteral("Hlavní Nabídka"));
+    }
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST(StartUp, SplashClosesAtItsSecondTickOrAtAClick) {
+    TForm8 splash(1000);
+    splash.show();
+    splash.Timer1Timer();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(splash.SplashTicksLeft, 1);
+    splash.Timer1Timer();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.size(), QSize(325, 237));
+    TForm8 clicked(1000);
+    clicked.show();
+    QTest::mouseClick(clicked.Image1, Qt::LeftButton);
+    EXPECT_FALSE(clicked.isVisible());
+    EXPECT_FALSE(clicked.Timer1.isActive());
+}
+
+class InteractionGuiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        testing::useDefaultSettings(model);
+        window = std::make_unique<TForm1>(model);
+        dialog = std::make_unique<TForm2>(model, window.get());
+        window->setBodyDialog(dialog.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        dialog.reset();
+        window.reset();
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    QLineEdit* edit(ParameterFields::Field f) { return window->fieldEdit(f); }
+    void typeInto(QLineEdit* e, const QString& keys) { QTest::keyClicks(e, keys); }
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(pos), window->canvas()->mapToGlobal(QPointF(pos)), button,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(window->canvas(), &event);
+    }
+    void wheel(int notches) {
+        QPoint pos(300, 200);
+        QWheelEvent event(QPointF(pos), window->mapToGlobal(QPointF(pos)), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(window.get(), &event);
+    }
+    QPoint centreOf(int slot) {
+        const Disc& d = model.bodies[slot].Shape;
+        return QPoint(d.left + d.width / 2, d.top + d.height / 2);
+    }
+    // The pixel where a world point is drawn.
+    QPoint pixelOf(double x, double y) {
+        PixelPoint p = WorldToScreen(model.view, x, y);
+        return QPoint(p.x, p.y);
+    }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TForm2> dialog;
+};
+
+TEST_F(InteractionGuiTest, TypingIntoTheFieldsTakesEffectAndSnapsBack) {
+    QLineEdit* g = edit(ParameterFields::G);
+    g->selectAll();
+    typeInto(g, QStringLiteral("1"));
+    EXPECT_EQ(model.settings.Kappa, 1);
+    typeInto(g, QStringLiteral("2"));
+    EXPECT_EQ(model.settings.Kappa, 12);
+    typeInto(g, QStringLiteral("3"));
+    EXPECT_EQ(model.settings.Kappa, 123);
+    QLineEdit* z = edit(ParameterFields::Z);
+    z->selectAll();
+    QTest::keyClick(z, Qt::Key_Backspace);
+    EXPECT_EQ(z->text(), QStringLiteral("1"));  // refilled at once
+    QLineEdit* ac = edit(ParameterFields::Ac);
+    ac->selectAll();
+    typeInto(ac, QStringLiteral("0"));
+    EXPECT_EQ(ac->text(), QStringLiteral("300"));
+}
+
+TEST_F(InteractionGuiTest, SpinButtonsStepTheFields) {
+    SpinButton* ac = window->spinButton(ParameterFields::Ac);
+    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
+    EXPECT_EQ(edit(ParameterFields::Ac)->text(), QStringLiteral("290"));
+    QLineEdit* acEdit = edit(ParameterFields::Ac);
+    acEdit->selectAll();
+    typeInto(acEdit, QStringLiteral("1"));
+    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
+    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
+    QTest::mouseClick(ac->upButton(), Qt::LeftButton);
+    EXPECT_EQ(acEdit->text(), QStringLiteral("11"));
+    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
+    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
+    QTest::mouseClick(window->spinButton(ParameterFields::Z)->upButton(), Qt::LeftButton);
+    EXPECT_EQ(edit(ParameterFields::Z)->text(), QStringLiteral("1.1"));
+    EXPECT_DOUBLE_EQ(model.view.Zoom, 1.1);
+}
+
+TEST_F(InteractionGuiTest, WheelZoomsByTenthsAboutThePointer) {
+    QPoint over = pixelOf(100, 50);
+    send(QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+    wheel(1);
+    wheel(1);
+    wheel(1);
+    EXPECT_EQ(edit(ParameterFields::Z)->text(), QStringLiteral("1.331"));
+    EXPECT_EQ(model.view.OffsetX, -100);
+    EXPECT_EQ(model.view.OffsetY, -50);
+    window->refreshNow();
+    EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("X: 100.00 Y: 50.00"));
+}
+
+TEST_F(InteractionGuiTest, LeftClickOnEmptySpaceOpensTheAddDialog) {
+    QPoint p = pixelOf(40, -30);
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Přidat těleso"));
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Přidat"));
+    EXPECT_TRUE(dialog->Button3->isHidden());
+    EXPECT_TRUE(dialog->CheckBox1->isHidden());
+    EXPECT_EQ(dialog->edit(1)->text(), QStringLiteral("40"));
+    EXPECT_EQ(dialog->edit(2)->text(), QStringLiteral("-30"));
+    dialog->edit(5)->setText(QStringLiteral("4"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(model.bodies[1].Active);
+    EXPECT_EQ(model.bodies[1].X, 40);
+    EXPECT_EQ(model.bodies[1].Mass, 4);
+}
+
+TEST_F(InteractionGuiTest, LeftClickWhileRunningPausesAroundAModalDialog) {
+    AddBody(model, kRed, 200, 0, 0, 0, 1);
+    window->SpeedButton1Click();
+    ASSERT_TRUE(model.run.Running);
+    bool sawStopped = false;
+    bool sawModal = false;
+    QTimer::singleShot(20, [&] {
+        sawModal = dialog->isVisible() && dialog->isModal();
+        sawStopped = !model.run.Running;
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);  // Zpět
+    });
+    send(QEvent::MouseButtonPress, pixelOf(-100, 0), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(sawStopped);
+    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(window->timer1()->isActive());
+    window->SpeedButton1Click();
+}
+
+TEST_F(InteractionGuiTest, ClickOnADiscOpensItInEditModeAndBadInputIsRefused) {
+    int s = AddBody(model, Color::rgb(0, 0, 255), 50, 60, 7, -8, 9);
+    send(QEvent::MouseButtonPress, centreOf(s), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centreOf(s), Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Parametry tělesa"));
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Použít"));
+    EXPECT_FALSE(dialog->Button3->isHidden());
+    EXPECT_EQ(dialog->edit(1)->text(), QStringLiteral("50"));
+    EXPECT_EQ(dialog->edit(3)->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialog->edit(5)->text(), QStringLiteral("9"));
+    EXPECT_EQ(dialog->panelColor(), Color::rgb(0, 0, 255));
+    EXPECT_EQ(model.bodies.SelectedBody, s);  // the disc's release does not apply
+
+    dialog->edit(5)->setText(QStringLiteral("abc"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().text, "Některý z parametrů je neplatný!");
+    EXPECT_EQ(model.bodies[s].Mass, 9);
+    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(InteractionGuiTest, MiddleDragEntersTheVelocity) {
+    int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    send(QEvent::MouseButtonPress, centreOf(s), Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(model.bodies.SelectedBody, s);
+    QPoint to = pixelOf(30, -40);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(dialog->edit(3)->text(), QStringLiteral("30"));
+    EXPECT_EQ(dialog->edit(4)->text(), QStringLiteral("-40"));
+    QImage shot = window->grab().toImage();
+    shot.save(testing::artifactPath(QStringLiteral("middle_drag.png")));
+    // The dialog still holds add mode's position fields from its creation: edit mode was
+    // never opened, so apply adds a body at (0, 0) with the pointed velocity.
+    dialog->setDialogMode(2);
+    dialog->setEditedBody(s);
+    send(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(model.bodies.SelectedBody, 0);
+    EXPECT_EQ(model.bodies.BodyCount, 1);
+    EXPECT_EQ(model.bodies[1].VX, 30);
+    EXPECT_EQ(model.bodies[1].VY, -40);
+}
+
+TEST_F(InteractionGuiTest, EditingAFollowedBodyKeepsOrEndsTheFollowing) {
+    for (int i = 0; i < 5; ++i) {
+        AddBody(model, kRed, i * 100.0 - 200, 0, 0, 0, 1);
+    }
+    RemoveBody(model, 2);
+    model.bodies.FollowIndex = 5;
+    PlaceDiscs(model);
+    send(QEvent::MouseButtonPress, centreOf(5), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->CheckBox1->isChecked());
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(model.bodies.FollowIndex, 2);  // moved to the lowest free slot, still followed
+    send(QEvent::MouseButtonPress, centreOf(2), Qt::LeftButton, Qt::LeftButton);
+    dialog->CheckBox1->setChecked(false);
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+}
+
+TEST_F(InteractionGuiTest, ArrowButtonsResetAndFullScreen) {
+    int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    edit(ParameterFields::Z)->selectAll();
+    typeInto(edit(ParameterFields::Z), QStringLiteral("2"));
+    const int top = model.bodies[s].Shape.top;
+    QTest::mouseClick(window->arrowButton("Up"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(model.view.OffsetY, model.view.Height / 15.0 / 2.0);
+    EXPECT_NEAR(model.bodies[s].Shape.top - top, model.view.Height / 15.0, 1.0);
+    QTest::mouseClick(window->arrowButton("Left"), Qt::LeftButton);
+    EXPECT_GT(model.view.OffsetX, 0);
+    window->SpeedButton2Click();
+    EXPECT_EQ(model.view.Zoom, 1);
+    EXPECT_EQ(model.view.OffsetX, 0);
+    EXPECT_EQ(model.view.OffsetY, 0);
+    EXPECT_EQ(edit(ParameterFields::Z)->text(), QStringLiteral("1"));
+
+    window->ToggleFullScreen();
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->isMaximized());
+    window->ToggleFullScreen();
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_TRUE(window->fullScreenNext());
+
+    const int left = model.bodies[s].Shape.left;
+    window->ToolBar2Click();
+    window->StatusBar2Click();
+    window->ipky1Click();
+    EXPECT_TRUE(window->toolBar()->isHidden());
+    EXPECT_TRUE(window->arrowButton("Up")->isHidden());
+    EXPECT_EQ(model.bodies[s].Shape.left, left);
+    window->ipky1Click();
+    EXPECT_FALSE(window->arrowButton("Down")->isHidden());
+}
+
+}  // namespace
+}  // namespace sidereon
