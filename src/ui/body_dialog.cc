@@ -105,7 +105,9 @@ void TForm2::paintPanel() {
 }
 
 void TForm2::setField(int index, std::string_view text) {
-    edit(index)->setText(fromUtf8(text));
+    QLineEdit* e = edit(index);
+    e->setText(fromUtf8(text));
+    e->setCursorPosition(0);  // a long number shows from its first digit
 }
 
 void TForm2::setPanelColor(Color color) {

@@ -305,8 +305,8 @@ TEST_F(InteractionGuiTest, MiddleDragEntersTheVelocity) {
     EXPECT_EQ(dialog->edit(4)->text(), QStringLiteral("-40"));
     QImage shot = window->grab().toImage();
     shot.save(testing::artifactPath(QStringLiteral("middle_drag.png")));
-    // The dialog still holds add mode's position fields from its creation: edit mode was
-    // never opened, so apply adds a body at (0, 0) with the pointed velocity.
+    // As after "Zadat ručně(mouse3)": the dialog is in edit mode for the selected body, and
+    // the release replaces that body by one with the pointed velocity.
     dialog->setDialogMode(2);
     dialog->setEditedBody(s);
     send(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
