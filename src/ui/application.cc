@@ -2,10 +2,13 @@
 
 #include <QLocale>
 
+#include <QCoreApplication>
 #include "ui/body_dialog.h"
 #include "ui/main_window.h"
-#include "ui/placeholder_window.h"
+#include "ui/options_dialog.h"
+#include "ui/preset_window.h"
 #include "ui/qt_user_dialogs.h"
+#include "ui/small_windows.h"
 #include "ui/splash_window.h"
 
 namespace sidereon {
@@ -25,16 +28,31 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
     form2_ = std::make_unique<TForm2>(model_, form1_.get());
     form1_->setBodyDialog(form2_.get());
     QWidget* parent = form1_.get();
-    others_[0] = std::make_unique<PlaceholderWindow>("TForm3", "Hlavní Nabídka", parent);
-    others_[1] = std::make_unique<PlaceholderWindow>("TForm4", "Odejít...", parent);
-    others_[2] = std::make_unique<PlaceholderWindow>("THelp", "Pomoc", parent);
-    others_[3] = std::make_unique<PlaceholderWindow>("Tabout", "O programu", parent);
-    others_[4] = std::make_unique<PlaceholderWindow>("Teditor", "Nabídka systémů", parent);
+    auto* form3 = new TForm3(parent);
+    auto* form4 = new TForm4(parent);
+    auto* help = new THelp(parent);
+    auto* about = new Tabout(model_.os.OsPlatformId, nullptr, parent);
+    auto* editor = new Teditor(parent);
     // A second splash instance that is never shown; its timer closes it while hidden.
-    others_[5] = std::make_unique<TForm8>(splashTickMs, parent);
-    others_[6] = std::make_unique<PlaceholderWindow>("TOptions", "Nastavení", parent);
-    others_[7] =
-        std::make_unique<PlaceholderWindow>("TOSverze", "Verze vašeho operačního systému", parent);
+    auto* splash = new TForm8(splashTickMs, parent);
+    auto* options =
+        new TOptions(model_, &form1_->fields(), std::filesystem::current_path(), parent);
+    auto* version = new TOSverze(model_.os, parent);
+    about->setVersionWindow(version);
+    others_[0].reset(form3);
+    others_[1].reset(form4);
+    others_[2].reset(help);
+    others_[3].reset(about);
+    others_[4].reset(editor);
+    others_[5].reset(splash);
+    others_[6].reset(options);
+    others_[7].reset(version);
+    form4->endProgram = [this](int code) {
+        if (endProgram_) {
+            endProgram_(code);
+        }
+    };
+    form1_->setCommandWindows({editor, form3, form4, help, about, options});
 }
 
 SidereonApplication::~SidereonApplication() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <functional>
 #include <memory>
 
 #include "core/model.h"
@@ -24,6 +26,9 @@ class SidereonApplication {
     TForm1& mainWindow() { return *form1_; }
     TForm2& bodyDialog() { return *form2_; }
     QWidget* window(const char* className) const;
+    // How "Ano" in the exit confirmation ends the program; by default the event loops end
+    // and the program returns the code.
+    void setEndProgram(std::function<void(int)> end) { endProgram_ = std::move(end); }
 
   private:
     Model model_;
@@ -31,6 +36,7 @@ class SidereonApplication {
     std::unique_ptr<QtUserDialogs> dialogs_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<QWidget> others_[8];
+    std::function<void(int)> endProgram_ = [](int code) { QCoreApplication::exit(code); };
 };
 
 // The user's decimal separator, '.' or ','.

@@ -1,17 +1,21 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <vector>
 
 #include "core/model.h"
 #include "core/run_control.h"
@@ -20,12 +24,16 @@
 #include "files/system_commands.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
+#include "ui/options_dialog.h"
 #include "ui/os_version.h"
+#include "ui/preset_window.h"
+#include "ui/small_windows.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
 #include "view/mouse.h"
+#include "view/presets_logic.h"
 #include "view/vector_overlay.h"
 #include "view/view_commands.h"
 
@@ -34,6 +42,15 @@ namespace sidereon {
 namespace {
 QString fromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Shows a modeless window, or brings it to the front when it is open already.
+void showModeless(QWidget* window) {
+    if (window != nullptr) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
 }
 }  // namespace
 
@@ -44,6 +61,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
+    createMenuBar();
     createCanvas();
     createToolBar();
     createParameterFields();
@@ -66,7 +84,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     model_.status.setListener(this);
     fields_.setListener(this);
 
-    resize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     applyOuterSize();
 }
 
@@ -98,14 +116,22 @@ void TForm1::createToolBar() {
     };
     const Button buttons[] = {
         {"SpeedButton1", "Start(Stop)", ToolIcon::StartStop, &TForm1::SpeedButton1Click},
+        {"SpeedButton2", "Souřadnice na střed", ToolIcon::ResetView, &TForm1::SpeedButton2Click},
+        {"SpeedButton3", "Smazat tělesa", ToolIcon::ClearBodies, &TForm1::SpeedButton3Click},
+        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
         {"SpeedButton5", "Opačná rychlost", ToolIcon::Reverse, &TForm1::SpeedButton5Click},
         {"SpeedButton7", "Vek. rychlosti", ToolIcon::VelocityVectors, &TForm1::SpeedButton7Click},
         {"SpeedButton8", "Vek. Zrychlení", ToolIcon::AccelerationVectors,
          &TForm1::SpeedButton8Click},
-        {"SpeedButton2", "Souřadnice na střed", ToolIcon::ResetView, &TForm1::SpeedButton2Click},
         {"SpeedButton6", "Celá obrazovka", ToolIcon::FullScreen, &TForm1::SpeedButton6Click},
+        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
+        {"SpeedButton4", "Pomoc", ToolIcon::Help, &TForm1::SpeedButton4Click},
     };
     for (const Button& b : buttons) {
+        if (b.name == nullptr) {
+            ToolBar1->addSeparator();
+            continue;
+        }
         QAction* action = ToolBar1->addAction(makeToolIcon(b.icon), QString::fromUtf8(b.hint));
         action->setObjectName(QString::fromLatin1(b.name));
         action->setToolTip(QString::fromUtf8(b.hint));
@@ -266,8 +292,205 @@ void TForm1::createPopupMenu1() {
     Start1 = PopupMenu1->addAction(fromUtf8(model_.status.start1Caption()));
     Start1->setObjectName(QStringLiteral("Start1"));
     connect(Start1, &QAction::triggered, this, &TForm1::Start1Click);
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (TForm1::*handler)();
+    };
+    const Item items[] = {{"Reset1", "Reset", &TForm1::Reset1Click},
+                          {"Smazatve1", "Smazat vše", &TForm1::Smazatve1Click},
+                          {nullptr, nullptr, nullptr},
+                          {"Menu1", "Menu", &TForm1::Menu1Click},
+                          {nullptr, nullptr, nullptr},
+                          {"Nast1", "Načíst", &TForm1::Nast1Click},
+                          {"Uloit1", "Uložit", &TForm1::Uloit1Click},
+                          {nullptr, nullptr, nullptr}};
+    for (const Item& item : items) {
+        if (item.name == nullptr) {
+            PopupMenu1->addSeparator();
+            continue;
+        }
+        QAction* a = PopupMenu1->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QString::fromLatin1(item.name));
+        connect(a, &QAction::triggered, this, item.handler);
+    }
     connect(canvas_, &CanvasWidget::popupRequested, this,
             [this](QPoint global) { PopupMenu1->popup(global); });
+}
+
+void TForm1::createMenuBar() {
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (TForm1::*handler)();
+    };
+    struct Menu {
+        const char* caption;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"Soubor",
+         {{"NovProjekt1", "Nový Projekt", &TForm1::NovProjekt1Click},
+          {"HotovSystmy1", "Hotové Systémy", &TForm1::HotovSystmy1Click},
+          {nullptr, nullptr, nullptr},
+          {"Nahrt1", "Nahrát", &TForm1::Nahrt1Click},
+          {"Uloit2", "Uložit", &TForm1::Uloit2Click},
+          {nullptr, nullptr, nullptr},
+          {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
+        {"Nástroje", {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click}}},
+        {"Zobrazit",
+         {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
+          {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
+          {"ipky1", "Šipky", &TForm1::ipky1Click}}},
+        {"Pomoc",
+         {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
+          {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
+    };
+    for (const Menu& m : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        for (const Item& item : m.items) {
+            if (item.name == nullptr) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromUtf8(item.caption));
+            a->setObjectName(QString::fromLatin1(item.name));
+            connect(a, &QAction::triggered, this, item.handler);
+        }
+    }
+}
+
+QAction* TForm1::menuAction(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TForm1::setCommandWindows(const CommandWindows& windows) {
+    windows_ = windows;
+    if (windows_.editor != nullptr) {
+        windows_.editor->setLoader([this](Preset p) { loadPreset(static_cast<int>(p)); });
+        windows_.editor->setOnBack([this] {
+            ClearCanvas(model_);
+            RefreshBodies(model_);
+            DrawVelocityVectors(model_);
+        });
+    }
+    if (TForm3* menu = windows_.mainMenu) {
+        menu->onPresets = [this] { showModeless(windows_.editor); };
+        menu->onSettings = [this] { showModeless(windows_.options); };
+        menu->onLoad = [this] { loadSystem(); };
+        menu->onSave = [this] { saveSystem(); };
+        menu->onAbout = [this] { Oprogramu1Click(); };
+        menu->onHelp = [this] { showModeless(windows_.help); };
+        menu->onExit = [this] { exitConfirmation(); };
+    }
+    if (windows_.exitConfirmation != nullptr && windows_.options != nullptr) {
+        windows_.exitConfirmation->saveSettings = [this] { windows_.options->Button1Click(); };
+    }
+    if (windows_.options != nullptr) {
+        windows_.options->onHelp = [this] { showModeless(windows_.help); };
+        windows_.options->onRedraw = [this] { refreshNow(); };
+    }
+}
+
+void TForm1::loadPreset(int preset) {
+    LoadPreset(model_, fields_, static_cast<Preset>(preset));
+    // Choosing a preset closes the main-menu window too, as its "Zpět" would.
+    if (windows_.mainMenu != nullptr && windows_.mainMenu->isVisible()) {
+        windows_.mainMenu->reject();
+    }
+    if (windows_.editor != nullptr) {
+        windows_.editor->hide();
+    }
+}
+
+void TForm1::SpeedButton3Click() {
+    ClearBodies(model_);
+}
+void TForm1::Smazatve1Click() {
+    ClearBodies(model_);
+}
+void TForm1::Reset1Click() {
+    ResetView(model_, fields_);
+}
+void TForm1::SpeedButton4Click() {
+    showModeless(windows_.help);
+}
+void TForm1::Pomoc2Click() {
+    showModeless(windows_.help);
+}
+void TForm1::Nastaven1Click() {
+    showModeless(windows_.options);
+}
+void TForm1::Nahrt1Click() {
+    loadSystem();
+}
+void TForm1::Nast1Click() {
+    loadSystem();
+}
+void TForm1::Uloit2Click() {
+    saveSystem();
+}
+void TForm1::Uloit1Click() {
+    saveSystem();
+}
+
+void TForm1::Oprogramu1Click() {
+    if (windows_.about != nullptr) {
+        windows_.about->exec();
+    }
+}
+
+void TForm1::NovProjekt1Click() {
+    AskToSaveChanges(model_, fileDialogs_);
+    syncTimerWithRunState();
+    ClearBodies(model_);
+    ResetView(model_, fields_);
+}
+
+void TForm1::HotovSystmy1Click() {
+    AskToSaveChanges(model_, fileDialogs_);
+    syncTimerWithRunState();
+    showModeless(windows_.editor);
+}
+
+void TForm1::Menu1Click() {
+    if (windows_.mainMenu == nullptr) {
+        return;
+    }
+    const bool wasRunning = model_.run.Running;
+    if (wasRunning) {
+        ToggleRun(model_);
+        syncTimerWithRunState();
+        refreshNow();
+    }
+    windows_.mainMenu->exec();
+    PlaceDiscs(model_);
+    if (wasRunning) {
+        ToggleRun(model_);
+        syncTimerWithRunState();
+    }
+}
+
+void TForm1::Odejt1Click() {
+    exitConfirmation();
+}
+
+void TForm1::exitConfirmation() {
+    if (windows_.exitConfirmation == nullptr) {
+        return;
+    }
+    const bool wasRunning = model_.run.Running;
+    model_.run.Running = false;  // a pause that leaves the status texts as they are
+    syncTimerWithRunState();
+    windows_.exitConfirmation->exec();
+    model_.run.Running = wasRunning;
+    syncTimerWithRunState();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program at once, whatever else is open.
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 void TForm1::createTimer() {

@@ -24,7 +24,23 @@ class CanvasWidget;
 class MouseHandlers;
 class SpinButton;
 class TForm2;
+class TForm3;
+class TForm4;
+class THelp;
+class Tabout;
+class Teditor;
+class TOptions;
 class TickSource;
+
+// The windows the main window's commands open; all created by the application.
+struct CommandWindows {
+    Teditor* editor = nullptr;
+    TForm3* mainMenu = nullptr;
+    TForm4* exitConfirmation = nullptr;
+    THelp* help = nullptr;
+    Tabout* about = nullptr;
+    TOptions* options = nullptr;
+};
 
 // The main window. Its client area is the drawing surface, and the tool bar, the status bar
 // and the arrow buttons lie over it; the view centre is half of the window's outer size,
@@ -51,6 +67,9 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     void FormCreate(int splashTickMs = 1000);
     // The body dialog the mouse handlers open; created after this window.
     void setBodyDialog(TForm2* dialog);
+    // The other windows, once they exist; connects their buttons to the commands.
+    void setCommandWindows(const CommandWindows& windows);
+    QAction* menuAction(const char* name) const;
 
     CanvasWidget* canvas() const { return canvas_; }
     QToolBar* toolBar() const { return ToolBar1; }
@@ -90,6 +109,24 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     void ToolBar2Click();
     void StatusBar2Click();
     void ipky1Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void NovProjekt1Click();
+    void HotovSystmy1Click();
+    void Nahrt1Click();
+    void Uloit2Click();
+    void Odejt1Click();
+    void Nastaven1Click();
+    void Pomoc2Click();
+    void Oprogramu1Click();
+    void Reset1Click();
+    void Smazatve1Click();
+    void Menu1Click();
+    void Nast1Click();
+    void Uloit1Click();
+    // The exit confirmation: pauses without the status texts, resumes as it was.
+    void exitConfirmation();
+    void loadPreset(int preset);
 
     // The system-file commands; each leaves the simulation stopped.
     void saveSystem();
@@ -103,8 +140,10 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    void createMenuBar();
     void createCanvas();
     void createToolBar();
     void createParameterFields();
@@ -123,6 +162,7 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     ParameterFields fields_;
     std::unique_ptr<MouseHandlers> mouse_;
     TForm2* bodyDialog_ = nullptr;
+    CommandWindows windows_;
     CanvasWidget* canvas_ = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

@@ -75,6 +75,25 @@ QIcon makeToolIcon(ToolIcon kind) {
             p.drawLine(QPointF(1, 10), QPointF(19, 10));
             body(p, QPointF(10, 10), 3.5, QColor(220, 40, 40));
             break;
+        case ToolIcon::ClearBodies:
+            body(p, QPointF(7, 8), 4, QColor(230, 200, 40));
+            body(p, QPointF(13, 13), 3, QColor(80, 160, 240));
+            p.setPen(QPen(QColor(200, 0, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3, 3), QPointF(17, 17));
+            p.drawLine(QPointF(17, 3), QPointF(3, 17));
+            break;
+        case ToolIcon::Help: {
+            p.setPen(QPen(QColor(0, 70, 160), 1.2));
+            p.setBrush(QColor(200, 220, 255));
+            p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
+            QFont f(QStringLiteral("Sans Serif"));
+            f.setPixelSize(13);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(QColor(0, 70, 160));
+            p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        }
         case ToolIcon::FullScreen:
             p.setPen(QPen(QColor(40, 40, 120), 1.5));
             p.setBrush(QColor(200, 210, 240));

@@ -12,6 +12,8 @@ enum class ToolIcon {
     AccelerationVectors,
     ResetView,
     FullScreen,
+    ClearBodies,
+    Help,
 };
 
 QIcon makeToolIcon(ToolIcon kind);

@@ -66,16 +66,27 @@ class RunWindowTest : public ::testing::Test {
 };
 
 TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
-    const QStringList hints = {QStringLiteral("Start(Stop)"), QStringLiteral("Opačná rychlost"),
-                               QStringLiteral("Vek. rychlosti"), QStringLiteral("Vek. Zrychlení")};
+    // The whole bar in its order; a null entry is a separator.
+    const QStringList hints = {QStringLiteral("Start(Stop)"),
+                               QStringLiteral("Souřadnice na střed"),
+                               QStringLiteral("Smazat tělesa"),
+                               QString(),
+                               QStringLiteral("Opačná rychlost"),
+                               QStringLiteral("Vek. rychlosti"),
+                               QStringLiteral("Vek. Zrychlení"),
+                               QStringLiteral("Celá obrazovka"),
+                               QString(),
+                               QStringLiteral("Pomoc")};
     QStringList seen;
     for (QAction* a : window->toolBar()->actions()) {
-        if (a->objectName().startsWith(QStringLiteral("SpeedButton"))) {
+        if (a->isSeparator()) {
+            seen << QString();
+        } else if (a->objectName().startsWith(QStringLiteral("SpeedButton"))) {
             seen << a->toolTip();
             EXPECT_FALSE(a->icon().isNull());
         }
     }
-    EXPECT_EQ(seen.mid(0, 4), hints);
+    EXPECT_EQ(seen, hints);
     EXPECT_EQ(window->toolBar()->parentWidget(), window->canvas());
     EXPECT_EQ(window->toolBar()->geometry(), QRect(0, 0, 686, 28));
     EXPECT_EQ(window->statusBar1()->geometry(), QRect(0, 478 - 22, 686, 22));

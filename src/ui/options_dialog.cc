@@ -1,0 +1,270 @@
+#include "ui/options_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <fstream>
+
+#include "core/model.h"
+#include "core/number_text.h"
+#include "files/settings_dialog_logic.h"
+#include "files/settings_file.h"
+#include "ui/color_resolve.h"
+
+namespace sidereon {
+
+TOptions::TOptions(Model& model, ToolbarFields* fields, std::filesystem::path folder,
+                   QWidget* parent)
+    : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
+    setObjectName(QStringLiteral("TOptions"));
+    setWindowTitle(QStringLiteral("Nastavení"));
+    ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
+    build();
+    setFixedSize(371, 343);
+    FormCreate();
+}
+
+void TOptions::build() {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    setFont(f);
+    auto group = [this](const char* title, QRect r) {
+        auto* g = new QGroupBox(QString::fromUtf8(title), this);
+        g->setGeometry(r);
+        return g;
+    };
+    auto label = [](QWidget* parent, const char* text, int x, int y, int w = 90) {
+        auto* l = new QLabel(QString::fromUtf8(text), parent);
+        l->setGeometry(x, y, w, 16);
+        return l;
+    };
+    auto edit = [](QWidget* parent, const char* name, const char* text, int x, int y, int w = 80) {
+        auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(x, y, w, 21);
+        return e;
+    };
+
+    QGroupBox* basic = group("Základní výpočet...", QRect(8, 4, 175, 100));
+    label(basic, "Kappa :", 8, 22);
+    Edit1 = edit(basic, "Edit1", "10000000", 88, 18);
+    label(basic, "Zoom :", 8, 48);
+    Edit2 = edit(basic, "Edit2", "1", 88, 44);
+    label(basic, "Přesnost :", 8, 74);
+    Edit3 = edit(basic, "Edit3", "300", 88, 70);
+
+    QGroupBox* collision = group("Při kolizi...", QRect(8, 108, 175, 70));
+    RadioButton1 = new QRadioButton(QStringLiteral("Sloučení těles"), collision);
+    RadioButton1->setGeometry(8, 20, 160, 18);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("Zánik těles"), collision);
+    RadioButton2->setGeometry(8, 44, 160, 18);
+
+    QGroupBox* momentum = group("Hybnost...", QRect(8, 182, 175, 110));
+    CheckBox4 = new QCheckBox(QStringLiteral("Korekce Hybnosti"), momentum);
+    CheckBox4->setGeometry(8, 20, 160, 18);
+    CheckBox4->setChecked(true);
+    Label6 = label(momentum, "Každých:", 8, 50, 60);
+    Edit5 = edit(momentum, "Edit5", "10", 70, 46, 50);
+    Label7 = label(momentum, "Kroků", 126, 50, 45);
+
+    QGroupBox* animation = group("Animace...", QRect(188, 4, 175, 174));
+    CheckBox1 = new QCheckBox(QStringLiteral(" Vektor rychlosti"), animation);
+    CheckBox1->setGeometry(8, 20, 160, 18);
+    CheckBox1->setChecked(true);
+    CheckBox2 = new QCheckBox(QStringLiteral(" Vektor zrychlení"), animation);
+    CheckBox2->setGeometry(8, 42, 160, 18);
+    CheckBox2->setChecked(true);
+    Label9 = label(animation, "Násobič [v] :", 8, 70);
+    Edit7 = edit(animation, "Edit7", "1", 96, 66, 70);
+    Label10 = label(animation, "Násobič [a] :", 8, 96);
+    Edit8 = edit(animation, "Edit8", "50", 96, 92, 70);
+    label(animation, "Barva pozadí :", 8, 128);
+    Panel1 = new QPushButton(QStringLiteral("Klikni..."), animation);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(96, 122, 70, 26);
+    Panel1->setAutoDefault(false);
+
+    QGroupBox* step = group("Proměnný krok...", QRect(188, 182, 175, 110));
+    label(step, "Detail ( 0,1 >; [1] = Vypnuto :", 8, 18, 165);
+    Edit6 = edit(step, "Edit6", "0.01", 96, 36, 70);
+    label(step, "Změna kroku při hranici :", 8, 62, 165);
+    label(step, "[0] = Vypnuto", 8, 84, 85);
+    Edit9 = edit(step, "Edit9", "100", 96, 80, 70);
+
+    struct ButtonSpec {
+        QPushButton** slot;
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    const ButtonSpec buttons[] = {{&Button1, "Button1", "Uložit", "Uloží nastavení na disk"},
+                                  {&Button4, "Button4", "Default", "Obnoví standartní nastavení"},
+                                  {&Button2, "Button2", "Zpět", "Odejít bez uložení nastavení"},
+                                  {&Button3, "Button3", "Nápověda", "Pomoc!"}};
+    int x = 8;
+    for (const ButtonSpec& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setGeometry(x, 306, 84, 27);
+        button->setAutoDefault(false);
+        *b.slot = button;
+        x += 90;
+    }
+    setPanel(panel_);
+
+    connect(Button1, &QPushButton::clicked, this, &TOptions::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TOptions::Button4Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::hide);
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        if (onHelp) {
+            onHelp();
+        }
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, &TOptions::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TOptions::CheckBox2Click);
+    connect(CheckBox4, &QCheckBox::clicked, this, &TOptions::CheckBox4Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TOptions::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TOptions::RadioButton2Click);
+    connect(Panel1, &QPushButton::clicked, this, &TOptions::Panel1Click);
+}
+
+void TOptions::setPanel(Color c) {
+    panel_ = c;
+    Panel1->setStyleSheet(
+        QStringLiteral("QPushButton#Panel1 { background-color: %1; border: 1px solid gray; }")
+            .arg(toQColor(c, palette()).name()));
+}
+
+void TOptions::FormCreate() {
+    std::filesystem::path file = findSettingsFile(folder_);
+    std::ifstream in(file, std::ios::binary);
+    if (file.empty() || !in) {
+        if (model_.dialogs != nullptr) {
+            model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
+        }
+        return;
+    }
+    const char sep = model_.decimalSeparator;
+    auto text = [sep](double v) { return QString::fromStdString(formatGeneral(v, 15, sep)); };
+    std::uint8_t buffer[SettingsRecord::kSize];
+    while (true) {
+        in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
+        std::streamsize got = in.gcount();
+        if (got == 0 && in.eof()) {
+            break;
+        }
+        if (got != static_cast<std::streamsize>(SettingsRecord::kSize)) {
+            if (model_.dialogs != nullptr) {
+                model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
+            }
+            break;
+        }
+        SettingsRecord r = decodeSettingsRecord(buffer);
+        Edit7->setText(text(r.VelocityVectorScale));
+        Edit8->setText(text(r.AccelerationVectorScale));
+        Edit1->setText(text(r.Kappa));
+        Edit2->setText(text(r.Zoom));
+        Edit3->setText(QString::number(r.Accuracy));
+        Edit5->setText(text(r.CorrectionInterval));
+        Edit6->setText(text(r.StepDetail));
+        Edit9->setText(text(r.StepThreshold));
+        CheckBox1->setChecked(r.ShowVelocityVectors);
+        CheckBox2->setChecked(r.ShowAccelerationVectors);
+        CheckBox4->setChecked(r.MomentumCorrection);
+        RadioButton1->setChecked(r.MergeOnCollision);
+        RadioButton2->setChecked(r.AnnihilateOnCollision);
+        setPanel(r.BackgroundColor);
+        if (r.MergeOnCollision) {
+            RadioButton1Click();
+        } else {
+            RadioButton2Click();
+        }
+        Label9->setEnabled(r.ShowVelocityVectors);
+        Edit7->setEnabled(r.ShowVelocityVectors);
+        Label10->setEnabled(r.ShowAccelerationVectors);
+        Edit8->setEnabled(r.ShowAccelerationVectors);
+        Label6->setEnabled(r.MomentumCorrection);
+        Label7->setEnabled(r.MomentumCorrection);
+        Edit5->setEnabled(r.MomentumCorrection);
+    }
+}
+
+void TOptions::enableDependents() {
+    const Settings& s = model_.settings;
+    Label9->setEnabled(s.ShowVelocityVectors);
+    Edit7->setEnabled(s.ShowVelocityVectors);
+    Label10->setEnabled(s.ShowAccelerationVectors);
+    Edit8->setEnabled(s.ShowAccelerationVectors);
+    Label6->setEnabled(s.MomentumCorrection);
+    Label7->setEnabled(s.MomentumCorrection);
+    Edit5->setEnabled(s.MomentumCorrection);
+}
+
+// Each box inverts its setting, whatever the box shows: the tool bar's vector buttons may
+// have changed the setting behind its back.
+void TOptions::CheckBox1Click() {
+    model_.settings.ShowVelocityVectors = !model_.settings.ShowVelocityVectors;
+    enableDependents();
+}
+
+void TOptions::CheckBox2Click() {
+    model_.settings.ShowAccelerationVectors = !model_.settings.ShowAccelerationVectors;
+    enableDependents();
+}
+
+void TOptions::CheckBox4Click() {
+    model_.settings.MomentumCorrection = !model_.settings.MomentumCorrection;
+    enableDependents();
+}
+
+void TOptions::RadioButton1Click() {
+    model_.settings.MergeOnCollision = true;
+    model_.settings.AnnihilateOnCollision = false;
+    RadioButton1->setChecked(true);
+}
+
+void TOptions::RadioButton2Click() {
+    model_.settings.AnnihilateOnCollision = true;
+    model_.settings.MergeOnCollision = false;
+    RadioButton2->setChecked(true);
+}
+
+void TOptions::Panel1Click() {
+    ColorDialog1.setCurrentColor(lastConfirmed_);
+    if (ColorDialog1.exec() == QDialog::Accepted) {
+        lastConfirmed_ = ColorDialog1.currentColor();
+        setPanel(fromQColor(lastConfirmed_));
+    }
+    model_.settings.BackgroundColor = panel_;
+    model_.canvas.touch();
+    if (onRedraw) {
+        onRedraw();
+    }
+}
+
+void TOptions::Button1Click() {
+    const std::string t1 = Edit1->text().toStdString(), t2 = Edit2->text().toStdString(),
+                      t3 = Edit3->text().toStdString(), t5 = Edit5->text().toStdString(),
+                      t6 = Edit6->text().toStdString(), t7 = Edit7->text().toStdString(),
+                      t8 = Edit8->text().toStdString(), t9 = Edit9->text().toStdString();
+    OptionsFields in{t1, t2, t3, t5, t6, t9, t7, t8, panel_};
+    const bool saved = SaveOptions(model_, fields_, in, folder_);
+    if (onRedraw) {
+        onRedraw();
+    }
+    if (saved) {
+        hide();
+    }
+}
+
+void TOptions::Button4Click() {
+    RestoreDefaultOptions(model_, fields_, folder_);
+}
+
+}  // namespace sidereon

@@ -1,0 +1,103 @@
+#include "ui/preset_window.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/color_resolve.h"
+
+namespace sidereon {
+
+QIcon makePresetPicture(Preset preset) {
+    QPixmap pixmap(36, 36);
+    pixmap.fill(QColor(10, 12, 40));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto bodies = presetBodies(preset);
+    double extent = 1;
+    for (const PresetBody& b : bodies) {
+        extent = std::max({extent, std::fabs(b.X), std::fabs(b.Y)});
+    }
+    const double scale = 13.0 / extent;
+    for (const PresetBody& b : bodies) {
+        QPointF centre(18 + b.X * scale, 18 + b.Y * scale);
+        // A short trail along the velocity shows which way each body goes.
+        double speed = std::hypot(b.VX, b.VY);
+        if (speed > 0) {
+            p.setPen(QPen(QColor(120, 140, 220), 1));
+            p.drawLine(centre, centre - QPointF(b.VX, b.VY) * (7.0 / speed));
+        }
+        double r = 1.5 + std::sqrt(b.Mass) * 1.3;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(b.color.red(), b.color.green(), b.color.blue()));
+        p.drawEllipse(centre, r, r);
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+namespace {
+struct ButtonSpec {
+    const char* name;
+    const char* hint;
+    Preset preset;
+    int column, row;
+};
+const ButtonSpec kButtons[] = {
+    {"SpeedButton1", "Jedna samotné těleso", Preset::OneBody, 0, 0},
+    {"SpeedButton6", "Dvě menší okolo většho", Preset::TwoAroundHeavy, 1, 0},
+    {"SpeedButton5", "Jedno menší okolo většho", Preset::OneAroundHeavy, 2, 0},
+    {"SpeedButton2", "Dvě obíhající tělesa", Preset::TwoOrbiting, 0, 1},
+    {"SpeedButton3", "Lagrange:\"Essai sur le probléme des trois corps\"", Preset::Lagrange, 1, 1},
+    {"SpeedButton4", "Čtyři obíhající tělesa", Preset::FourOrbiting, 2, 1},
+};
+}  // namespace
+
+Teditor::Teditor(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Teditor"));
+    setWindowTitle(QStringLiteral("Nabídka systémů"));
+    setFixedSize(234, 217);
+    for (const ButtonSpec& spec : kButtons) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setToolTip(QString::fromUtf8(spec.hint));
+        b->setIcon(makePresetPicture(spec.preset));
+        b->setIconSize(QSize(36, 36));
+        b->setGeometry(30 + spec.column * 63, 14 + spec.row * 56, 41, 41);
+        const Preset preset = spec.preset;
+        connect(b, &QToolButton::clicked, this, [this, preset] { SpeedButtonClick(preset); });
+        buttons_[static_cast<int>(preset)] = b;
+    }
+    auto* label3 = new QLabel(QStringLiteral("Stačí jen kliknout."), this);
+    label3->setGeometry(10, 128, 214, 16);
+    label3->setAlignment(Qt::AlignCenter);
+    auto* label2 = new QLabel(QStringLiteral("Navolte systém a můžete začít..."), this);
+    label2->setGeometry(10, 146, 214, 16);
+    label2->setAlignment(Qt::AlignCenter);
+    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setGeometry(80, 178, 75, 25);
+    connect(back, &QPushButton::clicked, this, &Teditor::Button1Click);
+}
+
+QToolButton* Teditor::button(Preset preset) const {
+    return buttons_[static_cast<int>(preset)];
+}
+
+void Teditor::SpeedButtonClick(Preset preset) {
+    if (loader_) {
+        loader_(preset);
+    }
+}
+
+void Teditor::Button1Click() {
+    hide();
+    if (onBack_) {
+        onBack_();
+    }
+}
+
+}  // namespace sidereon
