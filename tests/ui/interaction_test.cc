@@ -17,6 +17,7 @@
 #include "files/records.h"
 #include "support/artifacts.h"
 #include "support/fake_dialogs.h"
+#include "support/modal_driver.h"
 #include "support/systems.h"
 #include "support/temp_folder.h"
 #include "ui/application.h"
@@ -32,52 +33,7 @@ namespace sidereon {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers modal windows as a user would: records each one and closes it.
-class ModalDriver : public QObject {
-  public:
-    struct Seen {
-        QString kind;  // "splash" or "message"
-        QString caption;
-        QString text;
-    };
-
-    ModalDriver() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-
-    std::vector<Seen> seen;
-    std::function<void(QWidget*)> onDialog;  // for other modal windows
-
-  private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == last_) {
-            return;
-        }
-        if (auto* splash = qobject_cast<TForm8*>(modal)) {
-            last_ = modal;
-            seen.push_back({QStringLiteral("splash"), splash->windowTitle(), {}});
-            return;  // it closes by itself
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.push_back({QStringLiteral("message"), box->windowTitle(), box->text()});
-            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
-                                                                              : QMessageBox::No)
-                ->click();
-            return;
-        }
-        if (onDialog) {
-            last_ = modal;
-            onDialog(modal);
-        }
-    }
-
-    QTimer timer_;
-    QWidget* last_ = nullptr;
-};
+using testing::ModalDriver;
 
 TEST(StartUp, WithoutASettingsFileShowsTheMessagesAfterTheSplash) {
     testing::TempFolder folder;
@@ -257,7 +213,7 @@ TEST_F(InteractionGuiTest, LeftClickWhileRunningPausesAroundAModalDialog) {
     ASSERT_TRUE(model.run.Running);
     bool sawStopped = false;
     bool sawModal = false;
-    QTimer::singleShot(20, [&] {
+    QTimer::singleShot(20, dialog.get(), [&] {
         sawModal = dialog->isVisible() && dialog->isModal();
         sawStopped = !model.run.Running;
         QTest::mouseClick(dialog->Button2, Qt::LeftButton);  // Zpět

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/model.h"
+#include "files/records.h"
+#include "support/artifacts.h"
+#include "support/modal_driver.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/body_dialog.h"
+#include "ui/main_window.h"
+#include "ui/options_dialog.h"
+#include "ui/preset_window.h"
+#include "ui/small_windows.h"
+#include "ui/tick_source.h"
+
+namespace sidereon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ModalDriver;
+
+// The whole program in an empty working folder, its start-up messages answered.
+class CommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        fs::current_path(folder.path());
+        app = std::make_unique<SidereonApplication>(10);
+        app->setEndProgram([this](int code) { exitCode = code; });
+        driver.seen.clear();
+        w().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    }
+    void TearDown() override {
+        app.reset();
+        fs::current_path(previous_);
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    TForm1& w() { return app->mainWindow(); }
+    Model& m() { return app->model(); }
+    template <typename T>
+    T* window(const char* name) {
+        return static_cast<T*>(app->window(name));
+    }
+    std::vector<QString> captions() const {
+        std::vector<QString> out;
+        for (const auto& s : driver.seen) {
+            out.push_back(s.caption);
+        }
+        return out;
+    }
+    std::string settingsBytes() { return testing::TempFolder::read(folder / "Config.cng"); }
+
+    testing::TempFolder folder;
+    ModalDriver driver;
+    std::unique_ptr<SidereonApplication> app;
+    int exitCode = -1;
+
+  private:
+    fs::path previous_;
+};
+
+TEST_F(CommandsTest, EachPresetPutsItsBodiesIntoTheFirstSlots) {
+    Teditor* editor = window<Teditor>("Teditor");
+    for (Preset p : {Preset::OneBody, Preset::TwoOrbiting, Preset::Lagrange, Preset::FourOrbiting,
+                     Preset::OneAroundHeavy, Preset::TwoAroundHeavy}) {
+        w().fields().setText(ParameterFields::Z, "3");
+        m().view.OffsetX = 10;
+        m().bodies.FollowIndex = 1;
+        editor->show();
+        QTest::mouseClick(editor->button(p), Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+        auto bodies = presetBodies(p);
+        ASSERT_EQ(m().bodies.BodyCount, static_cast<int>(bodies.size()));
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const Body& b = m().bodies[static_cast<int>(i) + 1];
+            EXPECT_EQ(b.X, bodies[i].X);
+            EXPECT_EQ(b.Y, bodies[i].Y);
+            EXPECT_EQ(b.VX, bodies[i].VX);
+            EXPECT_EQ(b.VY, bodies[i].VY);
+            EXPECT_EQ(b.Mass, bodies[i].Mass);
+            EXPECT_EQ(b.Shape.color, bodies[i].color);
+        }
+        EXPECT_EQ(m().view.Zoom, 1);
+        EXPECT_EQ(m().view.OffsetX, 0);
+        EXPECT_EQ(m().bodies.FollowIndex, 0);
+        EXPECT_EQ(w().fieldEdit(ParameterFields::Z)->text(), QStringLiteral("1"));
+    }
+    // Lagrange: red, blue, yellow.
+    QTest::mouseClick(editor->button(Preset::Lagrange), Qt::LeftButton);
+    EXPECT_EQ(m().bodies[1].Shape.color, Color::rgb(255, 0, 0));
+    EXPECT_EQ(m().bodies[2].Shape.color, Color::rgb(0, 0, 255));
+    EXPECT_EQ(m().bodies[3].Shape.color, Color::rgb(255, 255, 0));
+    EXPECT_EQ(m().bodies[2].X, -129.9038105676);
+    EXPECT_EQ(m().bodies[3].VY, 259.8076211352);
+}
+
+TEST_F(CommandsTest, ARunningSimulationGoesOnThroughAPreset) {
+    w().SpeedButton1Click();
+    Teditor* editor = window<Teditor>("Teditor");
+    editor->show();
+    QTest::mouseClick(editor->button(Preset::TwoOrbiting), Qt::LeftButton);
+    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(w().timer1()->isActive());
+    EXPECT_EQ(m().status.start1Caption(), "Stop");
+    w().SpeedButton1Click();
+}
+
+TEST_F(CommandsTest, MenuWhileRunningShowsTheStoppedStateAndResumesAfterZpet) {
+    w().SpeedButton1Click();
+    AddBody(m(), kRed, 0, 0, 0, 0, 1);
+    std::string panelInside;
+    bool runningInside = true;
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* menu = qobject_cast<TForm3*>(dialog)) {
+            panelInside = std::string(m().status.panel(3));
+            runningInside = m().run.Running;
+            menu->button(8)->click();
+        }
+    };
+    w().menuAction("Menu1")->trigger();
+    EXPECT_FALSE(runningInside);
+    EXPECT_EQ(panelInside, "Vstup uživatele...");
+    EXPECT_TRUE(m().run.Running);
+    EXPECT_EQ(m().status.panel(3), "Simulace je v chodu...");
+    w().SpeedButton1Click();
+}
+
+TEST_F(CommandsTest, ExitThenNoPausesWithoutTouchingTheStatus) {
+    AddBody(m(), kRed, 0, 0, 50, 0, 1);
+    w().SpeedButton1Click();
+    bool runningInside = true;
+    std::string panelInside;
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* exit = qobject_cast<TForm4*>(dialog)) {
+            runningInside = m().run.Running;
+            panelInside = std::string(m().status.panel(3));
+            exit->Button2->click();
+        }
+    };
+    w().menuAction("Odejt1")->trigger();
+    EXPECT_FALSE(runningInside);
+    EXPECT_EQ(panelInside, "Simulace je v chodu...");
+    EXPECT_TRUE(m().run.Running);
+    EXPECT_EQ(exitCode, -1);
+    w().SpeedButton1Click();
+}
+
+TEST_F(CommandsTest, KonecThenNoReturnsToTheMainMenu) {
+    int menuShown = 0;
+    bool menuStillOpen = false;
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* menu = qobject_cast<TForm3*>(dialog)) {
+            if (++menuShown == 1) {
+                QTimer::singleShot(0, menu, [menu] { menu->button(1)->click(); });  // Konec
+            } else {
+                // Back from the confirmation: the main menu is still open.
+                menuStillOpen = menu->isVisible();
+                QTimer::singleShot(0, menu, [menu] { menu->button(8)->click(); });  // Zpět
+            }
+        } else if (auto* exit = qobject_cast<TForm4*>(dialog)) {
+            QTimer::singleShot(0, exit, [exit] { exit->Button2->click(); });  // Ne
+        }
+    };
+    w().Menu1Click();
+    EXPECT_EQ(menuShown, 2);
+    EXPECT_TRUE(menuStillOpen);
+    EXPECT_EQ(exitCode, -1);
+}
+
+TEST_F(CommandsTest, AnoWritesTheSettingsAndEndsWithCode1) {
+    const std::string before = settingsBytes();
+    ASSERT_EQ(before.size(), 80u);
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* exit = qobject_cast<TForm4*>(dialog)) {
+            exit->Button1->click();
+        }
+    };
+    w().Odejt1Click();
+    EXPECT_EQ(exitCode, 1);
+    const std::string after = settingsBytes();
+    ASSERT_EQ(after.size(), 80u);
+    SettingsRecord r = decodeSettingsRecord(reinterpret_cast<const std::uint8_t*>(after.data()));
+    EXPECT_EQ(r.ReservedValue, 0.0);  // written by the dialog's save, not the defaults
+    EXPECT_EQ(r.Accuracy, 300);
+    EXPECT_EQ(r.Kappa, 1e7);
+}
+
+TEST_F(CommandsTest, SaveQuestionComesOnlyWithBodies) {
+    w().NovProjekt1Click();
+    w().HotovSystmy1Click();
+    EXPECT_TRUE(driver.seen.empty());
+    window<Teditor>("Teditor")->hide();
+    AddBody(m(), kRed, 0, 0, 0, 0, 1);
+    w().fields().setText(ParameterFields::Z, "2");
+    w().NovProjekt1Click();  // No: nothing saved, system cleared, view reset
+    ASSERT_EQ(driver.seen.size(), 1u);
+    EXPECT_EQ(driver.seen[0].caption, QStringLiteral("Dotaz..."));
+    EXPECT_EQ(driver.seen[0].text, QStringLiteral("Chcete uložit změny ve stávajícím systému?"));
+    EXPECT_EQ(m().bodies.BodyCount, 0);
+    EXPECT_EQ(m().view.Zoom, 1);
+    AddBody(m(), kRed, 0, 0, 0, 0, 1);
+    w().HotovSystmy1Click();
+    EXPECT_EQ(driver.seen.size(), 2u);
+    EXPECT_TRUE(window<Teditor>("Teditor")->isVisible());
+    EXPECT_EQ(m().bodies.BodyCount, 1);  // the preset window clears nothing by itself
+}
+
+TEST_F(CommandsTest, SettingsSaveRefusesZeroAccuracyAndLetters) {
+    TOptions* o = window<TOptions>("TOptions");
+    const std::string before = settingsBytes();
+    o->show();
+    o->Edit1->setText(QStringLiteral("5"));
+    o->Edit2->setText(QStringLiteral("2"));
+    o->Edit3->setText(QStringLiteral("0"));
+    o->Button1->click();
+    ASSERT_EQ(captions(), (std::vector<QString>{QStringLiteral("Chyba")}));
+    EXPECT_EQ(driver.seen[0].text, QStringLiteral("Chyba při zápisu do souboru! Ověřte si zda "
+                                                  "jsou parametry zadány správně."));
+    EXPECT_EQ(m().settings.Kappa, 5);
+    EXPECT_EQ(m().view.Zoom, 2);
+    EXPECT_DOUBLE_EQ(m().settings.TimeStep, 1.0 / 300.0);
+    EXPECT_TRUE(o->isVisible());
+    EXPECT_EQ(settingsBytes(), before);
+
+    o->Edit1->setText(QStringLiteral("abc"));
+    o->Edit3->setText(QStringLiteral("300"));
+    o->Button1->click();
+    EXPECT_EQ(driver.seen.size(), 2u);
+    EXPECT_EQ(m().settings.Kappa, 1e7);
+    EXPECT_EQ(m().view.Zoom, 1);
+    EXPECT_EQ(settingsBytes(), before);
+
+    o->Edit1->setText(QStringLiteral("123"));
+    o->Button1->click();
+    EXPECT_EQ(driver.seen.size(), 2u);
+    EXPECT_FALSE(o->isVisible());
+    EXPECT_EQ(w().fieldEdit(ParameterFields::G)->text(), QStringLiteral("123"));
+    EXPECT_EQ(settingsBytes().size(), 80u);
+}
+
+TEST_F(CommandsTest, DefaultWritesTheFamilysRecordAndKeepsTheFields) {
+    TOptions* o = window<TOptions>("TOptions");
+    o->Edit1->setText(QStringLiteral("77"));
+    o->Button4->click();
+    ASSERT_EQ(driver.seen.size(), 1u);
+    EXPECT_EQ(driver.seen[0].text,
+              QStringLiteral("Nyní se obnoví standartní nastavení pro: Windows NT, 2000 nebo XP."));
+    auto nt = encode(defaultSettings(PlatformFamily::NT));
+    EXPECT_EQ(settingsBytes(), std::string(nt.begin(), nt.end()));
+    EXPECT_EQ(o->Edit1->text(), QStringLiteral("77"));
+}
+
+TEST_F(CommandsTest, CheckBoxInvertsTheSettingAfterTheToolBarButton) {
+    TOptions* o = window<TOptions>("TOptions");
+    ASSERT_TRUE(m().settings.ShowVelocityVectors);
+    w().SpeedButton7Click();  // the tool bar switches the vectors off
+    EXPECT_FALSE(m().settings.ShowVelocityVectors);
+    EXPECT_TRUE(o->CheckBox1->isChecked());
+    o->show();
+    QTest::mouseClick(o->CheckBox1, Qt::LeftButton);  // unmarks the box, vectors back on
+    EXPECT_FALSE(o->CheckBox1->isChecked());
+    EXPECT_TRUE(m().settings.ShowVelocityVectors);
+    EXPECT_TRUE(o->Edit7->isEnabled());
+    QTest::mouseClick(o->RadioButton2, Qt::LeftButton);
+    EXPECT_TRUE(m().settings.AnnihilateOnCollision);
+    EXPECT_FALSE(m().settings.MergeOnCollision);
+}
+
+TEST_F(CommandsTest, ColourPanelRecoloursTheWindowAtOnce) {
+    TOptions* o = window<TOptions>("TOptions");
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* colours = qobject_cast<QColorDialog*>(dialog)) {
+            colours->setCurrentColor(QColor(10, 20, 30));
+            colours->accept();
+        }
+    };
+    o->Panel1Click();
+    EXPECT_EQ(o->panelColor(), Color::rgb(10, 20, 30));
+    EXPECT_EQ(m().settings.BackgroundColor, Color::rgb(10, 20, 30));
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* colours = qobject_cast<QColorDialog*>(dialog)) {
+            colours->reject();
+        }
+    };
+    m().settings.BackgroundColor = kBlack;
+    driver.forget();
+    o->Panel1Click();  // cancelled: the panel's colour goes on the window again
+    EXPECT_EQ(m().settings.BackgroundColor, Color::rgb(10, 20, 30));
+}
+
+TEST_F(CommandsTest, AboutShowsThePlatformAndOpensTheVersionWindow) {
+    Tabout* about = window<Tabout>("Tabout");
+    EXPECT_EQ(about->Label10->text(), QStringLiteral("2"));
+    TOSverze* version = window<TOSverze>("TOSverze");
+    OsVersion v = m().os;
+    EXPECT_EQ(version->Label1->text(), QStringLiteral("  Major: %1  Minor: %2 Build: %3")
+                                           .arg(v.OsMajorVersion)
+                                           .arg(v.OsMinorVersion)
+                                           .arg(v.OsBuildNumber));
+    OsVersion sample;
+    sample.OsMajorVersion = 6;
+    sample.OsMinorVersion = 1;
+    EXPECT_EQ(versionText(sample), QStringLiteral("  Major: 6  Minor: 1 Build: 0"));
+    bool versionShown = false;
+    driver.onDialog = [&](QWidget* dialog) {
+        if (qobject_cast<Tabout*>(dialog) != nullptr) {
+            QTimer::singleShot(0, about, [about] { about->Label10DblClick(); });
+        } else if (auto* ver = qobject_cast<TOSverze*>(dialog)) {
+            versionShown = true;
+            ver->accept();
+            QTimer::singleShot(0, about, [about] { about->accept(); });
+        }
+    };
+    w().Oprogramu1Click();
+    EXPECT_TRUE(versionShown);
+}
+
+TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
+    QStringList popup;
+    for (QAction* a : w().popupMenu1()->actions()) {
+        popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    EXPECT_EQ(popup, (QStringList{"Start", "Reset", "Smazat vše", "-", "Menu", "-",
+                                  QStringLiteral("Načíst"), QStringLiteral("Uložit"), "-"}));
+    QStringList bar;
+    for (QAction* a : w().menuBar()->actions()) {
+        bar << a->text();
+    }
+    EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
+    THelp* help = window<THelp>("THelp");
+    w().SpeedButton4Click();
+    EXPECT_TRUE(help->isVisible());
+    for (const char* heading :
+         {"OVLÁDÁNÍ:", "MYŠ:", "HLAVNÍ NABÍDKA:", "PARAMETRY TĚLESA:", "PŘIDAT TĚLESO:"}) {
+        EXPECT_TRUE(help->Memo1->toPlainText().contains(QString::fromUtf8(heading))) << heading;
+    }
+    EXPECT_TRUE(help->Memo1->isReadOnly());
+    help->resize(600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GT(help->Memo1->height(), 400);
+}
+
+}  // namespace
+}  // namespace sidereon
