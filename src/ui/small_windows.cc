@@ -301,4 +301,14 @@ THelp::THelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(Memo1, 1);
 }
 
+void THelp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_ && parentWidget() != nullptr) {
+        placed_ = true;  // first shown beside the main window, then where the user left it
+        QRect frame = frameGeometry();
+        frame.moveCenter(parentWidget()->frameGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
 }  // namespace sidereon

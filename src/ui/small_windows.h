@@ -69,6 +69,12 @@ class THelp : public QWidget {
   public:
     explicit THelp(QWidget* parent = nullptr);
     QPlainTextEdit* Memo1 = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    bool placed_ = false;
 };
 
 QString versionText(const OsVersion& version);
