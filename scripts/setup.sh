@@ -11,7 +11,8 @@ fi
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+          qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+          fonts-dejavu-core)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, and a real X server for the end-to-end checks.
     packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
