@@ -52,22 +52,36 @@ fs::path settingsFileForWriting(const fs::path& folder) {
     return found.empty() ? folder / std::string(kNewSettingsFileName) : found;
 }
 
-SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields) {
-    SettingsStreamOutcome outcome;
+bool readSettingsRecords(std::istream& in, const std::function<void(const SettingsRecord&)>& apply,
+                         int* recordsRead) {
     std::uint8_t buffer[SettingsRecord::kSize];
+    int count = 0;
+    bool complete = true;
     while (true) {
         in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
         std::streamsize got = in.gcount();
         if (got == 0 && in.eof() && !in.bad()) {
-            return outcome;
+            break;
         }
         if (got != static_cast<std::streamsize>(SettingsRecord::kSize) || in.bad()) {
-            outcome.complete = false;
-            return outcome;
+            complete = false;
+            break;
         }
-        ApplySettingsRecord(model, decodeSettingsRecord(buffer), fields);
-        ++outcome.recordsApplied;
+        apply(decodeSettingsRecord(buffer));
+        ++count;
     }
+    if (recordsRead != nullptr) {
+        *recordsRead = count;
+    }
+    return complete;
+}
+
+SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields) {
+    SettingsStreamOutcome outcome;
+    outcome.complete = readSettingsRecords(
+        in, [&](const SettingsRecord& r) { ApplySettingsRecord(model, r, fields); },
+        &outcome.recordsApplied);
+    return outcome;
 }
 
 namespace {

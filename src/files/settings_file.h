@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <string_view>
 
@@ -33,6 +34,11 @@ struct SettingsStreamOutcome {
     bool complete = true;  // false: unreadable, or the data ends inside a record
     int recordsApplied = 0;
 };
+
+// Hands every whole record of the stream to `apply` in turn, one at a time, so a long stream
+// takes constant memory. False when the stream fails or ends inside a record.
+bool readSettingsRecords(std::istream& in, const std::function<void(const SettingsRecord&)>& apply,
+                         int* recordsRead = nullptr);
 
 // Applies every whole record of the stream in turn (the last one stays in effect), one at a
 // time, so a long stream takes constant memory.

@@ -152,20 +152,7 @@ void TOptions::FormCreate() {
     }
     const char sep = model_.decimalSeparator;
     auto text = [sep](double v) { return QString::fromStdString(formatGeneral(v, 15, sep)); };
-    std::uint8_t buffer[SettingsRecord::kSize];
-    while (true) {
-        in.read(reinterpret_cast<char*>(buffer), SettingsRecord::kSize);
-        std::streamsize got = in.gcount();
-        if (got == 0 && in.eof()) {
-            break;
-        }
-        if (got != static_cast<std::streamsize>(SettingsRecord::kSize)) {
-            if (model_.dialogs != nullptr) {
-                model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
-            }
-            break;
-        }
-        SettingsRecord r = decodeSettingsRecord(buffer);
+    auto fill = [&](const SettingsRecord& r) {
         Edit7->setText(text(r.VelocityVectorScale));
         Edit8->setText(text(r.AccelerationVectorScale));
         Edit1->setText(text(r.Kappa));
@@ -192,6 +179,9 @@ void TOptions::FormCreate() {
         Label6->setEnabled(r.MomentumCorrection);
         Label7->setEnabled(r.MomentumCorrection);
         Edit5->setEnabled(r.MomentumCorrection);
+    };
+    if (!readSettingsRecords(in, fill) && model_.dialogs != nullptr) {
+        model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
     }
 }
 

@@ -356,5 +356,33 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     EXPECT_GT(help->Memo1->height(), 400);
 }
 
+TEST(SettingsDialogFilling, FollowsTheFileReadAtStartUp) {
+    testing::TempFolder folder;
+    SettingsRecord r = defaultSettings(PlatformFamily::NT);
+    r.ShowVelocityVectors = false;
+    r.MergeOnCollision = false;
+    r.AnnihilateOnCollision = false;  // neither: the dialog settles on annihilation
+    r.Kappa = 4321;
+    auto bytes = encode(r);
+    testing::TempFolder::write(folder / "config.cng", std::string(bytes.begin(), bytes.end()));
+    fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    ModalDriver driver;
+    {
+        SidereonApplication app(10);
+        fs::current_path(previous);
+        EXPECT_TRUE(driver.seen.size() == 1 && driver.seen[0].kind == QStringLiteral("splash"));
+        auto* o = static_cast<TOptions*>(app.window("TOptions"));
+        EXPECT_FALSE(o->CheckBox1->isChecked());
+        EXPECT_FALSE(o->Edit7->isEnabled());
+        EXPECT_TRUE(o->CheckBox2->isChecked());
+        EXPECT_EQ(o->Edit1->text(), QStringLiteral("4321"));
+        EXPECT_TRUE(o->RadioButton2->isChecked());
+        EXPECT_FALSE(app.model().settings.ShowVelocityVectors);
+        EXPECT_TRUE(app.model().settings.AnnihilateOnCollision);
+        EXPECT_EQ(app.mainWindow().fieldEdit(ParameterFields::G)->text(), QStringLiteral("4321"));
+    }
+}
+
 }  // namespace
 }  // namespace sidereon
