@@ -146,15 +146,15 @@ void TForm1::createParameterFields() {
         const char* hint;
         const char* spinName;
     };
-    const FieldSpec specs[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
-                               {" Z:", "Edit2", "Zoom", "SpinButton2"},
-                               {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
+    const FieldSpec entries[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
+                                 {" Z:", "Edit2", "Zoom", "SpinButton2"},
+                                 {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
     for (int i = 0; i < 3; ++i) {
         const auto field = static_cast<ParameterFields::Field>(i);
-        ToolBar1->addWidget(new QLabel(QString::fromUtf8(specs[i].label), ToolBar1));
+        ToolBar1->addWidget(new QLabel(QString::fromUtf8(entries[i].label), ToolBar1));
         auto* edit = new QLineEdit(fromUtf8(fields_.text(field)), ToolBar1);
-        edit->setObjectName(QString::fromLatin1(specs[i].name));
-        edit->setToolTip(QString::fromUtf8(specs[i].hint));
+        edit->setObjectName(QString::fromLatin1(entries[i].name));
+        edit->setToolTip(QString::fromUtf8(entries[i].hint));
         edit->setFixedSize(65, 24);
         ToolBar1->addWidget(edit);
         // Only the user's keystrokes come in here; the program's writes go through the fields.
@@ -162,7 +162,7 @@ void TForm1::createParameterFields() {
                 [this, field](const QString& text) { fields_.setText(field, text.toStdString()); });
         edits_[static_cast<std::size_t>(i)] = edit;
         auto* spin = new SpinButton(ToolBar1);
-        spin->setObjectName(QString::fromLatin1(specs[i].spinName));
+        spin->setObjectName(QString::fromLatin1(entries[i].spinName));
         ToolBar1->addWidget(spin);
         spins_[static_cast<std::size_t>(i)] = spin;
     }

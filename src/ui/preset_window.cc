@@ -60,14 +60,14 @@ Teditor::Teditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Teditor"));
     setWindowTitle(QStringLiteral("Nabídka systémů"));
     setFixedSize(234, 217);
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonSpec& entry : kButtons) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        b->setToolTip(QString::fromUtf8(spec.hint));
-        b->setIcon(makePresetPicture(spec.preset));
+        b->setObjectName(QString::fromLatin1(entry.name));
+        b->setToolTip(QString::fromUtf8(entry.hint));
+        b->setIcon(makePresetPicture(entry.preset));
         b->setIconSize(QSize(36, 36));
-        b->setGeometry(30 + spec.column * 63, 14 + spec.row * 56, 41, 41);
-        const Preset preset = spec.preset;
+        b->setGeometry(30 + entry.column * 63, 14 + entry.row * 56, 41, 41);
+        const Preset preset = entry.preset;
         connect(b, &QToolButton::clicked, this, [this, preset] { SpeedButtonClick(preset); });
         buttons_[static_cast<int>(preset)] = b;
     }

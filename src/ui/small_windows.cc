@@ -27,13 +27,13 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Hlavní Nabídka"));
     setFont(windowFont());
     setFixedSize(217, 311);
-    struct Spec {
+    struct Entry {
         int number;
         const char* caption;
         const char* hint;
         std::function<void()> TForm3::*callback;
     };
-    const Spec specs[] = {
+    const Entry entries[] = {
         {7, "Hotové systémy", "Typy planetárních systémů", &TForm3::onPresets},
         {6, "Nastavení", "Vzhled, funkce, možnosti ...", &TForm3::onSettings},
         {5, "Nahrát ze souboru", "Nahrát", &TForm3::onLoad},
@@ -43,7 +43,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         {1, "Konec ", "Opravdu?", &TForm3::onExit},
     };
     int y = 8;
-    for (const Spec& s : specs) {
+    for (const Entry& s : entries) {
         auto* b = new QPushButton(QString::fromUtf8(s.caption), this);
         b->setObjectName(QStringLiteral("Button%1").arg(s.number));
         b->setToolTip(QString::fromUtf8(s.hint));

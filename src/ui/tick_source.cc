@@ -46,11 +46,11 @@ void TickSource::start() {
     active_ = true;
 #ifdef __linux__
     if (fd_ >= 0) {
-        itimerspec spec{};
-        spec.it_interval.tv_sec = intervalMs_ / 1000;
-        spec.it_interval.tv_nsec = static_cast<long>(intervalMs_ % 1000) * 1000000L;
-        spec.it_value = spec.it_interval;
-        ::timerfd_settime(fd_, 0, &spec, nullptr);
+        itimerspec period{};
+        period.it_interval.tv_sec = intervalMs_ / 1000;
+        period.it_interval.tv_nsec = static_cast<long>(intervalMs_ % 1000) * 1000000L;
+        period.it_value = period.it_interval;
+        ::timerfd_settime(fd_, 0, &period, nullptr);
         notifier_->setEnabled(true);
         return;
     }
