@@ -10,6 +10,7 @@
 
 #include "core/collisions.h"
 #include "core/model.h"
+#include "files/system_file.h"
 #include "support/fake_dialogs.h"
 #include "support/literal_tick.h"
 #include "support/systems.h"
@@ -189,6 +190,19 @@ TEST_F(StepTest, CoincidentPairsAndMasslessBodiesStayFinite) {
     }
 }
 
+TEST_F(StepTest, NewThresholdReachesTheComparisonOneStepLate) {
+    model.settings.StepThreshold = 100;
+    model.settings.StepDetail = 1;
+    resetStepState(model);
+    add(0, 0);
+    add(150, 0);  // farther than the old threshold, nearer than the new one
+    model.settings.StepThreshold = 300;
+    SimulationStep(model);
+    // Compared against the old 100 (nothing closer), divided by the new 300.
+    EXPECT_DOUBLE_EQ(model.step.StepFactor, (100.0 / 300.0) * (100.0 / 300.0));
+    EXPECT_EQ(model.step.MinDistance, 300);
+}
+
 TEST_F(StepTest, CounterWrapsInsteadOfOverflowing) {
     model.step.StepCounter = std::numeric_limits<std::int32_t>::max();
     SimulationStep(model);
@@ -203,6 +217,29 @@ TEST_F(StepTest, InactiveSlotsStillGetTheirVelocityChange) {
     SimulationStep(model);
     EXPECT_EQ(model.bodies[1].DVX, 2);
     EXPECT_EQ(model.bodies[1].X, 0);  // not moved
+}
+
+constexpr int kPinnedBodies = 12;
+constexpr std::uint64_t kPinnedHash = 5558949522226166668ull;
+
+// The same system and settings must give the same bytes after N ticks on every machine and
+// with every compiler: a change of the order of operations shows up here.
+TEST(Determinism, PinnedStateAfterAThousandTicks) {
+    Model m;
+    testing::FakeDialogs dialogs;
+    m.dialogs = &dialogs;
+    testing::useDefaultSettings(m);
+    testing::addRandomSystem(m, 40, 99, 1500);
+    for (int t = 0; t < 1000; ++t) {
+        SimulationStep(m);
+        HandleCollisions(m);
+    }
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the saved system
+    for (std::uint8_t byte : encodeSystem(m)) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    EXPECT_EQ(m.bodies.BodyCount, kPinnedBodies);
+    EXPECT_EQ(hash, kPinnedHash) << std::hex << hash;
 }
 
 // The project's step and collision pass must give the very bits of the plain ordered scans.

@@ -34,8 +34,11 @@ void addRandomSystem(Model& model, int count, std::uint32_t seed, double spread)
         double vx = rng.range(-50, 50);
         double vy = rng.range(-50, 50);
         double mass = rng.range(0.1, 10);
-        auto channel = [&] { return static_cast<std::uint8_t>(rng.next() & 0xFF); };
-        Color c = Color::rgb(channel(), channel(), channel());
+        // One draw per statement: the order of evaluation of arguments differs by compiler.
+        const auto red = static_cast<std::uint8_t>(rng.next() & 0xFF);
+        const auto green = static_cast<std::uint8_t>(rng.next() & 0xFF);
+        const auto blue = static_cast<std::uint8_t>(rng.next() & 0xFF);
+        Color c = Color::rgb(red, green, blue);
         AddBody(model, c, x, y, vx, vy, mass);
     }
 }
