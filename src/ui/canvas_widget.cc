@@ -76,6 +76,11 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    // A hand over the discs, a cross-hair over the empty surface.
+    const Qt::CursorShape shape = discAt(pos) != 0 ? Qt::PointingHandCursor : Qt::CrossCursor;
+    if (cursor().shape() != shape) {
+        setCursor(shape);
+    }
     if (capture_ == Capture::Disc) {
         return;  // the disc has the pointer and does nothing with movements
     }

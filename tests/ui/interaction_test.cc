@@ -228,6 +228,10 @@ TEST_F(InteractionGuiTest, LeftClickWhileRunningPausesAroundAModalDialog) {
 
 TEST_F(InteractionGuiTest, ClickOnADiscOpensItInEditModeAndBadInputIsRefused) {
     int s = AddBody(model, Color::rgb(0, 0, 255), 50, 60, 7, -8, 9);
+    send(QEvent::MouseMove, centreOf(s), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(window->canvas()->cursor().shape(), Qt::PointingHandCursor);
+    send(QEvent::MouseMove, pixelOf(-200, -100), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(window->canvas()->cursor().shape(), Qt::CrossCursor);
     send(QEvent::MouseButtonPress, centreOf(s), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, centreOf(s), Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(dialog->isVisible());
