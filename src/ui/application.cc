@@ -30,13 +30,15 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
     QWidget* parent = form1_.get();
     auto* form3 = new TForm3(parent);
     auto* form4 = new TForm4(parent);
-    auto* help = new THelp(parent);
+    // The windows that the main menu opens modelessly have no parent window: the main menu
+    // is modal to the main window and everything it owns, and these must stay usable.
+    auto* help = new THelp(nullptr, parent);
     auto* about = new Tabout(model_.os.OsPlatformId, nullptr, parent);
-    auto* editor = new Teditor(parent);
+    auto* editor = new Teditor(nullptr);
     // A second splash instance that is never shown; its timer closes it while hidden.
     auto* splash = new TForm8(splashTickMs, parent);
     auto* options =
-        new TOptions(model_, &form1_->fields(), std::filesystem::current_path(), parent);
+        new TOptions(model_, &form1_->fields(), std::filesystem::current_path(), nullptr);
     auto* version = new TOSverze(model_.os, parent);
     about->setVersionWindow(version);
     others_[0].reset(form3);

@@ -25,6 +25,8 @@ QFont windowFont() {
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Hlavní Nabídka"));
+    // Modal to the main window only: the presets, settings and help it opens stay usable.
+    setWindowModality(Qt::WindowModal);
     setFont(windowFont());
     setFixedSize(217, 311);
     struct Entry {
@@ -275,7 +277,8 @@ QString helpText() {
         "\n");
 }
 
-THelp::THelp(QWidget* parent) : QWidget(parent, Qt::Window) {
+THelp::THelp(QWidget* parent, QWidget* anchor)
+    : QWidget(parent, Qt::Window), anchor_(anchor != nullptr ? anchor : parent) {
     setObjectName(QStringLiteral("THelp"));
     setWindowTitle(QStringLiteral("Pomoc"));
     setFont(windowFont());
@@ -303,10 +306,10 @@ THelp::THelp(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void THelp::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!placed_ && parentWidget() != nullptr) {
-        placed_ = true;  // first shown beside the main window, then where the user left it
+    if (!placed_ && anchor_ != nullptr) {
+        placed_ = true;  // first shown over the main window, then where the user left it
         QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->frameGeometry().center());
+        frame.moveCenter(anchor_->frameGeometry().center());
         move(frame.topLeft());
     }
 }

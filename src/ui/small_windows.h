@@ -67,13 +67,15 @@ class Tabout : public QDialog {
 class THelp : public QWidget {
     Q_OBJECT
   public:
-    explicit THelp(QWidget* parent = nullptr);
+    // `anchor` is the window it first opens over.
+    explicit THelp(QWidget* parent = nullptr, QWidget* anchor = nullptr);
     QPlainTextEdit* Memo1 = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    QWidget* anchor_;
     bool placed_ = false;
 };
 

@@ -141,6 +141,34 @@ TEST_F(CommandsTest, MenuWhileRunningShowsTheStoppedStateAndResumesAfterZpet) {
     w().SpeedButton1Click();
 }
 
+TEST_F(CommandsTest, APresetChosenFromTheMainMenuClosesBothAndResumes) {
+    AddBody(m(), kRed, 0, 0, 0, 0, 1);
+    w().SpeedButton1Click();
+    Teditor* editor = window<Teditor>("Teditor");
+    driver.onDialog = [&](QWidget* dialog) {
+        if (auto* menu = qobject_cast<TForm3*>(dialog)) {
+            QTimer::singleShot(0, menu, [menu, editor] {
+                menu->button(7)->click();  // Hotové systémy: no save question
+                // Through the window system, where a blocked window drops the click.
+                QToolButton* b = editor->button(Preset::FourOrbiting);
+                QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {},
+                                  b->mapTo(editor, b->rect().center()));
+                if (menu->isVisible()) {
+                    ADD_FAILURE() << "the preset window could not be used over the main menu";
+                    menu->button(8)->click();
+                }
+            });
+        }
+    };
+    w().Menu1Click();
+    EXPECT_FALSE(window<TForm3>("TForm3")->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(m().bodies.BodyCount, 4);
+    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(driver.seen.empty());
+    w().SpeedButton1Click();
+}
+
 TEST_F(CommandsTest, ExitThenNoPausesWithoutTouchingTheStatus) {
     AddBody(m(), kRed, 0, 0, 50, 0, 1);
     w().SpeedButton1Click();
