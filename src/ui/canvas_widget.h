@@ -27,6 +27,9 @@ class CanvasWidget : public QWidget {
     // request is remembered and served with the next snapshot.
     void requestFrame();
 
+    // A modal window took the pointer: no button is held for the surface any more.
+    void cancelCapture() { capture_ = Capture::None; }
+
   signals:
     void resized();
     // Pointer events routed as a desktop toolkit routes them to a surface with disc controls

@@ -487,6 +487,13 @@ void TForm1::exitConfirmation() {
     syncTimerWithRunState();
 }
 
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked) {
+        canvas_->cancelCapture();  // showing a modal window ends any capture
+    }
+    return QMainWindow::event(event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program at once, whatever else is open.
     QMainWindow::closeEvent(event);

@@ -141,6 +141,7 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void createMenuBar();

@@ -224,6 +224,11 @@ TEST_F(InteractionGuiTest, LeftClickWhileRunningPausesAroundAModalDialog) {
     EXPECT_TRUE(model.run.Running);
     EXPECT_TRUE(window->timer1()->isActive());
     window->SpeedButton1Click();
+    // The modal dialog ended the left button's capture: a movement over a disc is the disc's.
+    model.status.setPanel(0, "before");
+    PlaceDiscs(model);
+    send(QEvent::MouseMove, centreOf(1), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(model.status.panel(0), "before");
 }
 
 TEST_F(InteractionGuiTest, ClickOnADiscOpensItInEditModeAndBadInputIsRefused) {
