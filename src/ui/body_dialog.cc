@@ -1,4 +1,5 @@
 #include "ui/body_dialog.h"
+#include "ui/text.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,12 +13,6 @@
 #include "view/vector_overlay.h"
 
 namespace sidereon {
-
-namespace {
-QString fromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TForm2::TForm2(Model& model, QWidget* parent) : QDialog(parent), model_(model) {
     setObjectName(QStringLiteral("TForm2"));

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/text.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,10 +41,6 @@
 namespace sidereon {
 
 namespace {
-QString fromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Shows a modeless window, or brings it to the front when it is open already.
 void showModeless(QWidget* window) {
     if (window != nullptr) {

@@ -1,15 +1,10 @@
 #include "ui/qt_user_dialogs.h"
+#include "ui/text.h"
 
 #include <QMessageBox>
 #include <QString>
 
 namespace sidereon {
-
-namespace {
-QString fromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 void QtUserDialogs::showMessage(std::string_view text, std::string_view caption) {
     QMessageBox box(QMessageBox::NoIcon, fromUtf8(caption), fromUtf8(text), QMessageBox::Ok,

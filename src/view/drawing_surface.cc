@@ -7,48 +7,41 @@
 
 namespace sidereon {
 
+DrawOp& DrawingSurface::append(DrawOp::Kind kind, std::int32_t x, std::int32_t y, Color color) {
+    DrawOp& op = ops_.emplace_back();
+    op.kind = kind;
+    op.x1 = x;
+    op.y1 = y;
+    op.color = color;
+    touch();
+    return op;
+}
+
 void DrawingSurface::line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                           Color pen) {
-    DrawOp& op = ops_.emplace_back();
-    op.kind = DrawOp::Kind::Line;
-    op.x1 = x1;
-    op.y1 = y1;
+    DrawOp& op = append(DrawOp::Kind::Line, x1, y1, pen);
     op.x2 = x2;
     op.y2 = y2;
-    op.color = pen;
-    touch();
 }
 
 void DrawingSurface::text(std::int32_t x, std::int32_t y, std::string_view text, Color color,
                           Color background) {
-    DrawOp& op = ops_.emplace_back();
-    op.kind = DrawOp::Kind::Text;
-    op.x1 = x;
-    op.y1 = y;
-    op.color = color;
+    DrawOp& op = append(DrawOp::Kind::Text, x, y, color);
     op.background = background;
-    op.format = LabelFormat::Plain;
     std::size_t n = std::min(text.size(), DrawOp::kTextCapacity);
     std::memcpy(op.text_, text.data(), n);
     op.textLength_ = static_cast<std::uint8_t>(n);
-    op.formatted_ = true;
-    touch();
 }
 
 void DrawingSurface::label(std::int32_t x, std::int32_t y, LabelFormat format, double a, double b,
                            char separator, Color color, Color background) {
-    DrawOp& op = ops_.emplace_back();
-    op.kind = DrawOp::Kind::Text;
-    op.x1 = x;
-    op.y1 = y;
-    op.color = color;
+    DrawOp& op = append(DrawOp::Kind::Text, x, y, color);
     op.background = background;
     op.format = format;
     op.a = a;
     op.b = b;
     op.separator = separator;
     op.formatted_ = false;
-    touch();
 }
 
 std::string_view DrawOp::textView() const {

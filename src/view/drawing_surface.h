@@ -77,6 +77,9 @@ class DrawingSurface {
     void setListener(RepaintListener* listener) { listener_ = listener; }
 
   private:
+    // A fresh operation at the end of the list; the surface now needs a repaint.
+    DrawOp& append(DrawOp::Kind kind, std::int32_t x, std::int32_t y, Color color);
+
     std::vector<DrawOp> ops_;
     bool repaintPending_ = false;
     RepaintListener* listener_ = nullptr;
