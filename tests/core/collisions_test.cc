@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/model.h"
 #include "support/fake_dialogs.h"
@@ -116,6 +117,47 @@ TEST_F(CollisionTest, FullTableLosesThePairAfterOneMessage) {
     EXPECT_EQ(model.bodies.FollowIndex, 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Hlášení");
+}
+
+// The contact test settles far pairs on squares before it takes a root. Near the boundary,
+// at every scale (subnormal squares included), it must give what the rooted rule gives.
+TEST_F(CollisionTest, SquareScreenAgreesWithTheRootedRuleAtTheBoundary) {
+    const double masses[] = {1e-320, 1e-300, 1e-100, 1e-6, 1.0, 3.0, 1e6, 1e100};
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    for (double ma : masses) {
+        for (double mb : {ma, ma * 3.7}) {
+            int inside = 0;
+            int outside = 0;
+            for (int n = 0; n < 400; ++n) {
+                ClearBodies(model);
+                add(0, 0, ma);
+                add(1e9, 1e9, mb);  // apart, so AddBody's pass cannot touch them
+                const Body& a = model.bodies[1];
+                const Body& b = model.bodies[2];
+                const double reach = (a.Size + b.Size) / 2.0;
+                const double t = angle(random);
+                // Offsets of a few representable steps, and relative ones that reach past
+                // the coarse rounding of subnormal squares.
+                const int offset = n % 9 - 4;
+                const double scale = n % 3 == 0 ? 1.0 : 1.0 + offset * (n % 3 == 1 ? 1e-9 : 1e-4);
+                double x = reach * scale * std::cos(t);
+                const double y = reach * scale * std::sin(t);
+                for (int k = 0; n % 3 == 0 && k < std::abs(offset); ++k) {
+                    x = std::nextafter(x, offset < 0 ? 0.0 : std::copysign(HUGE_VAL, x));
+                }
+                SetBodyPosition(model, 2, x, y);
+                const double q = x * x + y * y;
+                const bool rooted = std::sqrt(q) < reach;
+                (rooted ? inside : outside) += 1;
+                ASSERT_EQ(inContact(model, 1, 2), rooted)
+                    << "masses " << ma << ", " << mb << " at (" << x << ", " << y << ")";
+            }
+            // Both sides of the boundary were reached, or the table proves nothing.
+            EXPECT_GT(inside, 0) << ma;
+            EXPECT_GT(outside, 0) << ma;
+        }
+    }
 }
 
 TEST(MixColor, MixesEachByteByMassShare) {

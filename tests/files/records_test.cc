@@ -115,6 +115,82 @@ TEST(SystemRecord, EncodesInFileOrderWithZeroPadding) {
     EXPECT_EQ(back.color.value, 0x00112233u);
 }
 
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Every field, the ones no reader uses included, comes back from its own bytes: each gets a
+// value no other field has, so a decoder reading a neighbour's offset is caught.
+TEST(Records, EveryFieldSurvivesEncodeAndDecode) {
+    SystemRecord sys;
+    double* reals[] = {&sys.X,      &sys.Y,   &sys.VX,  &sys.VY,   &sys.PrevVX,
+                       &sys.PrevVY, &sys.DVX, &sys.DVY, &sys.Mass, &sys.Size};
+    const double values[] = {1.5, -2.25, -0.0, 1e300, -3.5e-310, 7.0, 8.125, -9e9, 11.0, 12.5};
+    for (std::size_t i = 0; i < std::size(reals); ++i) {
+        *reals[i] = values[i];
+    }
+    sys.color = Color{0x80FEDCBA};
+    auto sysBytes = encode(sys);
+    SystemRecord sysBack = decodeSystemRecord(sysBytes.data());
+    const double* backReals[] = {&sysBack.X,      &sysBack.Y,      &sysBack.VX,  &sysBack.VY,
+                                 &sysBack.PrevVX, &sysBack.PrevVY, &sysBack.DVX, &sysBack.DVY,
+                                 &sysBack.Mass,   &sysBack.Size};
+    for (std::size_t i = 0; i < std::size(reals); ++i) {
+        EXPECT_EQ(bitsOf(*backReals[i]), bitsOf(values[i])) << "system field " << i;
+    }
+    EXPECT_EQ(sysBack.color.value, 0x80FEDCBAu);
+
+    SettingsRecord set;
+    set.Accuracy = -123456;
+    set.Kappa = 6.5e-11;
+    set.Zoom = -0.0;
+    set.BackgroundColor = Color{0x80000010};
+    set.CorrectionInterval = 2147483647;
+    set.StepDetail = 0.125;
+    set.StepThreshold = -7;
+    set.MomentumCorrection = true;
+    set.ShowVelocityVectors = false;
+    set.ShowAccelerationVectors = true;
+    set.VelocityVectorScale = 3.75;
+    set.AccelerationVectorScale = -4.5;
+    set.MergeOnCollision = false;
+    set.AnnihilateOnCollision = true;
+    set.ReservedValue = 1234.5;
+    auto setBytes = encode(set);
+    SettingsRecord back = decodeSettingsRecord(setBytes.data());
+    EXPECT_EQ(back.Accuracy, set.Accuracy);
+    EXPECT_EQ(bitsOf(back.Kappa), bitsOf(set.Kappa));
+    EXPECT_EQ(bitsOf(back.Zoom), bitsOf(set.Zoom));
+    EXPECT_EQ(back.BackgroundColor.value, set.BackgroundColor.value);
+    EXPECT_EQ(back.CorrectionInterval, set.CorrectionInterval);
+    EXPECT_EQ(back.StepDetail, set.StepDetail);
+    EXPECT_EQ(back.StepThreshold, set.StepThreshold);
+    EXPECT_EQ(back.MomentumCorrection, set.MomentumCorrection);
+    EXPECT_EQ(back.ShowVelocityVectors, set.ShowVelocityVectors);
+    EXPECT_EQ(back.ShowAccelerationVectors, set.ShowAccelerationVectors);
+    EXPECT_EQ(back.VelocityVectorScale, set.VelocityVectorScale);
+    EXPECT_EQ(back.AccelerationVectorScale, set.AccelerationVectorScale);
+    EXPECT_EQ(back.MergeOnCollision, set.MergeOnCollision);
+    EXPECT_EQ(back.AnnihilateOnCollision, set.AnnihilateOnCollision);
+    EXPECT_EQ(back.ReservedValue, set.ReservedValue);
+    // Flipping each flag alone shows that no two flags share a byte.
+    for (bool SettingsRecord::*flag :
+         {&SettingsRecord::MomentumCorrection, &SettingsRecord::ShowVelocityVectors,
+          &SettingsRecord::ShowAccelerationVectors, &SettingsRecord::MergeOnCollision,
+          &SettingsRecord::AnnihilateOnCollision}) {
+        SettingsRecord one;
+        one.*flag = true;
+        auto b = encode(one);
+        SettingsRecord d = decodeSettingsRecord(b.data());
+        EXPECT_EQ(d.MomentumCorrection + d.ShowVelocityVectors + d.ShowAccelerationVectors +
+                      d.MergeOnCollision + d.AnnihilateOnCollision,
+                  1);
+        EXPECT_TRUE(d.*flag);
+    }
+}
+
 class SystemStreamTest : public ::testing::Test {
   protected:
     void SetUp() override { model.dialogs = &dialogs; }

@@ -294,6 +294,42 @@ TEST_F(CommandsTest, DefaultWritesTheFamilysRecordAndKeepsTheFields) {
     EXPECT_EQ(o->Edit1->text(), QStringLiteral("77"));
 }
 
+// The dialog's "Uložit" and "Default" rewrite the settings file the program found, whatever
+// the case of its name, in the working folder, and create no second one beside it.
+TEST_F(CommandsTest, SettingsDialogRewritesTheFileItFoundInTheWorkingFolder) {
+    TOptions* o = window<TOptions>("TOptions");
+    const struct {
+        const char* name;
+        bool viaDefault;
+    } cases[] = {{"config.cng", false}, {"CONFIG.CNG", false}, {"cOnFiG.cNg", true}};
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            fs::remove(entry.path());
+        }
+        auto stale = encode(defaultSettings(PlatformFamily::Win9x));
+        testing::TempFolder::write(folder / c.name, std::string(stale.begin(), stale.end()));
+        driver.forget();
+        if (c.viaDefault) {
+            o->Button4->click();
+        } else {
+            o->show();
+            o->Button1->click();
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        ASSERT_EQ(names, std::vector<std::string>{c.name}) << c.name;
+        const std::string bytes = testing::TempFolder::read(folder / c.name);
+        ASSERT_EQ(bytes.size(), 80u) << c.name;
+        SettingsRecord r =
+            decodeSettingsRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+        // The dialog's save writes 0 where the defaults carry 1; "Default" writes the NT set.
+        EXPECT_EQ(r.ReservedValue, c.viaDefault ? 1.0 : 0.0) << c.name;
+        EXPECT_EQ(r.Accuracy, 300) << c.name;
+    }
+}
+
 TEST_F(CommandsTest, CheckBoxInvertsTheSettingAfterTheToolBarButton) {
     TOptions* o = window<TOptions>("TOptions");
     ASSERT_TRUE(m().settings.ShowVelocityVectors);
