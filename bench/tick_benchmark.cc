@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "core/simulation.h"
 #include "support/fake_dialogs.h"
 #include "support/literal_tick.h"

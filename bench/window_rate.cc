@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 #include "ui/canvas_widget.h"

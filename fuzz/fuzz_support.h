@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/model.h"
-#include "core/run_control.h"
+#include "commands/model.h"
+#include "commands/run_control.h"
 #include "core/user_dialogs.h"
 #include "files/settings_apply.h"
 
@@ -24,7 +24,7 @@ inline void exercise(Model& model) {
     if (model.bodies.BodyCount > 10) {
         return;
     }
-    model.run.Running = true;
+    model.run.setRunning(true);
     for (int i = 0; i < 3; ++i) {
         Timer1Timer(model);
     }

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "core/number_text.h"
 #include "core/simulation.h"
 #include "files/atomic_file.h"

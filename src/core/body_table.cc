@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/model.h"
-#include "view/view_state.h"
+#include "core/user_dialogs.h"
 
 namespace sidereon {
 
@@ -25,12 +24,38 @@ const Body& BodyTable::operator[](int slot) const {
     return at(slot);
 }
 
-int AddBody(Model& model, Color color, double x, double y, double vx, double vy, double mass) {
+void BodyTable::addListener(BodyTableListener* listener) {
+    for (auto& slot : listeners_.list) {
+        if (slot == nullptr || slot == listener) {
+            slot = listener;
+            return;
+        }
+    }
+    throw std::length_error("too many body table listeners");
+}
+
+void BodyTable::removeListener(BodyTableListener* listener) {
+    for (auto& slot : listeners_.list) {
+        if (slot == listener) {
+            slot = nullptr;
+        }
+    }
+}
+
+void BodyTable::tell(BodyNews news, int slot) {
+    for (BodyTableListener* listener : listeners_.list) {
+        if (listener != nullptr) {
+            listener->bodiesChanged(news, slot);
+        }
+    }
+}
+
+int AddBody(BodyTable& table, UserDialogs* dialogs, Color color, double x, double y, double vx,
+            double vy, double mass) {
     if (!(mass >= 0.0) || !std::isfinite(mass) || !std::isfinite(x) || !std::isfinite(y) ||
         !std::isfinite(vx) || !std::isfinite(vy)) {
         return 0;
     }
-    BodyTable& table = model.bodies;
     int slot = 0;
     for (int n = 1; n <= kMaxBodies; ++n) {
         if (!table.at(n).Active) {
@@ -39,8 +64,8 @@ int AddBody(Model& model, Color color, double x, double y, double vx, double vy,
         }
     }
     if (slot == 0) {
-        if (model.dialogs != nullptr) {
-            model.dialogs->showMessage(kFullTableMessage, kReportCaption);
+        if (dialogs != nullptr) {
+            dialogs->showMessage(kFullTableMessage, kReportCaption);
         }
         return 0;
     }
@@ -55,12 +80,11 @@ int AddBody(Model& model, Color color, double x, double y, double vx, double vy,
     body.Shape.visible = true;
     body.Active = true;
     ++table.BodyCount;
-    PlaceDiscs(model);
+    table.tell(BodyNews::Added, slot);
     return slot;
 }
 
-void RemoveBody(Model& model, int slot) {
-    BodyTable& table = model.bodies;
+void RemoveBody(BodyTable& table, int slot) {
     Body& body = table[slot];
     if (slot == table.FollowIndex) {
         table.FollowIndex = 0;
@@ -70,40 +94,37 @@ void RemoveBody(Model& model, int slot) {
     }
     body.Active = false;
     body.Shape.visible = false;
-    RefreshBodies(model);
+    table.tell(BodyNews::Removed, slot);
 }
 
-void ClearBodies(Model& model) {
+void ClearBodies(BodyTable& table) {
     for (int n = 1; n <= kMaxBodies; ++n) {
-        RemoveBody(model, n);
+        RemoveBody(table, n);
     }
-    PlaceDiscs(model);
-    ClearCanvas(model);
-    model.bodies.SelectedBody = 0;
+    table.tell(BodyNews::Cleared);
+    table.SelectedBody = 0;
 }
 
-void RefreshBodies(Model& model) {
-    // The canvas paints every visible disc on top of the surface; asking for a repaint is all
-    // that "repaint the discs" takes.
-    model.canvas.touch();
+void RefreshBodies(BodyTable& table) {
+    table.tell(BodyNews::Refresh);
 }
 
-void SetBodyPosition(Model& model, int slot, double x, double y) {
-    Body& body = model.bodies[slot];
+void SetBodyPosition(BodyTable& table, int slot, double x, double y) {
+    Body& body = table[slot];
     body.X = x;
     body.Y = y;
 }
 
-double BodyDistance(const Model& model, int i, int j) {
-    const Body& a = model.bodies[i];
-    const Body& b = model.bodies[j];
+double BodyDistance(const BodyTable& table, int i, int j) {
+    const Body& a = table[i];
+    const Body& b = table[j];
     double dx = a.X - b.X;
     double dy = a.Y - b.Y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double PointDistance(const Model& model, int slot, double x, double y) {
-    const Body& a = model.bodies[slot];
+double PointDistance(const BodyTable& table, int slot, double x, double y) {
+    const Body& a = table[slot];
     double dx = a.X - x;
     double dy = a.Y - y;
     return std::sqrt(dx * dx + dy * dy);

@@ -8,7 +8,7 @@
 
 namespace sidereon {
 
-struct Model;
+class UserDialogs;
 
 inline constexpr int kMaxBodies = 100;
 
@@ -37,9 +37,26 @@ struct Body {
     bool Active = false;
 };
 
+// What changed in the table, told to whoever shows it. The table itself knows nothing of
+// views: the disc placement and the trails listen.
+enum class BodyNews {
+    Added,    // a body went into `slot`; the discs need placing
+    Removed,  // `slot` was emptied; the discs need repainting
+    Cleared,  // every slot was emptied
+    Refresh,  // the discs need repainting
+};
+
+class BodyTableListener {
+  public:
+    virtual ~BodyTableListener() = default;
+    virtual void bodiesChanged(BodyNews news, int slot) = 0;
+};
+
 // Slots 1..100; slot number 0 means "no body" wherever one is stored or returned.
 class BodyTable {
   public:
+    static constexpr int kMaxListeners = 4;
+
     // Throws std::out_of_range for a slot outside 1..100: a caller fault, never user input.
     Body& operator[](int slot);
     const Body& operator[](int slot) const;
@@ -52,8 +69,22 @@ class BodyTable {
     std::int32_t FollowIndex = 0;
     std::int32_t SelectedBody = 0;
 
+    // Listeners are kept by pointer and must outlive the table or be removed first.
+    void addListener(BodyTableListener* listener);
+    void removeListener(BodyTableListener* listener);
+    void tell(BodyNews news, int slot = 0);
+
   private:
+    // A copy of a table is a new table: nobody listens to it yet.
+    struct Listeners {
+        std::array<BodyTableListener*, kMaxListeners> list{};
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+    };
+
     std::array<Body, kMaxBodies> slots_{};
+    Listeners listeners_;
 };
 
 void checkSlot(int slot);
@@ -61,12 +92,14 @@ void checkSlot(int slot);
 // Adds a body to the lowest free slot and returns it, or 0 when the table is full (after the
 // full-table message) or when the mass is negative or any value is not finite: such a body
 // has no size, and refusing it leaves the table exactly as it was.
-int AddBody(Model& model, Color color, double x, double y, double vx, double vy, double mass);
-void RemoveBody(Model& model, int slot);
-void ClearBodies(Model& model);
-void RefreshBodies(Model& model);
-void SetBodyPosition(Model& model, int slot, double x, double y);
-double BodyDistance(const Model& model, int i, int j);
-double PointDistance(const Model& model, int slot, double x, double y);
+// The full-table message goes to `dialogs` when there are any.
+int AddBody(BodyTable& table, UserDialogs* dialogs, Color color, double x, double y, double vx,
+            double vy, double mass);
+void RemoveBody(BodyTable& table, int slot);
+void ClearBodies(BodyTable& table);
+void RefreshBodies(BodyTable& table);
+void SetBodyPosition(BodyTable& table, int slot, double x, double y);
+double BodyDistance(const BodyTable& table, int i, int j);
+double PointDistance(const BodyTable& table, int slot, double x, double y);
 
 }  // namespace sidereon

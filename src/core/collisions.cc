@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/model.h"
 #include "core/number_text.h"
 
 namespace sidereon {
@@ -16,9 +15,9 @@ Color MixColor(Color a, Color b, double r) {
     return Color::rgb(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 
-bool inContact(const Model& model, int i, int j) {
-    const Body& a = model.bodies.at(i);
-    const Body& b = model.bodies.at(j);
+bool inContact(const BodyTable& table, int i, int j) {
+    const Body& a = table.at(i);
+    const Body& b = table.at(j);
     double dx = a.X - b.X;
     double dy = a.Y - b.Y;
     double q = dx * dx + dy * dy;
@@ -35,35 +34,33 @@ bool inContact(const Model& model, int i, int j) {
 
 namespace {
 
-void mergePass(Model& model) {
-    BodyTable& table = model.bodies;
+void mergePass(BodyTable& table, UserDialogs* dialogs) {
     for (int i = 1; i <= kMaxBodies; ++i) {
         if (!table.at(i).Active) {
             continue;
         }
         for (int j = 1; j <= kMaxBodies; ++j) {
-            if (j == i || !table.at(j).Active || !inContact(model, i, j)) {
+            if (j == i || !table.at(j).Active || !inContact(table, i, j)) {
                 continue;
             }
             const Body& bi = table.at(i);
             const Body& bj = table.at(j);
             double r = bi.Mass / (bi.Mass + bj.Mass);
             Color color = MixColor(bi.Shape.color, bj.Shape.color, r);
-            int k = AddBody(model, color, r * bi.X + (1 - r) * bj.X, r * bi.Y + (1 - r) * bj.Y,
-                            r * bi.VX + (1 - r) * bj.VX, r * bi.VY + (1 - r) * bj.VY,
-                            bi.Mass + bj.Mass);
+            int k = AddBody(table, dialogs, color, r * bi.X + (1 - r) * bj.X,
+                            r * bi.Y + (1 - r) * bj.Y, r * bi.VX + (1 - r) * bj.VX,
+                            r * bi.VY + (1 - r) * bj.VY, bi.Mass + bj.Mass);
             if (table.FollowIndex == i || table.FollowIndex == j) {
                 table.FollowIndex = k;
             }
-            RemoveBody(model, i);
-            RemoveBody(model, j);
+            RemoveBody(table, i);
+            RemoveBody(table, j);
             break;
         }
     }
 }
 
-void annihilationPass(Model& model) {
-    BodyTable& table = model.bodies;
+void annihilationPass(BodyTable& table) {
     for (int i = 1; i <= kMaxBodies; ++i) {
         if (!table.at(i).Active) {
             continue;
@@ -71,9 +68,9 @@ void annihilationPass(Model& model) {
         // i is tested once: removed at its first contact, it still takes every later
         // overlapping partner with it.
         for (int j = 1; j <= kMaxBodies; ++j) {
-            if (j != i && table.at(j).Active && inContact(model, i, j)) {
-                RemoveBody(model, i);
-                RemoveBody(model, j);
+            if (j != i && table.at(j).Active && inContact(table, i, j)) {
+                RemoveBody(table, i);
+                RemoveBody(table, j);
             }
         }
     }
@@ -81,12 +78,12 @@ void annihilationPass(Model& model) {
 
 }  // namespace
 
-void HandleCollisions(Model& model) {
-    if (model.settings.MergeOnCollision) {
-        mergePass(model);
+void HandleCollisions(BodyTable& table, const Settings& settings, UserDialogs* dialogs) {
+    if (settings.MergeOnCollision) {
+        mergePass(table, dialogs);
     }
-    if (model.settings.AnnihilateOnCollision) {
-        annihilationPass(model);
+    if (settings.AnnihilateOnCollision) {
+        annihilationPass(table);
     }
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "core/body_table.h"
 #include "core/color.h"
+#include "core/settings.h"
 
 namespace sidereon {
 
-struct Model;
+class UserDialogs;
 
 // Per colour byte: r * A + (1 - r) * B, rounded half-even; bits 24-31 are zero.
 Color MixColor(Color a, Color b, double r);
 
 // Touching bodies (centres closer than the sum of their radii) merge at their centre of mass,
-// or vanish, or both passes run (merging first), as the settings say.
-void HandleCollisions(Model& model);
+// or vanish, or both passes run (merging first), as the settings say. A merge into a full
+// table shows its message through `dialogs`, when there are any.
+void HandleCollisions(BodyTable& table, const Settings& settings, UserDialogs* dialogs);
 
 // The contact test itself, exactly as the ordered scans define it.
-bool inContact(const Model& model, int i, int j);
+bool inContact(const BodyTable& table, int i, int j);
 
 }  // namespace sidereon

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
-namespace sidereon {
+#include "core/body_table.h"
+#include "core/settings.h"
+#include "core/status_texts.h"
+#include "core/view_state.h"
 
-struct Model;
+namespace sidereon {
 
 inline constexpr int kMaxPairs = 100 * 99 / 2;
 
@@ -27,14 +30,16 @@ inline double Sign(double x) {
 }
 
 // Whether this step number is one of the momentum correction steps (1, N+1, 2N+1, ...).
-bool isCorrectionStep(const Model& model, std::int32_t stepCounter);
+bool isCorrectionStep(const Settings& settings, std::int32_t stepCounter);
 
 // One step of gravity: velocities first, then positions, with the variable step, the momentum
-// correction and the follow offset; writes status panels 1 and 2. A pair at distance 0 and a
-// body of mass 0 exert and feel nothing, so no NaN or infinity reaches the table from them.
-void SimulationStep(Model& model);
+// correction and the follow offset; writes status panels 1 and 2 (reals with `separator`). A
+// pair at distance 0 and a body of mass 0 exert and feel nothing, so no NaN or infinity
+// reaches the table from them.
+void SimulationStep(BodyTable& table, StepState& step, const Settings& settings, ViewState& view,
+                    StatusTexts& status, char separator);
 
 // As a start leaves the step: counter 0, MinDistance at the threshold, factor 1.
-void resetStepState(Model& model);
+void resetStepState(StepState& step, const Settings& settings);
 
 }  // namespace sidereon

@@ -4,7 +4,7 @@
 
 namespace sidereon {
 
-// What the model needs from the windows: modal message boxes without an icon, one with an OK
+// What the lower layers need from the windows: modal message boxes without an icon, one with an OK
 // button and one asking Yes or No. The windows implement them with real message boxes; tests
 // record what was asked and answer from a script.
 class UserDialogs {

@@ -3,20 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "core/model.h"
 #include "core/number_text.h"
 
 namespace sidereon {
 
-void ApplySettingsRecord(Model& model, const SettingsRecord& r, ToolbarFields* fields) {
-    Settings& s = model.settings;
+void ApplySettingsRecord(Settings& s, ViewState& view, const SettingsRecord& r,
+                         ToolbarFields* fields, char sep) {
     s.BackgroundColor = r.BackgroundColor;
     s.MomentumCorrection = r.MomentumCorrection;
     s.MergeOnCollision = r.MergeOnCollision;
     s.AnnihilateOnCollision = r.AnnihilateOnCollision;
     s.Kappa = r.Kappa;
     if (std::isfinite(r.Zoom)) {
-        model.view.Zoom = r.Zoom;
+        view.Zoom = r.Zoom;
     }
     if (r.Accuracy != 0) {
         s.TimeStep = 1.0 / r.Accuracy;
@@ -30,24 +29,22 @@ void ApplySettingsRecord(Model& model, const SettingsRecord& r, ToolbarFields* f
     s.AccelerationVectorScale = r.AccelerationVectorScale;
     if (fields != nullptr) {
         // The fields show what is in effect, so a value that was kept shows as kept.
-        const char sep = model.decimalSeparator;
         fields->setKappaText(formatGeneral(s.Kappa, 15, sep));
-        fields->setZoomText(formatGeneral(model.view.Zoom, 15, sep));
-        fields->setAccuracyText(std::to_string(currentAccuracy(model)));
+        fields->setZoomText(formatGeneral(view.Zoom, 15, sep));
+        fields->setAccuracyText(std::to_string(currentAccuracy(s)));
     }
 }
 
-std::int32_t currentAccuracy(const Model& model) {
-    double accuracy = roundHalfEven(1.0 / model.settings.TimeStep);
+std::int32_t currentAccuracy(const Settings& settings) {
+    double accuracy = roundHalfEven(1.0 / settings.TimeStep);
     return roundToInt32(accuracy).value_or(0);
 }
 
-SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy) {
-    const Settings& s = model.settings;
+SettingsRecord recordFromSettings(const Settings& s, const ViewState& view, std::int32_t accuracy) {
     SettingsRecord r;
     r.Accuracy = accuracy;
     r.Kappa = s.Kappa;
-    r.Zoom = model.view.Zoom;
+    r.Zoom = view.Zoom;
     r.BackgroundColor = s.BackgroundColor;
     r.CorrectionInterval = s.CorrectionInterval;
     r.StepDetail = s.StepDetail;

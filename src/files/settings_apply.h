@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "core/settings.h"
+#include "core/view_state.h"
 #include "files/records.h"
 
 namespace sidereon {
-
-struct Model;
 
 // The three tool-bar fields that a settings record writes into (Kappa, zoom, accuracy).
 // Writing a different text runs that field's change handling.
@@ -24,12 +24,15 @@ class ToolbarFields {
 // A zoom of 0 is taken: every disc is then drawn at the centre and the pointer maps to it. An
 // interval of 0 or less is taken as it is; the step treats 0 as "no correction" and a
 // negative one as its absolute value.
-void ApplySettingsRecord(Model& model, const SettingsRecord& record, ToolbarFields* fields);
+// The fields' reals are written with `separator`.
+void ApplySettingsRecord(Settings& settings, ViewState& view, const SettingsRecord& record,
+                         ToolbarFields* fields, char separator);
 
 // The accuracy in effect, 1 / TimeStep as a whole number.
-std::int32_t currentAccuracy(const Model& model);
+std::int32_t currentAccuracy(const Settings& settings);
 
 // The record that holds the settings in effect, with the accuracy given.
-SettingsRecord recordFromSettings(const Model& model, std::int32_t accuracy);
+SettingsRecord recordFromSettings(const Settings& settings, const ViewState& view,
+                                  std::int32_t accuracy);
 
 }  // namespace sidereon

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/model.h"
+#include "core/body_table.h"
+#include "core/user_dialogs.h"
 #include "files/atomic_file.h"
 
 namespace sidereon {
@@ -76,17 +77,20 @@ bool readSettingsRecords(std::istream& in, const std::function<void(const Settin
     return complete;
 }
 
-SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields) {
+SettingsStreamOutcome applySettingsStream(const SettingsTarget& target, std::istream& in) {
     SettingsStreamOutcome outcome;
     outcome.complete = readSettingsRecords(
-        in, [&](const SettingsRecord& r) { ApplySettingsRecord(model, r, fields); },
+        in,
+        [&](const SettingsRecord& r) {
+            ApplySettingsRecord(target.settings, target.view, r, target.fields, target.separator);
+        },
         &outcome.recordsApplied);
     return outcome;
 }
 
 namespace {
 
-bool readOnce(Model& model, ToolbarFields* fields, const fs::path& folder) {
+bool readOnce(const SettingsTarget& target, const fs::path& folder) {
     fs::path file = findSettingsFile(folder);
     if (file.empty()) {
         return false;
@@ -95,27 +99,27 @@ bool readOnce(Model& model, ToolbarFields* fields, const fs::path& folder) {
     if (!in) {
         return false;
     }
-    return applySettingsStream(model, in, fields).complete;
+    return applySettingsStream(target, in).complete;
 }
 
-void show(Model& model, std::string_view text, std::string_view caption) {
-    if (model.dialogs != nullptr) {
-        model.dialogs->showMessage(text, caption);
+void show(const SettingsTarget& target, std::string_view text, std::string_view caption) {
+    if (target.dialogs != nullptr) {
+        target.dialogs->showMessage(text, caption);
     }
 }
 
 }  // namespace
 
-void ReadSettingsFile(Model& model, ToolbarFields* fields, const fs::path& folder) {
-    if (readOnce(model, fields, folder)) {
+void ReadSettingsFile(const SettingsTarget& target, const fs::path& folder) {
+    if (readOnce(target, folder)) {
         return;
     }
-    show(model, kSettingsReadErrorText, kErrorCaption);
-    show(model, kSettingsRestoreText, kReportCaption);
+    show(target, kSettingsReadErrorText, kErrorCaption);
+    show(target, kSettingsRestoreText, kReportCaption);
     // One recovery only: if the fresh file cannot be written or read back either, say so
     // and carry on with the settings as they stand.
-    if (!WriteDefaultSettings(PlatformFamily::NT, folder) || !readOnce(model, fields, folder)) {
-        show(model, kSettingsRestoreFailedText, kFatalCaption);
+    if (!WriteDefaultSettings(PlatformFamily::NT, folder) || !readOnce(target, folder)) {
+        show(target, kSettingsRestoreFailedText, kFatalCaption);
     }
 }
 

@@ -10,7 +10,16 @@
 
 namespace sidereon {
 
-struct Model;
+class UserDialogs;
+
+// What reading a settings file puts its records into, and whom it tells of a failure.
+struct SettingsTarget {
+    Settings& settings;
+    ViewState& view;
+    ToolbarFields* fields = nullptr;  // the tool-bar fields, where there are any
+    UserDialogs* dialogs = nullptr;   // message boxes; none in headless use
+    char separator = '.';             // for the fields' reals
+};
 
 inline constexpr std::string_view kSettingsFileName = "config.cng";
 inline constexpr std::string_view kNewSettingsFileName = "Config.cng";
@@ -42,12 +51,12 @@ bool readSettingsRecords(std::istream& in, const std::function<void(const Settin
 
 // Applies every whole record of the stream in turn (the last one stays in effect), one at a
 // time, so a long stream takes constant memory.
-SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, ToolbarFields* fields);
+SettingsStreamOutcome applySettingsStream(const SettingsTarget& target, std::istream& in);
 
 // Reads the settings file and puts it into effect. When it is missing, unreadable or ends
 // inside a record, tells the user, writes the NT-family defaults and reads those; that
 // recovery runs at most once per call, so a file that cannot be read back cannot loop.
-void ReadSettingsFile(Model& model, ToolbarFields* fields, const std::filesystem::path& folder);
+void ReadSettingsFile(const SettingsTarget& target, const std::filesystem::path& folder);
 
 // Replaces the settings file with this one record, atomically. False on any failure.
 bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& folder);

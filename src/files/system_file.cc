@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/model.h"
+#include "core/user_dialogs.h"
 
 namespace sidereon {
 
@@ -41,11 +41,9 @@ bool usable(const SystemRecord& r) {
 
 }  // namespace
 
-LoadOutcome readSystemRecords(Model& model, std::istream& in) {
+LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istream& in) {
     LoadOutcome outcome;
-    OnceDialogs once(model.dialogs);
-    UserDialogs* previous = model.dialogs;
-    model.dialogs = &once;
+    OnceDialogs once(dialogs);
     std::uint8_t buffer[SystemRecord::kSize];
     while (true) {
         in.read(reinterpret_cast<char*>(buffer), SystemRecord::kSize);
@@ -63,17 +61,16 @@ LoadOutcome readSystemRecords(Model& model, std::istream& in) {
             break;
         }
         ++outcome.recordsRead;
-        if (AddBody(model, record.color, record.X, record.Y, record.VX, record.VY, record.Mass) !=
-            0) {
+        if (AddBody(table, &once, record.color, record.X, record.Y, record.VX, record.VY,
+                    record.Mass) != 0) {
             ++outcome.bodiesAdded;
         }
     }
-    model.dialogs = previous;
     return outcome;
 }
 
-SystemRecord recordFromBody(const Model& model, int slot) {
-    const Body& b = model.bodies[slot];
+SystemRecord recordFromBody(const BodyTable& table, int slot) {
+    const Body& b = table[slot];
     SystemRecord r;
     r.X = b.X;
     r.Y = b.Y;
@@ -89,12 +86,12 @@ SystemRecord recordFromBody(const Model& model, int slot) {
     return r;
 }
 
-std::vector<std::uint8_t> encodeSystem(const Model& model) {
+std::vector<std::uint8_t> encodeSystem(const BodyTable& table) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(model.bodies.BodyCount) * SystemRecord::kSize);
+    bytes.reserve(static_cast<std::size_t>(table.BodyCount) * SystemRecord::kSize);
     for (int n = 1; n <= kMaxBodies; ++n) {
-        if (model.bodies.at(n).Active) {
-            auto record = encode(recordFromBody(model, n));
+        if (table.at(n).Active) {
+            auto record = encode(recordFromBody(table, n));
             bytes.insert(bytes.end(), record.begin(), record.end());
         }
     }

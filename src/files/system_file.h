@@ -5,11 +5,12 @@
 #include <istream>
 #include <vector>
 
+#include "core/body_table.h"
 #include "files/records.h"
 
 namespace sidereon {
 
-struct Model;
+class UserDialogs;
 
 enum class LoadError {
     None,
@@ -28,11 +29,11 @@ struct LoadOutcome {
 // the end or the first bad record; the bodies added before a failure stay. The records are
 // read one at a time, so a file of any length takes constant memory, and the full-table
 // message is shown once for the whole load, however many records it refuses.
-LoadOutcome readSystemRecords(Model& model, std::istream& in);
+LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istream& in);
 
 // The record of one active slot, as a save writes it.
-SystemRecord recordFromBody(const Model& model, int slot);
+SystemRecord recordFromBody(const BodyTable& table, int slot);
 // The whole file for the active slots, in ascending slot order.
-std::vector<std::uint8_t> encodeSystem(const Model& model);
+std::vector<std::uint8_t> encodeSystem(const BodyTable& table);
 
 }  // namespace sidereon

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/model.h"
+#include "commands/model.h"
 
 class QWidget;
 

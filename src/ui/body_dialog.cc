@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "ui/color_resolve.h"
 #include "view/vector_overlay.h"
 
@@ -169,7 +169,7 @@ void TForm2::Button3Click() {
 }
 
 void TForm2::Button4Click() {
-    if (model_.run.Running) {
+    if (model_.run.Running()) {
         ToggleRun(model_);
         if (runStateChanged_) {
             runStateChanged_();

@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "commands/body_dialog_logic.h"
 #include "core/color.h"
-#include "view/body_dialog_logic.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,10 +5,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "core/model.h"
+#include "commands/model.h"
+#include "commands/mouse.h"
 #include "ui/color_resolve.h"
 #include "ui/frame_renderer.h"
-#include "view/mouse.h"
 
 namespace sidereon {
 

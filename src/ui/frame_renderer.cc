@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "ui/color_resolve.h"
 
 namespace sidereon {

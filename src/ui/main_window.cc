@@ -18,11 +18,14 @@
 #include <QWheelEvent>
 #include <vector>
 
-#include "core/model.h"
-#include "core/run_control.h"
+#include "commands/model.h"
+#include "commands/mouse.h"
+#include "commands/presets_logic.h"
+#include "commands/run_control.h"
+#include "commands/system_commands.h"
+#include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
-#include "files/system_commands.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
 #include "ui/options_dialog.h"
@@ -33,10 +36,7 @@
 #include "ui/splash_window.h"
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
-#include "view/mouse.h"
-#include "view/presets_logic.h"
 #include "view/vector_overlay.h"
-#include "view/view_commands.h"
 
 namespace sidereon {
 
@@ -454,7 +454,7 @@ void TForm1::Menu1Click() {
     if (windows_.mainMenu == nullptr) {
         return;
     }
-    const bool wasRunning = model_.run.Running;
+    const bool wasRunning = model_.run.Running();
     if (wasRunning) {
         ToggleRun(model_);
         syncTimerWithRunState();
@@ -476,11 +476,11 @@ void TForm1::exitConfirmation() {
     if (windows_.exitConfirmation == nullptr) {
         return;
     }
-    const bool wasRunning = model_.run.Running;
-    model_.run.Running = false;  // a pause that leaves the status texts as they are
+    const bool wasRunning = model_.run.Running();
+    model_.run.setRunning(false);  // a pause that leaves the status texts as they are
     syncTimerWithRunState();
     windows_.exitConfirmation->exec();
-    model_.run.Running = wasRunning;
+    model_.run.setRunning(wasRunning);
     syncTimerWithRunState();
 }
 
@@ -547,9 +547,9 @@ void TForm1::onTimer1() {
 // The clock runs only while the simulation does: a stopped tick changes nothing, and a
 // standing program should cost no CPU.
 void TForm1::syncTimerWithRunState() {
-    if (model_.run.Running && !Timer1->isActive()) {
+    if (model_.run.Running() && !Timer1->isActive()) {
         Timer1->start();
-    } else if (!model_.run.Running && Timer1->isActive()) {
+    } else if (!model_.run.Running() && Timer1->isActive()) {
         Timer1->stop();
     }
 }

@@ -5,9 +5,9 @@
 #include <array>
 #include <memory>
 
+#include "commands/parameter_fields.h"
 #include "core/repaint_listener.h"
 #include "ui/qt_file_dialogs.h"
-#include "view/parameter_fields.h"
 
 class QAction;
 class QLabel;

@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <fstream>
 
-#include "core/model.h"
+#include "commands/model.h"
+#include "commands/settings_dialog_logic.h"
 #include "core/number_text.h"
-#include "files/settings_dialog_logic.h"
 #include "files/settings_file.h"
 #include "ui/color_resolve.h"
 

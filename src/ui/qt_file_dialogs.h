@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/system_commands.h"
+#include "commands/system_commands.h"
 
 class QFileDialog;
 class QWidget;

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "core/model.h"
 #include "core/number_text.h"
 
 namespace sidereon {
@@ -23,19 +22,17 @@ std::optional<std::int32_t> offsetPixel(std::int32_t base, double offset) {
 
 enum class Overlay { Velocity, Acceleration };
 
-void drawOverlay(Model& model, Overlay kind) {
-    const ViewState& view = model.view;
-    const char sep = model.decimalSeparator;
+void drawOverlay(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
+                 const Settings& settings, char sep, Overlay kind) {
     const bool velocity = kind == Overlay::Velocity;
-    const double scale =
-        velocity ? model.settings.VelocityVectorScale : model.settings.AccelerationVectorScale;
+    const double scale = velocity ? settings.VelocityVectorScale : settings.AccelerationVectorScale;
     const Color pen = velocity ? kBlue : kRed;
-    const Color background = model.settings.BackgroundColor;
+    const Color background = settings.BackgroundColor;
     const double halfWidth = view.Width / 2.0;
     const double halfHeight = view.Height / 2.0;
 
     for (int n = 1; n <= kMaxBodies; ++n) {
-        const Body& b = model.bodies.at(n);
+        const Body& b = table.at(n);
         if (!b.Active) {
             continue;
         }
@@ -49,53 +46,38 @@ void drawOverlay(Model& model, Overlay kind) {
         auto tx = roundToInt32((scale * vx + b.X + view.OffsetX) * view.Zoom + halfWidth);
         auto ty = roundToInt32((scale * vy + b.Y + view.OffsetY) * view.Zoom + halfHeight);
         if (tx && ty) {
-            model.canvas.line(*bx, *by, *tx, *ty, pen);
+            canvas.line(*bx, *by, *tx, *ty, pen);
         }
 
         auto mx = offsetPixel(*bx, b.Shape.width / 2.0);
         auto my = offsetPixel(*by, b.Shape.height / 2.0);
         if (mx && my) {
-            model.canvas.label(*mx, *my, LabelFormat::Mass, b.Mass, 0, sep, kLabelText, background);
+            canvas.label(*mx, *my, LabelFormat::Mass, b.Mass, 0, sep, kLabelText, background);
         }
 
         auto lx = offsetPixel(*bx, scale * vx * view.Zoom);
         auto ly = offsetPixel(*by, scale * vy * view.Zoom);
         if (lx && ly) {
-            model.canvas.label(*lx, *ly,
-                               velocity ? LabelFormat::Velocity : LabelFormat::Acceleration, vx, vy,
-                               sep, kLabelText, background);
+            canvas.label(*lx, *ly, velocity ? LabelFormat::Velocity : LabelFormat::Acceleration, vx,
+                         vy, sep, kLabelText, background);
         }
     }
 }
 
 }  // namespace
 
-void DrawVelocityVectors(Model& model) {
-    if (model.settings.ShowVelocityVectors) {
-        drawOverlay(model, Overlay::Velocity);
+void DrawVelocityVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
+                         const Settings& settings, char separator) {
+    if (settings.ShowVelocityVectors) {
+        drawOverlay(canvas, table, view, settings, separator, Overlay::Velocity);
     }
 }
 
-void DrawAccelerationVectors(Model& model) {
-    if (model.settings.ShowAccelerationVectors) {
-        drawOverlay(model, Overlay::Acceleration);
+void DrawAccelerationVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
+                             const Settings& settings, char separator) {
+    if (settings.ShowAccelerationVectors) {
+        drawOverlay(canvas, table, view, settings, separator, Overlay::Acceleration);
     }
-}
-
-void SpeedButton7Click(Model& model) {
-    model.settings.ShowVelocityVectors = !model.settings.ShowVelocityVectors;
-    PlaceDiscs(model);
-    ClearCanvas(model);  // the whole-window repaint: background and discs only
-    DrawVelocityVectors(model);
-    DrawAccelerationVectors(model);
-}
-
-void SpeedButton8Click(Model& model) {
-    model.settings.ShowAccelerationVectors = !model.settings.ShowAccelerationVectors;
-    PlaceDiscs(model);
-    ClearCanvas(model);
-    DrawAccelerationVectors(model);
-    DrawVelocityVectors(model);
 }
 
 }  // namespace sidereon

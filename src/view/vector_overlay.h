@@ -1,17 +1,18 @@
 #pragma once
 
-namespace sidereon {
+#include "core/body_table.h"
+#include "core/settings.h"
+#include "core/view_state.h"
+#include "view/drawing_surface.h"
 
-struct Model;
+namespace sidereon {
 
 // Blue velocity and red acceleration lines from every active body, each with a value label at
 // its tip and a mass label at the disc's lower-right corner. They draw over what is there;
 // callers that want a clean picture clear first.
-void DrawVelocityVectors(Model& model);
-void DrawAccelerationVectors(Model& model);
-
-// The tool-bar buttons "Vek. rychlosti" and "Vek. Zrychlení": flip the flag and redraw.
-void SpeedButton7Click(Model& model);
-void SpeedButton8Click(Model& model);
+void DrawVelocityVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
+                         const Settings& settings, char separator);
+void DrawAccelerationVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
+                             const Settings& settings, char separator);
 
 }  // namespace sidereon

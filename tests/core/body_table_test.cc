@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "support/fake_dialogs.h"
 
 namespace sidereon {

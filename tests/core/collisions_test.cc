@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "support/fake_dialogs.h"
 
 namespace sidereon {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
 #include "support/literal_tick.h"

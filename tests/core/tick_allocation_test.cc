@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/model.h"
-#include "core/run_control.h"
+#include "commands/model.h"
+#include "commands/run_control.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "files/settings_apply.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/simulation.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"

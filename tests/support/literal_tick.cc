@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "core/number_text.h"
 #include "core/simulation.h"
 

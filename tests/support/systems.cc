@@ -1,6 +1,6 @@
 #include "support/systems.h"
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/simulation.h"
 #include "files/settings_apply.h"
 

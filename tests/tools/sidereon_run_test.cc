@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "core/simulation.h"
 #include "files/records.h"
 #include "files/system_file.h"

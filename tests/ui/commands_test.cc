@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "files/records.h"
 #include "support/artifacts.h"
 #include "support/modal_driver.h"
@@ -115,7 +115,7 @@ TEST_F(CommandsTest, ARunningSimulationGoesOnThroughAPreset) {
     Teditor* editor = window<Teditor>("Teditor");
     editor->show();
     QTest::mouseClick(editor->button(Preset::TwoOrbiting), Qt::LeftButton);
-    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(m().run.Running());
     EXPECT_TRUE(w().timer1()->isActive());
     EXPECT_EQ(m().status.start1Caption(), "Stop");
     w().SpeedButton1Click();
@@ -129,14 +129,14 @@ TEST_F(CommandsTest, MenuWhileRunningShowsTheStoppedStateAndResumesAfterZpet) {
     driver.onDialog = [&](QWidget* dialog) {
         if (auto* menu = qobject_cast<TForm3*>(dialog)) {
             panelInside = std::string(m().status.panel(3));
-            runningInside = m().run.Running;
+            runningInside = m().run.Running();
             menu->button(8)->click();
         }
     };
     w().menuAction("Menu1")->trigger();
     EXPECT_FALSE(runningInside);
     EXPECT_EQ(panelInside, "Vstup uživatele...");
-    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(m().run.Running());
     EXPECT_EQ(m().status.panel(3), "Simulace je v chodu...");
     w().SpeedButton1Click();
 }
@@ -164,7 +164,7 @@ TEST_F(CommandsTest, APresetChosenFromTheMainMenuClosesBothAndResumes) {
     EXPECT_FALSE(window<TForm3>("TForm3")->isVisible());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(m().bodies.BodyCount, 4);
-    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(m().run.Running());
     EXPECT_TRUE(driver.seen.empty());
     w().SpeedButton1Click();
 }
@@ -176,7 +176,7 @@ TEST_F(CommandsTest, ExitThenNoPausesWithoutTouchingTheStatus) {
     std::string panelInside;
     driver.onDialog = [&](QWidget* dialog) {
         if (auto* exit = qobject_cast<TForm4*>(dialog)) {
-            runningInside = m().run.Running;
+            runningInside = m().run.Running();
             panelInside = std::string(m().status.panel(3));
             exit->Button2->click();
         }
@@ -184,7 +184,7 @@ TEST_F(CommandsTest, ExitThenNoPausesWithoutTouchingTheStatus) {
     w().menuAction("Odejt1")->trigger();
     EXPECT_FALSE(runningInside);
     EXPECT_EQ(panelInside, "Simulace je v chodu...");
-    EXPECT_TRUE(m().run.Running);
+    EXPECT_TRUE(m().run.Running());
     EXPECT_EQ(exitCode, -1);
     w().SpeedButton1Click();
 }

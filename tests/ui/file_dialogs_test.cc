@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "files/records.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
@@ -99,12 +99,12 @@ TEST_F(FileDialogsTest, SaveAddsTheExtensionAndLoadReadsItBack) {
 TEST_F(FileDialogsTest, CancelledSaveWritesNothingAndStopsTheRun) {
     AddBody(model, kRed, 0, 0, 0, 0, 1);
     window->SpeedButton1Click();
-    ASSERT_TRUE(model.run.Running);
+    ASSERT_TRUE(model.run.Running());
     QFileDialog* save = window->fileDialogs().SaveDialog1;
     save->setDirectory(QString::fromStdString(folder.path().string()));
     answerWhenShown(save, QString());
     window->saveSystem();
-    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.Running());
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 

@@ -13,7 +13,8 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "core/model.h"
+#include "commands/model.h"
+#include "commands/mouse.h"
 #include "files/records.h"
 #include "support/artifacts.h"
 #include "support/fake_dialogs.h"
@@ -27,7 +28,6 @@
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/tick_source.h"
-#include "view/mouse.h"
 
 namespace sidereon {
 namespace {
@@ -59,7 +59,7 @@ TEST(StartUp, WithoutASettingsFileShowsTheMessagesAfterTheSplash) {
         EXPECT_DOUBLE_EQ(m.settings.TimeStep, 1.0 / 300.0);
         EXPECT_EQ(m.status.panel(3), "Simulátor je připraven...");
         EXPECT_EQ(m.status.start1Caption(), "Start");
-        EXPECT_FALSE(m.run.Running);
+        EXPECT_FALSE(m.run.Running());
         EXPECT_EQ(m.bodies.BodyCount, 0);
         EXPECT_EQ(m.step.MinDistance, 100);
         EXPECT_EQ(m.os.OsPlatformId, 2);
@@ -210,18 +210,18 @@ TEST_F(InteractionGuiTest, LeftClickOnEmptySpaceOpensTheAddDialog) {
 TEST_F(InteractionGuiTest, LeftClickWhileRunningPausesAroundAModalDialog) {
     AddBody(model, kRed, 200, 0, 0, 0, 1);
     window->SpeedButton1Click();
-    ASSERT_TRUE(model.run.Running);
+    ASSERT_TRUE(model.run.Running());
     bool sawStopped = false;
     bool sawModal = false;
     QTimer::singleShot(20, dialog.get(), [&] {
         sawModal = dialog->isVisible() && dialog->isModal();
-        sawStopped = !model.run.Running;
+        sawStopped = !model.run.Running();
         QTest::mouseClick(dialog->Button2, Qt::LeftButton);  // Zpět
     });
     send(QEvent::MouseButtonPress, pixelOf(-100, 0), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(sawModal);
     EXPECT_TRUE(sawStopped);
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_TRUE(window->timer1()->isActive());
     window->SpeedButton1Click();
     // The modal dialog ended the left button's capture: a movement over a disc is the disc's.

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <vector>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/number_text.h"
 #include "support/artifacts.h"
 #include "support/fake_dialogs.h"

@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/presets.h"
 #include "support/artifacts.h"
 #include "support/fake_dialogs.h"
@@ -100,7 +100,7 @@ TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
     addPreset(Preset::Lagrange);
     const double startX = model.bodies[1].X;
     click("SpeedButton1");
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_TRUE(window->timer1()->isActive());
     // The 1 ms clock drives the steps; on a loaded two-core machine they may come slower.
     QElapsedTimer waited;
@@ -129,7 +129,7 @@ TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
     EXPECT_TRUE(red) << "red body or acceleration vectors drawn";
 
     click("SpeedButton1");
-    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.Running());
     EXPECT_FALSE(window->timer1()->isActive());
     const int steps = model.step.StepCounter;
     const double stoppedX = model.bodies[1].X;
@@ -154,7 +154,7 @@ TEST_F(RunWindowTest, ReverseAndVectorButtonsActOnTheModel) {
 
 TEST_F(RunWindowTest, PopupStartFollowsTheRunStateAndTheTimer) {
     window->start1()->trigger();
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_TRUE(window->timer1()->isActive());
     QTest::qWait(40);
     EXPECT_EQ(window->start1()->text(), QStringLiteral("Stop"));

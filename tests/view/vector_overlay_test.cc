@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "commands/model.h"
+#include "commands/view_commands.h"
 
 namespace sidereon {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/system_commands.h"
+#include "commands/system_commands.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -7,7 +7,7 @@
 
 #include <deque>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "files/records.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
@@ -91,10 +91,10 @@ TEST_F(SystemCommandsTest, SavingAndLoadingStopTheSimulationForGood) {
     AddBody(model, kRed, 0, 0, 0, 0, 1);
     ToggleRun(model);
     SaveSystem(model, files);  // cancelled
-    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.Running());
     ToggleRun(model);
     LoadSystem(model, files);  // cancelled
-    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.Running());
     EXPECT_EQ(model.bodies.BodyCount, 1);  // a cancel clears nothing
 }
 

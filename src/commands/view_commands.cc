@@ -1,7 +1,7 @@
-#include "view/view_commands.h"
+#include "commands/view_commands.h"
 
-#include "core/model.h"
-#include "view/parameter_fields.h"
+#include "commands/model.h"
+#include "commands/parameter_fields.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -11,7 +11,7 @@ void ResetView(Model& model, ParameterFields& fields) {
     model.view.OffsetX = 0;
     model.view.OffsetY = 0;
     PlaceDiscs(model);
-    if (!model.run.Running) {
+    if (!model.run.Running()) {
         ClearCanvas(model);
         RefreshBodies(model);
     }
@@ -26,7 +26,7 @@ void pan(Model& model, double& offset, double outer, double sign) {
         offset = offset + sign * (outer / 15 / model.view.Zoom);
     }
     PlaceDiscs(model);
-    if (!model.run.Running) {
+    if (!model.run.Running()) {
         ClearCanvas(model);
         DrawVelocityVectors(model);
         DrawAccelerationVectors(model);
@@ -52,6 +52,22 @@ void FormResize(Model& model, int outerWidth, int outerHeight) {
     model.view.Width = outerWidth;
     model.view.Height = outerHeight;
     PlaceDiscs(model);
+}
+
+void SpeedButton7Click(Model& model) {
+    model.settings.ShowVelocityVectors = !model.settings.ShowVelocityVectors;
+    PlaceDiscs(model);
+    ClearCanvas(model);  // the whole-window repaint: background and discs only
+    DrawVelocityVectors(model);
+    DrawAccelerationVectors(model);
+}
+
+void SpeedButton8Click(Model& model) {
+    model.settings.ShowAccelerationVectors = !model.settings.ShowAccelerationVectors;
+    PlaceDiscs(model);
+    ClearCanvas(model);
+    DrawAccelerationVectors(model);
+    DrawVelocityVectors(model);
 }
 
 }  // namespace sidereon

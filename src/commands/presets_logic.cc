@@ -1,9 +1,9 @@
-#include "view/presets_logic.h"
+#include "commands/presets_logic.h"
 
-#include "core/model.h"
-#include "view/parameter_fields.h"
+#include "commands/model.h"
+#include "commands/parameter_fields.h"
+#include "commands/view_commands.h"
 #include "view/vector_overlay.h"
-#include "view/view_commands.h"
 
 namespace sidereon {
 

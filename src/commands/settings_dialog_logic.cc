@@ -1,8 +1,8 @@
-#include "files/settings_dialog_logic.h"
+#include "commands/settings_dialog_logic.h"
 
 #include <string>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/number_text.h"
 #include "files/settings_file.h"
 

@@ -1,15 +1,16 @@
-#include "core/run_control.h"
+#include "commands/run_control.h"
 
-#include "core/collisions.h"
-#include "core/model.h"
-#include "core/simulation.h"
-#include "view/vector_overlay.h"
+#include "commands/model.h"
 
 namespace sidereon {
 
-void RunTick(Model& model) {
+void AdvanceOneStep(Model& model) {
     SimulationStep(model);
     HandleCollisions(model);
+}
+
+void RunTick(Model& model) {
+    AdvanceOneStep(model);
     ClearCanvas(model);
     PlaceDiscs(model);
     DrawVelocityVectors(model);
@@ -19,7 +20,7 @@ void RunTick(Model& model) {
 
 void Timer1Timer(Model& model) {
     RunState& run = model.run;
-    if (!run.Running || run.tickInProgress) {
+    if (!run.Running() || run.tickInProgress) {
         return;
     }
     struct InTick {
@@ -35,8 +36,8 @@ void ToggleRun(Model& model) {
     ClearCanvas(model);  // the window's full repaint wipes the overlay
     DrawVelocityVectors(model);
     DrawAccelerationVectors(model);
-    model.run.Running = !model.run.Running;
-    if (model.run.Running) {
+    model.run.setRunning(!model.run.Running());
+    if (model.run.Running()) {
         if (model.bodies.BodyCount != 0) {
             model.status.setPanel(3, kRunningText);
         }
@@ -62,7 +63,7 @@ void negateAll(Model& model) {
 }  // namespace
 
 void ReverseVelocities(Model& model) {
-    if (model.run.Running) {
+    if (model.run.Running()) {
         ToggleRun(model);
         negateAll(model);
         ToggleRun(model);
@@ -77,7 +78,7 @@ void ReverseVelocities(Model& model) {
 
 void Start1Click(Model& model) {
     ToggleRun(model);
-    model.status.setStart1Caption(model.run.Running ? "Stop" : "Start");
+    model.status.setStart1Caption(model.run.Running() ? "Stop" : "Start");
 }
 
 }  // namespace sidereon

@@ -1,4 +1,4 @@
-#include "view/view_state.h"
+#include "view/view_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <ostream>
 
-#include "core/model.h"
+#include "commands/model.h"
 
 namespace sidereon {
 namespace {

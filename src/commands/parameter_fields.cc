@@ -1,9 +1,9 @@
-#include "view/parameter_fields.h"
+#include "commands/parameter_fields.h"
 
 #include <cmath>
 #include <string>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "core/number_text.h"
 #include "view/vector_overlay.h"
 
@@ -68,7 +68,7 @@ void ParameterFields::stepTenth(Field field, bool up) {
     double& x = field == G ? model_.settings.Kappa : model_.view.Zoom;
     x = up ? x + x / 10 : x - x / 10;
     setText(field, currentValueText(field));
-    if (field == Z && !model_.run.Running) {
+    if (field == Z && !model_.run.Running()) {
         ClearCanvas(model_);
         DrawVelocityVectors(model_);
         DrawAccelerationVectors(model_);

@@ -15,4 +15,8 @@ void RightClick(Model& model);
 // The window's outer size changed: the discs keep their place about the new centre.
 void FormResize(Model& model, int outerWidth, int outerHeight);
 
+// The tool-bar buttons "Vek. rychlosti" and "Vek. Zrychlení": flip the flag and redraw.
+void SpeedButton7Click(Model& model);
+void SpeedButton8Click(Model& model);
+
 }  // namespace sidereon

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "commands/body_dialog_logic.h"
+#include "commands/model.h"
+#include "commands/mouse.h"
+#include "commands/parameter_fields.h"
+#include "commands/view_commands.h"
 #include "support/fake_dialogs.h"
-#include "view/body_dialog_logic.h"
-#include "view/mouse.h"
-#include "view/parameter_fields.h"
-#include "view/view_commands.h"
 
 namespace sidereon {
 namespace {
@@ -23,7 +23,7 @@ class FakeBodyDialog : public BodyDialog {
     void setDialogMode(int m) override { mode = m; }
     void setEditedBody(int s) override { edited = s; }
     void showModeless() override { shown.push_back("modeless"); }
-    void showModal() override { shown.push_back(model->run.Running ? "modal-running" : "modal"); }
+    void showModal() override { shown.push_back(model->run.Running() ? "modal-running" : "modal"); }
     void Button1Click() override { ++applies; }
 
     Model* model = nullptr;
@@ -182,7 +182,7 @@ TEST_F(InteractionTest, LeftPressOnEmptySpaceOpensTheAddDialog) {
     ToggleRun(model);
     mouse.FormMouseDown(400, 300, kLeftButton);
     EXPECT_EQ(dialog.shown.back(), "modal");
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
 }
 
 TEST_F(InteractionTest, PressOnADiscSelectsTheNearestBodyToItsCorner) {

@@ -1,8 +1,7 @@
-#include "view/view_state.h"
+#include "view/view_transform.h"
 
 #include <cmath>
 
-#include "core/model.h"
 #include "core/number_text.h"
 
 namespace sidereon {
@@ -21,12 +20,11 @@ WorldPoint ScreenToWorld(const ViewState& view, double px, double py) {
                       (py - view.Height / 2.0) / view.Zoom - view.OffsetY};
 }
 
-void PlaceDiscs(Model& model) {
-    const ViewState& view = model.view;
+void PlaceDiscs(BodyTable& table, const ViewState& view, DrawingSurface& canvas) {
     const double halfWidth = view.Width / 2.0;
     const double halfHeight = view.Height / 2.0;
     for (int n = 1; n <= kMaxBodies; ++n) {
-        Body& body = model.bodies.at(n);
+        Body& body = table.at(n);
         if (!body.Active) {
             continue;
         }
@@ -51,11 +49,29 @@ void PlaceDiscs(Model& model) {
             disc.top = *top;
         }
     }
-    model.canvas.touch();
+    canvas.touch();
 }
 
-void ClearCanvas(Model& model) {
-    model.canvas.clear();
+void ClearCanvas(DrawingSurface& canvas) {
+    canvas.clear();
+}
+
+void DiscView::bodiesChanged(BodyNews news, int /*slot*/) {
+    switch (news) {
+        case BodyNews::Added:
+            PlaceDiscs(table_, view_, canvas_);
+            break;
+        case BodyNews::Removed:
+        case BodyNews::Refresh:
+            // The canvas paints every visible disc over the surface: a repaint is all that
+            // "repaint the discs" takes.
+            canvas_.touch();
+            break;
+        case BodyNews::Cleared:
+            PlaceDiscs(table_, view_, canvas_);
+            ClearCanvas(canvas_);
+            break;
+    }
 }
 
 }  // namespace sidereon

@@ -1,8 +1,8 @@
-#include "core/run_control.h"
+#include "commands/run_control.h"
 
 #include <gtest/gtest.h>
 
-#include "core/model.h"
+#include "commands/model.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 
@@ -33,7 +33,7 @@ TEST_F(RunControlTest, StartAndStopWriteTheStateTexts) {
     AddBody(model, kRed, 0, 0, 10, 0, 1);
     model.step.StepCounter = 7;
     ToggleRun(model);
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_EQ(model.step.StepCounter, 0);
     EXPECT_EQ(model.status.panel(3), "Simulace je v chodu...");
     EXPECT_EQ(model.status.start1Caption(), "Stop");
@@ -42,7 +42,7 @@ TEST_F(RunControlTest, StartAndStopWriteTheStateTexts) {
     EXPECT_GT(model.bodies[1].X, 0);
     EXPECT_EQ(model.step.StepCounter, 1);
     ToggleRun(model);
-    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.Running());
     EXPECT_EQ(model.step.StepCounter, 0);
     EXPECT_EQ(model.status.panel(3), "Vstup uživatele...");
     EXPECT_EQ(model.status.start1Caption(), "Start");
@@ -52,7 +52,7 @@ TEST_F(RunControlTest, StartAndStopWriteTheStateTexts) {
 TEST_F(RunControlTest, StartWithoutBodiesKeepsTheStateText) {
     model.status.setPanel(3, "Simulátor je připraven...");
     ToggleRun(model);
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_EQ(model.status.start1Caption(), "Stop");
     EXPECT_EQ(model.status.panel(3), "Simulátor je připraven...");
     Timer1Timer(model);
@@ -93,7 +93,7 @@ TEST_F(RunControlTest, ReversingWhileRunningKeepsRunning) {
     Timer1Timer(model);
     Timer1Timer(model);
     ReverseVelocities(model);
-    EXPECT_TRUE(model.run.Running);
+    EXPECT_TRUE(model.run.Running());
     EXPECT_EQ(model.step.StepCounter, 0);
     EXPECT_EQ(model.bodies[1].VX, -5);
     EXPECT_EQ(model.status.panel(3), "Simulace je v chodu...");

@@ -1,9 +1,9 @@
-#include "view/mouse.h"
+#include "commands/mouse.h"
 
-#include "core/model.h"
+#include "commands/body_dialog_logic.h"
+#include "commands/model.h"
+#include "commands/parameter_fields.h"
 #include "core/number_text.h"
-#include "view/body_dialog_logic.h"
-#include "view/parameter_fields.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -58,7 +58,7 @@ void MouseHandlers::FormMouseDown(int px, int py, unsigned buttons) {
         dialog_.setField(2, formatGeneral(p.y, 15, sep));
         dialog_.setDialogMode(1);
     };
-    if (!model_.run.Running) {
+    if (!model_.run.Running()) {
         fill();
         dialog_.showModeless();
         PlaceDiscs(model_);
@@ -109,7 +109,7 @@ void MouseHandlers::DiscMouseDown(int slot, unsigned buttons) {
             dialog_.setEditedBody(s);
             dialog_.setDialogMode(2);
         };
-        if (model_.run.Running) {
+        if (model_.run.Running()) {
             ToggleRun(model_);
             fill();
             dialog_.showModal();
@@ -129,7 +129,7 @@ void MouseHandlers::wheel(bool away) {
     model_.view.OffsetY = -CursorY;
     model_.view.OffsetX = -CursorX;
     PlaceDiscs(model_);
-    if (!model_.run.Running) {
+    if (!model_.run.Running()) {
         ClearCanvas(model_);
         DrawVelocityVectors(model_);
         DrawAccelerationVectors(model_);

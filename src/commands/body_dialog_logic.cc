@@ -1,7 +1,7 @@
-#include "view/body_dialog_logic.h"
+#include "commands/body_dialog_logic.h"
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "core/number_text.h"
 
 namespace sidereon {

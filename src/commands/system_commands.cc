@@ -1,9 +1,9 @@
-#include "files/system_commands.h"
+#include "commands/system_commands.h"
 
 #include <fstream>
 
+#include "commands/model.h"
 #include "core/collisions.h"
-#include "core/model.h"
 #include "files/atomic_file.h"
 #include "files/settings_file.h"
 #include "files/system_file.h"
@@ -13,7 +13,7 @@ namespace sidereon {
 namespace {
 
 void stopIfRunning(Model& model) {
-    if (model.run.Running) {
+    if (model.run.Running()) {
         ToggleRun(model);
     }
 }

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "commands/run_control.h"
+#include "core/body_table.h"
+#include "core/collisions.h"
+#include "core/os_version.h"
+#include "core/settings.h"
+#include "core/simulation.h"
+#include "core/status_texts.h"
+#include "core/user_dialogs.h"
+#include "core/view_state.h"
+#include "files/settings_apply.h"
+#include "files/settings_file.h"
+#include "files/system_file.h"
+#include "view/drawing_surface.h"
+#include "view/vector_overlay.h"
+#include "view/view_transform.h"
+
+namespace sidereon {
+
+// The whole application state, one instance of each part: the application object creates it
+// and passes it by reference; every test builds its own. The lower layers never see it: each
+// of their operations takes the parts it uses. The discs follow the table through its news.
+struct Model {
+    Model() { bodies.addListener(&discs); }
+    ~Model() { bodies.removeListener(&discs); }
+    // A copy is a state of its own, its discs following its own table.
+    Model(const Model& o)
+        : bodies(o.bodies),
+          settings(o.settings),
+          view(o.view),
+          canvas(o.canvas),
+          step(o.step),
+          run(o.run),
+          status(o.status),
+          os(o.os),
+          decimalSeparator(o.decimalSeparator),
+          dialogs(o.dialogs) {
+        bodies.addListener(&discs);
+    }
+    Model& operator=(const Model& o) {
+        bodies = o.bodies;
+        settings = o.settings;
+        view = o.view;
+        canvas = o.canvas;
+        step = o.step;
+        run = o.run;
+        status = o.status;
+        os = o.os;
+        decimalSeparator = o.decimalSeparator;
+        dialogs = o.dialogs;
+        return *this;
+    }
+
+    BodyTable bodies;
+    Settings settings;
+    ViewState view;
+    DrawingSurface canvas;
+    StepState step;
+    RunState run;
+    StatusTexts status;
+    OsVersion os;
+    char decimalSeparator = '.';     // the user's locale's, set by the window
+    UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
+
+  private:
+    DiscView discs{bodies, view, canvas};
+};
+
+// The lower layers' operations over the whole state, for the commands and their tests.
+inline int AddBody(Model& m, Color color, double x, double y, double vx, double vy, double mass) {
+    return AddBody(m.bodies, m.dialogs, color, x, y, vx, vy, mass);
+}
+inline void RemoveBody(Model& m, int slot) {
+    RemoveBody(m.bodies, slot);
+}
+inline void ClearBodies(Model& m) {
+    ClearBodies(m.bodies);
+}
+inline void RefreshBodies(Model& m) {
+    RefreshBodies(m.bodies);
+}
+inline void SetBodyPosition(Model& m, int slot, double x, double y) {
+    SetBodyPosition(m.bodies, slot, x, y);
+}
+inline double BodyDistance(const Model& m, int i, int j) {
+    return BodyDistance(m.bodies, i, j);
+}
+inline void PlaceDiscs(Model& m) {
+    PlaceDiscs(m.bodies, m.view, m.canvas);
+}
+inline void ClearCanvas(Model& m) {
+    ClearCanvas(m.canvas);
+}
+inline void DrawVelocityVectors(Model& m) {
+    DrawVelocityVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator);
+}
+inline void DrawAccelerationVectors(Model& m) {
+    DrawAccelerationVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator);
+}
+inline void HandleCollisions(Model& m) {
+    HandleCollisions(m.bodies, m.settings, m.dialogs);
+}
+inline void SimulationStep(Model& m) {
+    SimulationStep(m.bodies, m.step, m.settings, m.view, m.status, m.decimalSeparator);
+}
+inline void resetStepState(Model& m) {
+    resetStepState(m.step, m.settings);
+}
+inline bool isCorrectionStep(const Model& m, std::int32_t stepCounter) {
+    return isCorrectionStep(m.settings, stepCounter);
+}
+inline bool inContact(const Model& m, int i, int j) {
+    return inContact(m.bodies, i, j);
+}
+inline double PointDistance(const Model& m, int slot, double x, double y) {
+    return PointDistance(m.bodies, slot, x, y);
+}
+inline void ApplySettingsRecord(Model& m, const SettingsRecord& record, ToolbarFields* fields) {
+    ApplySettingsRecord(m.settings, m.view, record, fields, m.decimalSeparator);
+}
+inline std::int32_t currentAccuracy(const Model& m) {
+    return currentAccuracy(m.settings);
+}
+inline SettingsRecord recordFromSettings(const Model& m, std::int32_t accuracy) {
+    return recordFromSettings(m.settings, m.view, accuracy);
+}
+// Where a settings file read by the program puts its records.
+inline SettingsTarget settingsTarget(Model& m, ToolbarFields* fields) {
+    return SettingsTarget{m.settings, m.view, fields, m.dialogs, m.decimalSeparator};
+}
+inline SettingsStreamOutcome applySettingsStream(Model& m, std::istream& in,
+                                                 ToolbarFields* fields) {
+    return applySettingsStream(settingsTarget(m, fields), in);
+}
+inline void ReadSettingsFile(Model& m, ToolbarFields* fields, const std::filesystem::path& folder) {
+    ReadSettingsFile(settingsTarget(m, fields), folder);
+}
+inline LoadOutcome readSystemRecords(Model& m, std::istream& in) {
+    return readSystemRecords(m.bodies, m.dialogs, in);
+}
+inline SystemRecord recordFromBody(const Model& m, int slot) {
+    return recordFromBody(m.bodies, slot);
+}
+inline std::vector<std::uint8_t> encodeSystem(const Model& m) {
+    return encodeSystem(m.bodies);
+}
+
+}  // namespace sidereon

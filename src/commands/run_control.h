@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+namespace sidereon {
+
+struct Model;
+
+inline constexpr std::string_view kRunningText = "Simulace je v chodu...";
+inline constexpr std::string_view kStoppedText = "Vstup uživatele...";
+
+// Told every time the simulation starts or stops, so the window can run its clock only while
+// the simulation does.
+class RunStateListener {
+  public:
+    virtual ~RunStateListener() = default;
+    virtual void runningChanged(bool running) = 0;
+};
+
+class RunState {
+  public:
+    bool Running() const { return running_; }
+    // The one way the run state changes; the listener hears of every change.
+    void setRunning(bool running) {
+        if (running == running_) {
+            return;
+        }
+        running_ = running;
+        if (listener_ != nullptr) {
+            listener_->runningChanged(running_);
+        }
+    }
+    void setListener(RunStateListener* listener) { listener_ = listener; }
+
+    bool tickInProgress = false;  // a message box inside a tick must not start another tick
+
+  private:
+    bool running_ = false;
+    RunStateListener* listener_ = nullptr;
+};
+
+// One step, then the collision pass: how the system advances everywhere it does.
+void AdvanceOneStep(Model& model);
+// One tick: the step and its collisions, clear, place the discs, both overlays, repaint the
+// discs.
+void RunTick(Model& model);
+// The 1 ms timer's handler: one tick while running; a tick arriving during a tick is dropped.
+void Timer1Timer(Model& model);
+void ToggleRun(Model& model);
+void ReverseVelocities(Model& model);
+// The pop-up's "Start"/"Stop": toggles and sets its caption from the new state once more.
+void Start1Click(Model& model);
+
+}  // namespace sidereon
