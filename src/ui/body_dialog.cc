@@ -171,9 +171,6 @@ void TForm2::Button3Click() {
 void TForm2::Button4Click() {
     if (model_.run.Running()) {
         ToggleRun(model_);
-        if (runStateChanged_) {
-            runStateChanged_();
-        }
     }
     reject();
     ClearCanvas(model_);

@@ -22,11 +22,6 @@ class TForm2 : public QDialog, public BodyDialog {
   public:
     explicit TForm2(Model& model, QWidget* parent = nullptr);
 
-    // Run after anything here may have started or stopped the simulation.
-    void setRunStateChanged(std::function<void()> callback) {
-        runStateChanged_ = std::move(callback);
-    }
-
     // BodyDialog
     void setField(int index, std::string_view text) override;
     void setPanelColor(Color color) override;
@@ -71,7 +66,6 @@ class TForm2 : public QDialog, public BodyDialog {
     Color panelColor_ = Color::rgb(255, 0, 0);
     QColorDialog ColorDialog1;
     QColor lastConfirmed_ = Qt::black;
-    std::function<void()> runStateChanged_;
 };
 
 }  // namespace sidereon

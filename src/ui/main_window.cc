@@ -79,6 +79,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     });
     model_.canvas.setListener(this);
     model_.status.setListener(this);
+    model_.run.setListener(this);
     fields_.setListener(this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -89,6 +90,7 @@ TForm1::~TForm1() {
     fields_.setListener(nullptr);
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
+    model_.run.setListener(nullptr);
 }
 
 void TForm1::createCanvas() {
@@ -226,14 +228,12 @@ template <typename F>
 void TForm1::mouseCommand(F&& f) {
     if (mouse_) {
         f(*mouse_);
-        syncTimerWithRunState();
     }
 }
 
 void TForm1::setBodyDialog(TForm2* dialog) {
     bodyDialog_ = dialog;
     mouse_ = std::make_unique<MouseHandlers>(model_, fields_, *dialog);
-    dialog->setRunStateChanged([this] { syncTimerWithRunState(); });
     connect(canvas_, &CanvasWidget::surfaceMoved, this, [this](QPoint p, unsigned buttons) {
         mouseCommand([&](MouseHandlers& m) { m.FormMouseMove(p.x(), p.y(), buttons); });
     });
@@ -439,14 +439,12 @@ void TForm1::Oprogramu1Click() {
 
 void TForm1::NovProjekt1Click() {
     AskToSaveChanges(model_, fileDialogs_);
-    syncTimerWithRunState();
     ClearBodies(model_);
     ResetView(model_, fields_);
 }
 
 void TForm1::HotovSystmy1Click() {
     AskToSaveChanges(model_, fileDialogs_);
-    syncTimerWithRunState();
     showModeless(windows_.editor);
 }
 
@@ -457,14 +455,12 @@ void TForm1::Menu1Click() {
     const bool wasRunning = model_.run.Running();
     if (wasRunning) {
         ToggleRun(model_);
-        syncTimerWithRunState();
         refreshNow();
     }
     windows_.mainMenu->exec();
     PlaceDiscs(model_);
     if (wasRunning) {
         ToggleRun(model_);
-        syncTimerWithRunState();
     }
 }
 
@@ -478,10 +474,8 @@ void TForm1::exitConfirmation() {
     }
     const bool wasRunning = model_.run.Running();
     model_.run.setRunning(false);  // a pause that leaves the status texts as they are
-    syncTimerWithRunState();
     windows_.exitConfirmation->exec();
     model_.run.setRunning(wasRunning);
-    syncTimerWithRunState();
 }
 
 bool TForm1::event(QEvent* event) {
@@ -541,27 +535,27 @@ void TForm1::refreshNow() {
 
 void TForm1::onTimer1() {
     Timer1Timer(model_);
-    syncTimerWithRunState();
 }
 
 // The clock runs only while the simulation does: a stopped tick changes nothing, and a
 // standing program should cost no CPU.
-void TForm1::syncTimerWithRunState() {
-    if (model_.run.Running() && !Timer1->isActive()) {
+void TForm1::runningChanged(bool running) {
+    if (Timer1 == nullptr) {
+        return;
+    }
+    if (running && !Timer1->isActive()) {
         Timer1->start();
-    } else if (!model_.run.Running() && Timer1->isActive()) {
+    } else if (!running && Timer1->isActive()) {
         Timer1->stop();
     }
 }
 
 void TForm1::SpeedButton1Click() {
     ToggleRun(model_);
-    syncTimerWithRunState();
 }
 
 void TForm1::SpeedButton5Click() {
     ReverseVelocities(model_);
-    syncTimerWithRunState();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -625,7 +619,6 @@ void TForm1::SpeedButton8Click() {
 
 void TForm1::Start1Click() {
     sidereon::Start1Click(model_);
-    syncTimerWithRunState();
 }
 
 void TForm1::Button3Click() {
@@ -634,12 +627,10 @@ void TForm1::Button3Click() {
 
 void TForm1::saveSystem() {
     SaveSystem(model_, fileDialogs_);
-    syncTimerWithRunState();
 }
 
 void TForm1::loadSystem() {
     LoadSystem(model_, fileDialogs_);
-    syncTimerWithRunState();
 }
 
 void TForm1::applyOuterSize() {

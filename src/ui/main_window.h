@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "commands/parameter_fields.h"
+#include "commands/run_control.h"
 #include "core/repaint_listener.h"
 #include "ui/qt_file_dialogs.h"
 
@@ -46,7 +47,10 @@ struct CommandWindows {
 // and the arrow buttons lie over it; the view centre is half of the window's outer size,
 // measured from the client area's corner. Model changes are painted on a frame clock at
 // display rate, never once per tick.
-class TForm1 : public QMainWindow, public RepaintListener, public ParameterFields::Listener {
+class TForm1 : public QMainWindow,
+               public RepaintListener,
+               public RunStateListener,
+               public ParameterFields::Listener {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 686;
@@ -132,8 +136,8 @@ class TForm1 : public QMainWindow, public RepaintListener, public ParameterField
     void saveSystem();
     void loadSystem();
 
-    // Keeps the 1 ms clock running exactly while the simulation runs.
-    void syncTimerWithRunState();
+    // RunStateListener: the 1 ms clock runs exactly while the simulation does.
+    void runningChanged(bool running) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
