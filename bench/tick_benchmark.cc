@@ -44,8 +44,7 @@ void tick(benchmark::State& state) {
         if constexpr (Literal) {
             testing::literalTick(*m);
         } else {
-            SimulationStep(*m);
-            HandleCollisions(*m);
+            AdvanceOneStep(*m);
         }
         benchmark::DoNotOptimize(m->bodies.at(1).X);
         if (++sinceReset == 1000) {

@@ -206,8 +206,7 @@ int run(int argc, char** argv) {
     resetStepState(model);
     auto started = std::chrono::steady_clock::now();
     for (long long step = 1; step <= options.steps; ++step) {
-        SimulationStep(model);
-        HandleCollisions(model);
+        AdvanceOneStep(model);
         if (trace.is_open() && step % options.every == 0) {
             traceRows(trace, model, step);
         }

@@ -231,8 +231,7 @@ TEST(Determinism, PinnedStateAfterAThousandTicks) {
     testing::useDefaultSettings(m);
     testing::addRandomSystem(m, 40, 99, 1500);
     for (int t = 0; t < 1000; ++t) {
-        SimulationStep(m);
-        HandleCollisions(m);
+        AdvanceOneStep(m);
     }
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the saved system
     for (std::uint8_t byte : encodeSystem(m)) {
@@ -279,8 +278,7 @@ TEST_P(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
     }
     const int startCount = fast.bodies.BodyCount;
     for (int t = 0; t < kEquivalenceTicks; ++t) {
-        SimulationStep(fast);
-        HandleCollisions(fast);
+        AdvanceOneStep(fast);
         testing::literalTick(plain);
         ASSERT_EQ(fast.bodies.BodyCount, plain.bodies.BodyCount) << "tick " << t;
     }

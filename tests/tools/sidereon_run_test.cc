@@ -110,8 +110,7 @@ TEST_F(SidereonRunTest, SavedAndContinuedRunGivesTheSameBytesAsOneRun) {
     // And the tool advances exactly as the library does.
     resetStepState(m);
     for (int i = 0; i < K + M; ++i) {
-        SimulationStep(m);
-        HandleCollisions(m);
+        AdvanceOneStep(m);
     }
     auto own = encodeSystem(m);
     EXPECT_EQ(full, std::string(own.begin(), own.end()));
@@ -146,8 +145,7 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     spreadSystem(again);
     resetStepState(again);
     for (int i = 0; i < 4; ++i) {
-        SimulationStep(again);
-        HandleCollisions(again);
+        AdvanceOneStep(again);
     }
     std::istringstream last(rows.back());
     std::string field;
