@@ -14,8 +14,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
           fonts-dejavu-core)
 if [[ $mode == test ]]; then
-    # Sanitizer and fuzzing runtimes, and a real X server for the end-to-end checks.
-    packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+    # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
+    # end-to-end checks.
+    packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool imagemagick)
 fi
 
 missing=()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Fails when a source file differs from what the repository's .clang-format makes of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+clang_format=${CLANG_FORMAT:-clang-format}
+mapfile -d '' files < <(find src tools tests bench fuzz \( -name '*.h' -o -name '*.cc' \) \
+                        -print0 | sort -z)
+"$clang_format" --dry-run -Werror "${files[@]}"
+echo "format check: ${#files[@]} files as .clang-format has them"
