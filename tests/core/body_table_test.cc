@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "commands/model.h"
 #include "support/fake_dialogs.h"
@@ -173,6 +174,82 @@ TEST_F(BodyTableTest, SlotNumbersOutsideTheTableAreCallerFaults) {
         EXPECT_THROW(SetBodyPosition(model, bad, 0, 0), std::out_of_range) << bad;
     }
     EXPECT_EQ(model.bodies.BodyCount, 0);
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// The table's news, as its listeners hear it; no view is involved.
+class NewsRecorder : public BodyTableListener {
+  public:
+    void bodiesChanged(BodyNews news, int slot) override { heard.push_back({news, slot}); }
+    struct Item {
+        BodyNews news;
+        int slot;
+        friend bool operator==(const Item&, const Item&) = default;
+    };
+    std::vector<Item> heard;
+};
+
+TEST(BodyTableNews, EachChangeIsToldOnceAndRefusalsTellNothing) {
+    BodyTable table;
+    NewsRecorder recorder;
+    table.addListener(&recorder);
+    FakeDialogs dialogs;
+    using N = BodyNews;
+    EXPECT_EQ(AddBody(table, &dialogs, kRed, 1, 2, 0, 0, 1), 1);
+    EXPECT_EQ(AddBody(table, &dialogs, kRed, 1, 2, 0, 0, -1), 0);  // refused: no size
+    EXPECT_EQ(AddBody(table, &dialogs, kRed, 3, 4, 0, 0, 2), 2);
+    RemoveBody(table, 1);
+    RefreshBodies(table);
+    SetBodyPosition(table, 2, 9, 9);  // moves only; the step's caller redraws
+    EXPECT_EQ(recorder.heard, (std::vector<NewsRecorder::Item>{
+                                  {N::Added, 1}, {N::Added, 2}, {N::Removed, 1}, {N::Refresh, 0}}));
+
+    recorder.heard.clear();
+    ClearBodies(table);
+    ASSERT_EQ(recorder.heard.size(), static_cast<std::size_t>(kMaxBodies) + 1);
+    EXPECT_EQ(recorder.heard.front(), (NewsRecorder::Item{N::Removed, 1}));
+    EXPECT_EQ(recorder.heard.back(), (NewsRecorder::Item{N::Cleared, 0}));
+
+    // A full table refuses with its message and tells nothing.
+    for (int i = 0; i < kMaxBodies; ++i) {
+        AddBody(table, &dialogs, kRed, i * 100.0, 0, 0, 0, 1);
+    }
+    recorder.heard.clear();
+    EXPECT_EQ(AddBody(table, &dialogs, kRed, 0, 500, 0, 0, 1), 0);
+    EXPECT_TRUE(recorder.heard.empty());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+
+    // A copy is a new table nobody listens to; the original still has its listener.
+    BodyTable copy = table;
+    RemoveBody(copy, 5);
+    EXPECT_TRUE(recorder.heard.empty());
+    RemoveBody(table, 5);
+    EXPECT_EQ(recorder.heard.size(), 1u);
+    table.removeListener(&recorder);
+    RemoveBody(table, 6);
+    EXPECT_EQ(recorder.heard.size(), 1u);
+}
+
+// The discs of the application's state follow its table through that news.
+TEST(BodyTableNews, TheModelsDiscsArePlacedOnTheNews) {
+    Model model;
+    model.view.Width = 800;
+    model.view.Height = 600;
+    AddBody(model.bodies, nullptr, kRed, 100, 0, 0, 0, 4);  // the table alone, no adapter
+    const Disc& disc = model.bodies[1].Shape;
+    EXPECT_EQ(disc.width, 20);
+    EXPECT_EQ(disc.left, 400 + 100 - 10);
+    EXPECT_TRUE(model.canvas.repaintPending());
+    Model copy = model;  // a copy's discs follow the copy
+    copy.view.Zoom = 2;
+    AddBody(copy.bodies, nullptr, kRed, 0, 0, 0, 0, 1);
+    EXPECT_EQ(copy.bodies[1].Shape.width, 40);
+    EXPECT_EQ(model.bodies[1].Shape.width, 20);
 }
 
 }  // namespace

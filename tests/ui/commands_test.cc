@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +190,56 @@ TEST_F(CommandsTest, ExitThenNoPausesWithoutTouchingTheStatus) {
     EXPECT_TRUE(m().run.Running());
     EXPECT_EQ(exitCode, -1);
     w().SpeedButton1Click();
+}
+
+// The 1 ms clock runs exactly while the simulation does, whichever command started or
+// stopped it, and also inside and after a pause around a modal window.
+TEST_F(CommandsTest, TheClockFollowsTheRunStateThroughEveryCommand) {
+    AddBody(m(), kRed, 0, 0, 50, 0, 1);
+    bool clockInside = true;
+    int modals = 0;
+    driver.onDialog = [&](QWidget* dialog) {
+        ++modals;
+        clockInside = w().timer1()->isActive();
+        if (auto* exit = qobject_cast<TForm4*>(dialog)) {
+            exit->Button2->click();  // Ne
+        } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            files->reject();
+        }
+    };
+    const struct {
+        const char* name;
+        bool runningBefore;
+        std::function<void()> command;
+        bool runningAfter;
+    } cases[] = {
+        {"tool bar start", false, [&] { w().SpeedButton1Click(); }, true},
+        {"tool bar stop", true, [&] { w().SpeedButton1Click(); }, false},
+        {"pop-up start", false, [&] { w().Start1Click(); }, true},
+        {"pop-up stop", true, [&] { w().Start1Click(); }, false},
+        {"reverse while running", true, [&] { w().SpeedButton5Click(); }, true},
+        {"body dialog's stop", true, [&] { window<TForm2>("TForm2")->Button4Click(); }, false},
+        {"exit, then no", true, [&] { w().Odejt1Click(); }, true},
+        {"save, cancelled", true, [&] { w().Uloit2Click(); }, false},
+        {"load, cancelled", true, [&] { w().Nahrt1Click(); }, false},
+    };
+    for (const auto& c : cases) {
+        if (m().run.Running() != c.runningBefore) {
+            ToggleRun(m());
+        }
+        ASSERT_EQ(w().timer1()->isActive(), c.runningBefore) << c.name;
+        modals = 0;
+        c.command();
+        EXPECT_EQ(m().run.Running(), c.runningAfter) << c.name;
+        EXPECT_EQ(w().timer1()->isActive(), c.runningAfter) << c.name;
+        if (modals > 0) {
+            EXPECT_FALSE(clockInside) << c.name << ": the clock ran behind a modal window";
+        }
+        driver.forget();
+    }
+    if (m().run.Running()) {
+        ToggleRun(m());
+    }
 }
 
 TEST_F(CommandsTest, KonecThenNoReturnsToTheMainMenu) {
