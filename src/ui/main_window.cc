@@ -364,7 +364,7 @@ QAction* TForm1::menuAction(const char* name) const {
 void TForm1::setCommandWindows(const CommandWindows& windows) {
     windows_ = windows;
     if (windows_.editor != nullptr) {
-        windows_.editor->setLoader([this](Preset p) { loadPreset(static_cast<int>(p)); });
+        windows_.editor->setLoader([this](Preset p) { loadPreset(p); });
         windows_.editor->setOnBack([this] {
             ClearCanvas(model_);
             RefreshBodies(model_);
@@ -389,8 +389,8 @@ void TForm1::setCommandWindows(const CommandWindows& windows) {
     }
 }
 
-void TForm1::loadPreset(int preset) {
-    LoadPreset(model_, fields_, static_cast<Preset>(preset));
+void TForm1::loadPreset(Preset preset) {
+    LoadPreset(model_, fields_, preset);
     // Choosing a preset closes the main-menu window too, as its "Zpět" would.
     if (windows_.mainMenu != nullptr && windows_.mainMenu->isVisible()) {
         windows_.mainMenu->reject();

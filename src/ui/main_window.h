@@ -7,6 +7,7 @@
 
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
+#include "core/presets.h"
 #include "core/repaint_listener.h"
 #include "ui/qt_file_dialogs.h"
 
@@ -130,7 +131,7 @@ class TForm1 : public QMainWindow,
     void Uloit1Click();
     // The exit confirmation: pauses without the status texts, resumes as it was.
     void exitConfirmation();
-    void loadPreset(int preset);
+    void loadPreset(Preset preset);
 
     // The system-file commands; each leaves the simulation stopped.
     void saveSystem();
