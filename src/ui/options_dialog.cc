@@ -255,6 +255,12 @@ void TOptions::Button1Click() {
 
 void TOptions::Button4Click() {
     RestoreDefaultOptions(model_, fields_, folder_);
+    // The defaults may differ from the settings in effect only in the background colour,
+    // which nothing else repaints.
+    model_.canvas.touch();
+    if (onRedraw) {
+        onRedraw();
+    }
 }
 
 }  // namespace sidereon
