@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <vector>
 
 #include "core/model.h"
@@ -214,10 +215,19 @@ void TForm1::createStatusBar() {
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* label = new QLabel(StatusBar1);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(kPanelWidths[i]);
+        // The designed width, widened only as far as the panel's widest ordinary text needs
+        // at the window's font (a pixel of air on either side), for both decimal separators.
+        int width = kPanelWidths[i];
+        for (const char* text : kWidestPanelTexts[i]) {
+            if (text != nullptr) {
+                const int need = label->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+                width = std::max(width, need + 2 * label->frameWidth() + 2);
+            }
+        }
+        label->setMinimumWidth(width);
         const bool last = i + 1 == panels_.size();
         if (!last) {
-            label->setFixedWidth(kPanelWidths[i]);
+            label->setFixedWidth(width);
         }
         // The last panel reaches to the bar's right end, as a status bar's last part does.
         StatusBar1->addWidget(label, last ? 1 : 0);
