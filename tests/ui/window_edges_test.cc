@@ -333,7 +333,11 @@ TEST(SettingsDefault, RepaintsTheWindowWhenOnlyTheColourChanges) {
         };
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QColor(0, 0, 0); }));
         auto* o = static_cast<TOptions*>(app.window("TOptions"));
+        // The dialog has the focus, as when the user works in it: no change of the active
+        // window repaints the main window behind the test's back.
         o->show();
+        o->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o));
         QTest::mouseClick(o->Button4, Qt::LeftButton);
         ASSERT_EQ(app.model().settings.BackgroundColor, defaults.BackgroundColor);
         const QColor expected = w.canvas()->grab().toImage().pixelColor(300, 200);
