@@ -83,9 +83,8 @@ void ClearBodies(Model& model) {
 }
 
 void RefreshBodies(Model& model) {
-    // The canvas paints every visible disc on top of the surface; asking for a repaint is all
-    // that "repaint the discs" takes.
-    model.canvas.touch();
+    // The discs are painted over what the surface holds so far.
+    model.canvas.discsRepainted();
 }
 
 void SetBodyPosition(Model& model, int slot, double x, double y) {
