@@ -37,7 +37,7 @@ void TForm2::build() {
     auto field = [this](QWidget* parent, int index, const char* label, int x, int y,
                         const char* text) {
         auto* caption = new QLabel(QString::fromUtf8(label), parent);
-        caption->setGeometry(x, y + 3, 60, 16);
+        caption->setGeometry(x, y + 3, 62, 16);  // "Hmotnost :" reaches the field
         auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
         edit->setObjectName(QStringLiteral("Edit%1").arg(index));
         edit->setGeometry(x + 62, y, 75, 21);

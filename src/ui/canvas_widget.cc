@@ -60,6 +60,12 @@ bool CanvasWidget::overEmptySurface(QPoint pos) const {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    if (childAt(pos) != nullptr) {
+        // A bar, a label or a button lets a press through to its parent; it is not the
+        // surface's, even where a disc lies beneath.
+        event->ignore();
+        return;
+    }
     const unsigned buttons = buttonSet(event->buttons() | event->button());
     if (int slot = discAt(pos)) {
         if (event->button() == Qt::LeftButton) {
@@ -105,6 +111,10 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (childAt(event->pos()) != nullptr) {
+        event->ignore();  // the pop-up menu belongs to the surface, not to the bars over it
+        return;
+    }
     emit popupRequested(event->globalPos());
 }
 

@@ -19,6 +19,7 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
     frame->font = font;
     const auto& ops = model.canvas.ops();
     frame->ops.resize(ops.size());
+    frame->discsAt = std::min(model.canvas.discsAt(), ops.size());
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const DrawOp& op = ops[i];
         FrameSnapshot::Op& out = frame->ops[i];
@@ -54,16 +55,13 @@ bool meets(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t
            top <= area.bottom();
 }
 
-}  // namespace
-
-void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
+void paintOps(QPainter& painter, const FrameSnapshot& frame, std::size_t from, std::size_t to) {
     const QRect area(QPoint(0, 0), frame.size);
-    painter.fillRect(area, QColor::fromRgb(frame.background));
-    painter.setFont(frame.font);
     const QFontMetrics metrics(frame.font);
     const int ascent = metrics.ascent();
     const int lineHeight = metrics.height();
-    for (const FrameSnapshot::Op& op : frame.ops) {
+    for (std::size_t i = from; i < to; ++i) {
+        const FrameSnapshot::Op& op = frame.ops[i];
         if (op.line) {
             painter.setPen(QPen(QColor::fromRgb(op.color), 0));
             painter.drawLine(op.x1, op.y1, op.x2, op.y2);
@@ -82,6 +80,11 @@ void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
         painter.setPen(QColor::fromRgb(op.color));
         painter.drawText(op.x1, op.y1 + ascent, text);
     }
+}
+
+void paintDiscs(QPainter& painter, const FrameSnapshot& frame) {
+    const QRect area(QPoint(0, 0), frame.size);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(Qt::black, 1));
     for (const FrameSnapshot::DiscShape& d : frame.discs) {
@@ -92,6 +95,19 @@ void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
         // The outline lies inside the disc's box, as a circle control draws it.
         painter.drawEllipse(QRectF(d.left + 0.5, d.top + 0.5, d.width - 1.0, d.height - 1.0));
     }
+    painter.restore();
+}
+
+}  // namespace
+
+void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
+    const QRect area(QPoint(0, 0), frame.size);
+    painter.fillRect(area, QColor::fromRgb(frame.background));
+    painter.setFont(frame.font);
+    const std::size_t split = std::min(frame.discsAt, frame.ops.size());
+    paintOps(painter, frame, 0, split);
+    paintDiscs(painter, frame);
+    paintOps(painter, frame, split, frame.ops.size());
 }
 
 FrameRenderer::FrameRenderer(QObject* parent)

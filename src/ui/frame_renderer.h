@@ -35,12 +35,14 @@ struct FrameSnapshot {
     QRgb background = 0;
     QFont font;
     std::vector<Op> ops;
+    std::size_t discsAt = 0;  // the discs are painted after this many operations
     std::vector<DiscShape> discs;
 };
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font);
-// The background, the operations in order, then the discs (only what meets `size`).
+// The background, then the operations in the order they were made with the discs among
+// them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
 
 // Paints snapshots into images on a thread of its own, so that painting a full table with

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <vector>
 
 #include "commands/model.h"
@@ -107,6 +108,7 @@ void TForm1::createToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->setAutoFillBackground(true);
+    ToolBar1->setCursor(Qt::ArrowCursor);  // not the surface's cross or hand beneath it
     struct Button {
         const char* name;
         const char* hint;
@@ -191,6 +193,7 @@ void TForm1::createArrowButtons() {
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(57, 25);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::ArrowCursor);
         connect(b, &QPushButton::clicked, this, handlers[i]);
         arrows_[static_cast<std::size_t>(i)] = b;
     }
@@ -210,13 +213,23 @@ void TForm1::createStatusBar() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setAutoFillBackground(true);
+    StatusBar1->setCursor(Qt::ArrowCursor);
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* label = new QLabel(StatusBar1);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(kPanelWidths[i]);
+        // The designed width, widened only as far as the panel's widest ordinary text needs
+        // at the window's font (a pixel of air on either side), for both decimal separators.
+        int width = kPanelWidths[i];
+        for (const char* text : kWidestPanelTexts[i]) {
+            if (text != nullptr) {
+                const int need = label->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+                width = std::max(width, need + 2 * label->frameWidth() + 2);
+            }
+        }
+        label->setMinimumWidth(width);
         const bool last = i + 1 == panels_.size();
         if (!last) {
-            label->setFixedWidth(kPanelWidths[i]);
+            label->setFixedWidth(width);
         }
         // The last panel reaches to the bar's right end, as a status bar's last part does.
         StatusBar1->addWidget(label, last ? 1 : 0);
@@ -286,6 +299,8 @@ void TForm1::FormCreate(int splashTickMs) {
 
 void TForm1::createPopupMenu1() {
     PopupMenu1 = new QMenu(this);
+    // The menu ends with a separator line; a style must not fold it away.
+    PopupMenu1->setSeparatorsCollapsible(false);
     Start1 = PopupMenu1->addAction(fromUtf8(model_.status.start1Caption()));
     Start1->setObjectName(QStringLiteral("Start1"));
     connect(Start1, &QAction::triggered, this, &TForm1::Start1Click);
@@ -637,6 +652,9 @@ void TForm1::applyOuterSize() {
     QSize outer = frameGeometry().size();
     if (model_.view.Width != outer.width() || model_.view.Height != outer.height()) {
         FormResize(model_, outer.width(), outer.height());
+        // The window system's repaint after a change of size wipes the overlay; its lines
+        // were drawn about the old centre.
+        ClearCanvas(model_);
     }
 }
 

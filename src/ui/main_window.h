@@ -62,6 +62,14 @@ class TForm1 : public QMainWindow,
     static constexpr int kStatusBarHeight = 22;
     static constexpr int kFrameIntervalMs = 16;
     static constexpr std::array<int, 4> kPanelWidths{115, 70, 50, 50};
+    // The widest texts each panel shows in ordinary use: pointer coordinates over a screen at
+    // zoom 1, the largest momentum in the fixed format, a full table, the state texts.
+    static constexpr std::array<std::array<const char*, 3>, 4> kWidestPanelTexts{{
+        {"X: -8888.88 Y: -8888.88", "X: -8888,88 Y: -8888,88", nullptr},
+        {"p= 88888.00", "p= 88888,00", nullptr},
+        {"100", nullptr, nullptr},
+        {"Simulátor je připraven...", "Simulace je v chodu...", "Vstup uživatele..."},
+    }};
 
     explicit TForm1(Model& model, QWidget* parent = nullptr);
     ~TForm1() override;

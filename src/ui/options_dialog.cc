@@ -90,7 +90,7 @@ void TOptions::build() {
     Panel1->setAutoDefault(false);
 
     QGroupBox* step = group("Proměnný krok...", QRect(188, 182, 175, 110));
-    label(step, "Detail ( 0,1 >; [1] = Vypnuto :", 8, 18, 165);
+    label(step, "Detail ( 0,1 >; [1] = Vypnuto :", 6, 18, 167);  // the group's widest line
     Edit6 = edit(step, "Edit6", "0.01", 96, 36, 70);
     label(step, "Změna kroku při hranici :", 8, 62, 165);
     label(step, "[0] = Vypnuto", 8, 84, 85);
@@ -255,6 +255,12 @@ void TOptions::Button1Click() {
 
 void TOptions::Button4Click() {
     RestoreDefaultOptions(model_, fields_, folder_);
+    // The defaults may differ from the settings in effect only in the background colour,
+    // which nothing else repaints.
+    model_.canvas.touch();
+    if (onRedraw) {
+        onRedraw();
+    }
 }
 
 }  // namespace sidereon

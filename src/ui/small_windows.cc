@@ -1,6 +1,7 @@
 #include "ui/small_windows.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -119,14 +120,11 @@ TOSverze::TOSverze(const OsVersion& version, QWidget* parent) : QDialog(parent) 
     setWindowTitle(QStringLiteral("Verze vašeho operačního systému"));
     setFont(windowFont());
     setFixedSize(278, 111);
-    auto* group = new QLabel(this);
-    group->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* group = new QGroupBox(QStringLiteral("OS verze je:"), this);
     group->setGeometry(8, 8, 262, 56);
-    auto* title = new QLabel(QStringLiteral("OS verze je:"), this);
-    title->setGeometry(16, 12, 200, 16);
-    Label1 = new QLabel(versionText(version), this);
+    Label1 = new QLabel(versionText(version), group);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 34, 246, 18);
+    Label1->setGeometry(8, 24, 246, 18);
     auto* back = new QPushButton(QStringLiteral("Zpět"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(101, 74, 75, 25);
@@ -211,7 +209,7 @@ bool Tabout::eventFilter(QObject* watched, QEvent* event) {
 
 QString helpText() {
     return QStringLiteral(
-        "Sidereon verze 1.1 je simulátor vesmírných pochodů, pracující na principu\n"
+        "Sidereon verze 1.1 je simulátor vesmírných pochodů, pracující na principu "
         "Newtonova zákona gravitace. Jeho nynější podoba je již konečná.\n"
         "Budeme rádi za každou připomínku či nápad, pošlete nám je.\n"
         "\n"
@@ -229,7 +227,7 @@ QString helpText() {
         "Souřadnice kurzoru - ukazují, kde v soustavě se právě nachází myš.\n"
         "Kappa - gravitační konstanta, určuje sílu přitažlivosti.\n"
         "Zoom - zvětšení pohledu.\n"
-        "Přesnost - vyšší přesnost znamená pomalejší zobrazení, ale přesnější výpočet:\n"
+        "Přesnost - vyšší přesnost znamená pomalejší zobrazení, ale přesnější výpočet: "
         "planety se posouvají po kratších úsecích.\n"
         "\"p=....\" - celková hybnost soustavy.\n"
         "Počet těles - kolik aktivních těles soustava právě má.\n"
@@ -238,7 +236,7 @@ QString helpText() {
         "\n"
         "Kolečko myši nastavuje zoom.\n"
         "Klik do prázdného prostoru levým tlačítkem otevře dialog pro umístění tělesa.\n"
-        "Prostřední tlačítko slouží k ručnímu zadání vektoru rychlosti (\"Zadat ručně\"\n"
+        "Prostřední tlačítko slouží k ručnímu zadání vektoru rychlosti (\"Zadat ručně\" "
         "v dialogu planety).\n"
         "Pravé tlačítko ukáže místní nabídku.\n"
         "Klik na planetu kterýmkoli tlačítkem ukáže dialog planety.\n"
@@ -248,7 +246,7 @@ QString helpText() {
         "\"Začít znovu\" - nabídne planetární systémy, se kterými lze začít.\n"
         "\"Uložit\" - uloží systém do souboru.\n"
         "\"Nahrát\" - nahraje systém ze souboru.\n"
-        "\"Nastavení\" - barva pozadí, vzhled, zoom, Kappa, přesnost, korekce hybnosti\n"
+        "\"Nastavení\" - barva pozadí, vzhled, zoom, Kappa, přesnost, korekce hybnosti "
         "a proměnný krok; nastavení se uloží na disk tlačítkem \"Uložit\".\n"
         "\"Pomoc\" - toto okno.\n"
         "\"O programu\" - informace o programu.\n"
@@ -269,7 +267,7 @@ QString helpText() {
         "PŘIDAT TĚLESO:\n"
         "\n"
         "Dialog se ukáže po kliknutí do hlavního okna.\n"
-        "Obsahuje tytéž čtyři položky: \"Pozice\", \"Vektor rychlosti \", \"Barva\" a\n"
+        "Obsahuje tytéž čtyři položky: \"Pozice\", \"Vektor rychlosti \", \"Barva\" a "
         "\"Hmotnost\", a tlačítka \"Zrušit\" a \"Použít\".\n"
         "\n"
         "Autoři: tým Sidereon. Připomínky posílejte správcům projektu.\n"

@@ -41,8 +41,10 @@ struct DrawOp {
 };
 
 // What has been drawn onto the main window since it was last cleared, in order. The canvas
-// paints the background, these operations, then the discs. Storage is reused, so drawing
-// inside a tick does not allocate once the list has grown to its working size.
+// paints the background, then these operations in the order they were made, with the discs
+// where they were last repainted among them (before every operation when they were not
+// repainted since the clear). Storage is reused, so drawing inside a tick does not allocate
+// once the list has grown to its working size.
 class DrawingSurface {
   public:
     DrawingSurface() { ops_.reserve(kReservedOps); }
@@ -52,8 +54,17 @@ class DrawingSurface {
 
     void clear() {
         ops_.clear();
+        discsAt_ = 0;
         touch();
     }
+    // The discs are painted again now: they lie over everything drawn so far and under
+    // everything drawn afterwards.
+    void discsRepainted() {
+        discsAt_ = ops_.size();
+        touch();
+    }
+    // How many of the operations lie beneath the discs.
+    std::size_t discsAt() const { return discsAt_; }
     void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Color pen);
     // Texts longer than the operation's storage are cut; the overlay's texts are far shorter.
     void text(std::int32_t x, std::int32_t y, std::string_view text, Color color, Color background);
@@ -81,6 +92,7 @@ class DrawingSurface {
     DrawOp& append(DrawOp::Kind kind, std::int32_t x, std::int32_t y, Color color);
 
     std::vector<DrawOp> ops_;
+    std::size_t discsAt_ = 0;
     bool repaintPending_ = false;
     RepaintListener* listener_ = nullptr;
 };

@@ -63,9 +63,8 @@ void DiscView::bodiesChanged(BodyNews news, int /*slot*/) {
             break;
         case BodyNews::Removed:
         case BodyNews::Refresh:
-            // The canvas paints every visible disc over the surface: a repaint is all that
-            // "repaint the discs" takes.
-            canvas_.touch();
+            // The discs are painted over what the surface holds so far.
+            canvas_.discsRepainted();
             break;
         case BodyNews::Cleared:
             PlaceDiscs(table_, view_, canvas_);

@@ -90,8 +90,9 @@ TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
     EXPECT_EQ(window->toolBar()->parentWidget(), window->canvas());
     EXPECT_EQ(window->toolBar()->geometry(), QRect(0, 0, 686, 28));
     EXPECT_EQ(window->statusBar1()->geometry(), QRect(0, 478 - 22, 686, 22));
-    EXPECT_EQ(window->statusPanel(0)->width(), 115);
-    EXPECT_EQ(window->statusPanel(1)->width(), 70);
+    // The first two are widened as far as their widest texts need (WindowTextsTest).
+    EXPECT_GE(window->statusPanel(0)->width(), 115);
+    EXPECT_GE(window->statusPanel(1)->width(), 70);
     EXPECT_EQ(window->statusPanel(2)->width(), 50);
     EXPECT_GE(window->statusPanel(3)->width(), 50);
 }
