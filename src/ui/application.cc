@@ -3,13 +3,17 @@
 #include <QLocale>
 
 #include <QCoreApplication>
+#include "ui/about_window.h"
 #include "ui/body_dialog.h"
+#include "ui/exit_window.h"
+#include "ui/help_window.h"
+#include "ui/main_menu_window.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
 #include "ui/preset_window.h"
 #include "ui/qt_user_dialogs.h"
-#include "ui/small_windows.h"
 #include "ui/splash_window.h"
+#include "ui/version_window.h"
 
 namespace sidereon {
 

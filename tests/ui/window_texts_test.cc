@@ -21,9 +21,13 @@
 #include "support/artifacts.h"
 #include "support/modal_driver.h"
 #include "support/temp_folder.h"
+#include "ui/about_window.h"
 #include "ui/application.h"
+#include "ui/exit_window.h"
+#include "ui/help_window.h"
+#include "ui/main_menu_window.h"
 #include "ui/main_window.h"
-#include "ui/small_windows.h"
+#include "ui/version_window.h"
 
 namespace sidereon {
 namespace {

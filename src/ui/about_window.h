@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace sidereon {
+
+class TOSverze;
+
+// "O programu".
+class Tabout : public QDialog {
+    Q_OBJECT
+  public:
+    Tabout(int platformId, TOSverze* version, QWidget* parent = nullptr);
+    void Label10DblClick();
+    void setVersionWindow(TOSverze* version) { version_ = version; }
+    QLabel* Label10 = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    TOSverze* version_;
+};
+
+}  // namespace sidereon

@@ -1,0 +1,60 @@
+#include "ui/help_window.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "core/color.h"
+#include "ui/color_resolve.h"
+#include "ui/window_font.h"
+
+namespace sidereon {
+
+QString helpText() {
+    // The guide is kept as a resource, one paragraph per line.
+    QFile file(QStringLiteral(":/help/help.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+THelp::THelp(QWidget* parent, QWidget* anchor)
+    : QWidget(parent, Qt::Window), anchor_(anchor != nullptr ? anchor : parent) {
+    setObjectName(QStringLiteral("THelp"));
+    setWindowTitle(QStringLiteral("Pomoc"));
+    setFont(windowFont());
+    resize(431, 343);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Sidereon verze 1.1"), this);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setStyleHint(QFont::SansSerif);
+    tahoma.setPixelSize(20);
+    title->setFont(tahoma);
+    QPalette grey = title->palette();
+    grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    title->setPalette(grey);
+    layout->addWidget(title);
+    Memo1 = new QPlainTextEdit(helpText(), this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->viewport()->setCursor(Qt::ArrowCursor);
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base,
+                 toQColor(Color::system(system_color::kInactiveCaptionText), palette()));
+    Memo1->setPalette(pal);
+    layout->addWidget(Memo1, 1);
+}
+
+void THelp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_ && anchor_ != nullptr) {
+        placed_ = true;  // first shown over the main window, then where the user left it
+        QRect frame = frameGeometry();
+        frame.moveCenter(anchor_->frameGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+}  // namespace sidereon

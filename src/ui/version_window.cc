@@ -1,0 +1,35 @@
+#include "ui/version_window.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/os_version.h"
+#include "ui/window_font.h"
+
+namespace sidereon {
+
+QString versionText(const OsVersion& v) {
+    return QStringLiteral("  Major: %1  Minor: %2 Build: %3")
+        .arg(v.OsMajorVersion)
+        .arg(v.OsMinorVersion)
+        .arg(v.OsBuildNumber);
+}
+
+TOSverze::TOSverze(const OsVersion& version, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TOSverze"));
+    setWindowTitle(QStringLiteral("Verze vašeho operačního systému"));
+    setFont(windowFont());
+    setFixedSize(278, 111);
+    auto* group = new QGroupBox(QStringLiteral("OS verze je:"), this);
+    group->setGeometry(8, 8, 262, 56);
+    Label1 = new QLabel(versionText(version), group);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 24, 246, 18);
+    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setGeometry(101, 74, 75, 25);
+    connect(back, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace sidereon

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+
+namespace sidereon {
+
+struct OsVersion;
+
+// "Verze vašeho operačního systému".
+class TOSverze : public QDialog {
+    Q_OBJECT
+  public:
+    TOSverze(const OsVersion& version, QWidget* parent = nullptr);
+    QLabel* Label1 = nullptr;
+};
+
+QString versionText(const OsVersion& version);
+
+}  // namespace sidereon
