@@ -1,23 +1,19 @@
 #include "ui/main_window.h"
-#include "ui/text.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolBar>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <vector>
 
 #include "commands/model.h"
 #include "commands/mouse.h"
@@ -38,23 +34,13 @@
 #include "ui/preset_window.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
+#include "ui/text.h"
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
 #include "ui/version_window.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
-
-namespace {
-// Shows a modeless window, or brings it to the front when it is open already.
-void showModeless(QWidget* window) {
-    if (window != nullptr) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-}
-}  // namespace
 
 TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model), fields_(model) {
     setWindowTitle(QStringLiteral("Sidereon v1.1 "));
@@ -102,46 +88,6 @@ void TForm1::createCanvas() {
     canvas_ = new CanvasWidget(model_, this);
     setCentralWidget(canvas_);
     connect(canvas_, &CanvasWidget::resized, this, &TForm1::layoutBars);
-}
-
-void TForm1::createToolBar() {
-    // A child of the canvas, not a QMainWindow tool bar: it lies over the drawing surface and
-    // does not move the view centre.
-    ToolBar1 = new QToolBar(canvas_);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->setAutoFillBackground(true);
-    ToolBar1->setCursor(Qt::ArrowCursor);  // not the surface's cross or hand beneath it
-    struct Button {
-        const char* name;
-        const char* hint;
-        ToolIcon icon;
-        void (TForm1::*handler)();
-    };
-    const Button buttons[] = {
-        {"SpeedButton1", "Start(Stop)", ToolIcon::StartStop, &TForm1::SpeedButton1Click},
-        {"SpeedButton2", "Souřadnice na střed", ToolIcon::ResetView, &TForm1::SpeedButton2Click},
-        {"SpeedButton3", "Smazat tělesa", ToolIcon::ClearBodies, &TForm1::SpeedButton3Click},
-        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
-        {"SpeedButton5", "Opačná rychlost", ToolIcon::Reverse, &TForm1::SpeedButton5Click},
-        {"SpeedButton7", "Vek. rychlosti", ToolIcon::VelocityVectors, &TForm1::SpeedButton7Click},
-        {"SpeedButton8", "Vek. Zrychlení", ToolIcon::AccelerationVectors,
-         &TForm1::SpeedButton8Click},
-        {"SpeedButton6", "Celá obrazovka", ToolIcon::FullScreen, &TForm1::SpeedButton6Click},
-        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
-        {"SpeedButton4", "Pomoc", ToolIcon::Help, &TForm1::SpeedButton4Click},
-    };
-    for (const Button& b : buttons) {
-        if (b.name == nullptr) {
-            ToolBar1->addSeparator();
-            continue;
-        }
-        QAction* action = ToolBar1->addAction(makeToolIcon(b.icon), QString::fromUtf8(b.hint));
-        action->setObjectName(QString::fromLatin1(b.name));
-        action->setToolTip(QString::fromUtf8(b.hint));
-        connect(action, &QAction::triggered, this, b.handler);
-    }
 }
 
 void TForm1::createParameterFields() {
@@ -301,202 +247,6 @@ void TForm1::FormCreate(int splashTickMs) {
     model_.bodies.SelectedBody = 0;
 }
 
-void TForm1::createPopupMenu1() {
-    PopupMenu1 = new QMenu(this);
-    // The menu ends with a separator line; a style must not fold it away.
-    PopupMenu1->setSeparatorsCollapsible(false);
-    Start1 = PopupMenu1->addAction(fromUtf8(model_.status.start1Caption()));
-    Start1->setObjectName(QStringLiteral("Start1"));
-    connect(Start1, &QAction::triggered, this, &TForm1::Start1Click);
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (TForm1::*handler)();
-    };
-    const Item items[] = {{"Reset1", "Reset", &TForm1::Reset1Click},
-                          {"Smazatve1", "Smazat vše", &TForm1::Smazatve1Click},
-                          {nullptr, nullptr, nullptr},
-                          {"Menu1", "Menu", &TForm1::Menu1Click},
-                          {nullptr, nullptr, nullptr},
-                          {"Nast1", "Načíst", &TForm1::Nast1Click},
-                          {"Uloit1", "Uložit", &TForm1::Uloit1Click},
-                          {nullptr, nullptr, nullptr}};
-    for (const Item& item : items) {
-        if (item.name == nullptr) {
-            PopupMenu1->addSeparator();
-            continue;
-        }
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(item.caption));
-        a->setObjectName(QString::fromLatin1(item.name));
-        connect(a, &QAction::triggered, this, item.handler);
-    }
-    connect(canvas_, &CanvasWidget::popupRequested, this,
-            [this](QPoint global) { PopupMenu1->popup(global); });
-}
-
-void TForm1::createMenuBar() {
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (TForm1::*handler)();
-    };
-    struct Menu {
-        const char* caption;
-        std::vector<Item> items;
-    };
-    const Menu menus[] = {
-        {"Soubor",
-         {{"NovProjekt1", "Nový Projekt", &TForm1::NovProjekt1Click},
-          {"HotovSystmy1", "Hotové Systémy", &TForm1::HotovSystmy1Click},
-          {nullptr, nullptr, nullptr},
-          {"Nahrt1", "Nahrát", &TForm1::Nahrt1Click},
-          {"Uloit2", "Uložit", &TForm1::Uloit2Click},
-          {nullptr, nullptr, nullptr},
-          {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
-        {"Nástroje", {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click}}},
-        {"Zobrazit",
-         {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
-          {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
-          {"ipky1", "Šipky", &TForm1::ipky1Click}}},
-        {"Pomoc",
-         {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
-          {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
-    };
-    for (const Menu& m : menus) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
-        for (const Item& item : m.items) {
-            if (item.name == nullptr) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* a = menu->addAction(QString::fromUtf8(item.caption));
-            a->setObjectName(QString::fromLatin1(item.name));
-            connect(a, &QAction::triggered, this, item.handler);
-        }
-    }
-}
-
-QAction* TForm1::menuAction(const char* name) const {
-    return findChild<QAction*>(QString::fromLatin1(name));
-}
-
-void TForm1::setCommandWindows(const CommandWindows& windows) {
-    windows_ = windows;
-    if (windows_.editor != nullptr) {
-        windows_.editor->setLoader([this](Preset p) { loadPreset(p); });
-        windows_.editor->setOnBack([this] {
-            ClearCanvas(model_);
-            RefreshBodies(model_);
-            DrawVelocityVectors(model_);
-        });
-    }
-    if (TForm3* menu = windows_.mainMenu) {
-        menu->onPresets = [this] { showModeless(windows_.editor); };
-        menu->onSettings = [this] { showModeless(windows_.options); };
-        menu->onLoad = [this] { loadSystem(); };
-        menu->onSave = [this] { saveSystem(); };
-        menu->onAbout = [this] { Oprogramu1Click(); };
-        menu->onHelp = [this] { showModeless(windows_.help); };
-        menu->onExit = [this] { exitConfirmation(); };
-    }
-    if (windows_.exitConfirmation != nullptr && windows_.options != nullptr) {
-        windows_.exitConfirmation->saveSettings = [this] { windows_.options->Button1Click(); };
-    }
-    if (windows_.options != nullptr) {
-        windows_.options->onHelp = [this] { showModeless(windows_.help); };
-        windows_.options->onRedraw = [this] { refreshNow(); };
-    }
-}
-
-void TForm1::loadPreset(Preset preset) {
-    LoadPreset(model_, fields_, preset);
-    // Choosing a preset closes the main-menu window too, as its "Zpět" would.
-    if (windows_.mainMenu != nullptr && windows_.mainMenu->isVisible()) {
-        windows_.mainMenu->reject();
-    }
-    if (windows_.editor != nullptr) {
-        windows_.editor->hide();
-    }
-}
-
-void TForm1::SpeedButton3Click() {
-    ClearBodies(model_);
-}
-void TForm1::Smazatve1Click() {
-    ClearBodies(model_);
-}
-void TForm1::Reset1Click() {
-    ResetView(model_, fields_);
-}
-void TForm1::SpeedButton4Click() {
-    showModeless(windows_.help);
-}
-void TForm1::Pomoc2Click() {
-    showModeless(windows_.help);
-}
-void TForm1::Nastaven1Click() {
-    showModeless(windows_.options);
-}
-void TForm1::Nahrt1Click() {
-    loadSystem();
-}
-void TForm1::Nast1Click() {
-    loadSystem();
-}
-void TForm1::Uloit2Click() {
-    saveSystem();
-}
-void TForm1::Uloit1Click() {
-    saveSystem();
-}
-
-void TForm1::Oprogramu1Click() {
-    if (windows_.about != nullptr) {
-        windows_.about->exec();
-    }
-}
-
-void TForm1::NovProjekt1Click() {
-    AskToSaveChanges(model_, fileDialogs_);
-    ClearBodies(model_);
-    ResetView(model_, fields_);
-}
-
-void TForm1::HotovSystmy1Click() {
-    AskToSaveChanges(model_, fileDialogs_);
-    showModeless(windows_.editor);
-}
-
-void TForm1::Menu1Click() {
-    if (windows_.mainMenu == nullptr) {
-        return;
-    }
-    const bool wasRunning = model_.run.Running();
-    if (wasRunning) {
-        ToggleRun(model_);
-        refreshNow();
-    }
-    windows_.mainMenu->exec();
-    PlaceDiscs(model_);
-    if (wasRunning) {
-        ToggleRun(model_);
-    }
-}
-
-void TForm1::Odejt1Click() {
-    exitConfirmation();
-}
-
-void TForm1::exitConfirmation() {
-    if (windows_.exitConfirmation == nullptr) {
-        return;
-    }
-    const bool wasRunning = model_.run.Running();
-    model_.run.setRunning(false);  // a pause that leaves the status texts as they are
-    windows_.exitConfirmation->exec();
-    model_.run.setRunning(wasRunning);
-}
-
 bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::WindowBlocked) {
         canvas_->cancelCapture();  // showing a modal window ends any capture
@@ -567,89 +317,6 @@ void TForm1::runningChanged(bool running) {
     } else if (!running && Timer1->isActive()) {
         Timer1->stop();
     }
-}
-
-void TForm1::SpeedButton1Click() {
-    ToggleRun(model_);
-}
-
-void TForm1::SpeedButton5Click() {
-    ReverseVelocities(model_);
-}
-
-void TForm1::SpeedButton2Click() {
-    ResetView(model_, fields_);
-}
-
-void TForm1::Button2Click() {
-    ResetView(model_, fields_);
-}
-
-void TForm1::SpeedButton6Click() {
-    ToggleFullScreen();
-}
-
-void TForm1::UpClick() {
-    sidereon::UpClick(model_);
-}
-void TForm1::DownClick() {
-    sidereon::DownClick(model_);
-}
-void TForm1::LeftClick() {
-    sidereon::LeftClick(model_);
-}
-void TForm1::RightClick() {
-    sidereon::RightClick(model_);
-}
-
-void TForm1::ToggleFullScreen() {
-    if (FullScreenNext) {
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        showMaximized();
-    } else {
-        setWindowFlag(Qt::FramelessWindowHint, false);
-        showNormal();
-    }
-    FullScreenNext = !FullScreenNext;
-}
-
-// isHidden, not isVisible: the state must flip also while the window itself is hidden.
-void TForm1::ToolBar2Click() {
-    ToolBar1->setVisible(ToolBar1->isHidden());
-}
-
-void TForm1::StatusBar2Click() {
-    StatusBar1->setVisible(StatusBar1->isHidden());
-}
-
-void TForm1::ipky1Click() {
-    for (QPushButton* b : arrows_) {
-        b->setVisible(b->isHidden());
-    }
-}
-
-void TForm1::SpeedButton7Click() {
-    sidereon::SpeedButton7Click(model_);
-}
-
-void TForm1::SpeedButton8Click() {
-    sidereon::SpeedButton8Click(model_);
-}
-
-void TForm1::Start1Click() {
-    sidereon::Start1Click(model_);
-}
-
-void TForm1::Button3Click() {
-    ClearBodies(model_);
-}
-
-void TForm1::saveSystem() {
-    SaveSystem(model_, fileDialogs_);
-}
-
-void TForm1::loadSystem() {
-    LoadSystem(model_, fileDialogs_);
 }
 
 void TForm1::applyOuterSize() {

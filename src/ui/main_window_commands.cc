@@ -1,0 +1,260 @@
+// What the main window's commands do: each handler hands its work to the commands layer and
+// opens the windows that go with it.
+#include "ui/main_window.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <QPushButton>
+
+#include "commands/model.h"
+#include "commands/mouse.h"
+#include "commands/presets_logic.h"
+#include "commands/run_control.h"
+#include "commands/system_commands.h"
+#include "commands/view_commands.h"
+#include "core/simulation.h"
+#include "files/settings_file.h"
+#include "ui/about_window.h"
+#include "ui/body_dialog.h"
+#include "ui/canvas_widget.h"
+#include "ui/exit_window.h"
+#include "ui/help_window.h"
+#include "ui/main_menu_window.h"
+#include "ui/options_dialog.h"
+#include "ui/os_version.h"
+#include "ui/preset_window.h"
+#include "ui/spin_button.h"
+#include "ui/splash_window.h"
+#include "ui/text.h"
+#include "ui/tick_source.h"
+#include "ui/tool_icons.h"
+#include "ui/version_window.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+namespace {
+// Shows a modeless window, or brings it to the front when it is open already.
+void showModeless(QWidget* window) {
+    if (window != nullptr) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+}  // namespace
+
+void TForm1::setCommandWindows(const CommandWindows& windows) {
+    windows_ = windows;
+    if (windows_.editor != nullptr) {
+        windows_.editor->setLoader([this](Preset p) { loadPreset(p); });
+        windows_.editor->setOnBack([this] {
+            ClearCanvas(model_);
+            RefreshBodies(model_);
+            DrawVelocityVectors(model_);
+        });
+    }
+    if (TForm3* menu = windows_.mainMenu) {
+        menu->onPresets = [this] { showModeless(windows_.editor); };
+        menu->onSettings = [this] { showModeless(windows_.options); };
+        menu->onLoad = [this] { loadSystem(); };
+        menu->onSave = [this] { saveSystem(); };
+        menu->onAbout = [this] { Oprogramu1Click(); };
+        menu->onHelp = [this] { showModeless(windows_.help); };
+        menu->onExit = [this] { exitConfirmation(); };
+    }
+    if (windows_.exitConfirmation != nullptr && windows_.options != nullptr) {
+        windows_.exitConfirmation->saveSettings = [this] { windows_.options->Button1Click(); };
+    }
+    if (windows_.options != nullptr) {
+        windows_.options->onHelp = [this] { showModeless(windows_.help); };
+        windows_.options->onRedraw = [this] { refreshNow(); };
+    }
+}
+
+void TForm1::loadPreset(Preset preset) {
+    LoadPreset(model_, fields_, preset);
+    // Choosing a preset closes the main-menu window too, as its "Zpět" would.
+    if (windows_.mainMenu != nullptr && windows_.mainMenu->isVisible()) {
+        windows_.mainMenu->reject();
+    }
+    if (windows_.editor != nullptr) {
+        windows_.editor->hide();
+    }
+}
+
+void TForm1::SpeedButton3Click() {
+    ClearBodies(model_);
+}
+
+void TForm1::Smazatve1Click() {
+    ClearBodies(model_);
+}
+
+void TForm1::Reset1Click() {
+    ResetView(model_, fields_);
+}
+
+void TForm1::SpeedButton4Click() {
+    showModeless(windows_.help);
+}
+
+void TForm1::Pomoc2Click() {
+    showModeless(windows_.help);
+}
+
+void TForm1::Nastaven1Click() {
+    showModeless(windows_.options);
+}
+
+void TForm1::Nahrt1Click() {
+    loadSystem();
+}
+
+void TForm1::Nast1Click() {
+    loadSystem();
+}
+
+void TForm1::Uloit2Click() {
+    saveSystem();
+}
+
+void TForm1::Uloit1Click() {
+    saveSystem();
+}
+
+void TForm1::Oprogramu1Click() {
+    if (windows_.about != nullptr) {
+        windows_.about->exec();
+    }
+}
+
+void TForm1::NovProjekt1Click() {
+    AskToSaveChanges(model_, fileDialogs_);
+    ClearBodies(model_);
+    ResetView(model_, fields_);
+}
+
+void TForm1::HotovSystmy1Click() {
+    AskToSaveChanges(model_, fileDialogs_);
+    showModeless(windows_.editor);
+}
+
+void TForm1::Menu1Click() {
+    if (windows_.mainMenu == nullptr) {
+        return;
+    }
+    const bool wasRunning = model_.run.Running();
+    if (wasRunning) {
+        ToggleRun(model_);
+        refreshNow();
+    }
+    windows_.mainMenu->exec();
+    PlaceDiscs(model_);
+    if (wasRunning) {
+        ToggleRun(model_);
+    }
+}
+
+void TForm1::Odejt1Click() {
+    exitConfirmation();
+}
+
+void TForm1::exitConfirmation() {
+    if (windows_.exitConfirmation == nullptr) {
+        return;
+    }
+    const bool wasRunning = model_.run.Running();
+    model_.run.setRunning(false);  // a pause that leaves the status texts as they are
+    windows_.exitConfirmation->exec();
+    model_.run.setRunning(wasRunning);
+}
+
+void TForm1::SpeedButton1Click() {
+    ToggleRun(model_);
+}
+
+void TForm1::SpeedButton5Click() {
+    ReverseVelocities(model_);
+}
+
+void TForm1::SpeedButton2Click() {
+    ResetView(model_, fields_);
+}
+
+void TForm1::Button2Click() {
+    ResetView(model_, fields_);
+}
+
+void TForm1::SpeedButton6Click() {
+    ToggleFullScreen();
+}
+
+void TForm1::UpClick() {
+    sidereon::UpClick(model_);
+}
+
+void TForm1::DownClick() {
+    sidereon::DownClick(model_);
+}
+
+void TForm1::LeftClick() {
+    sidereon::LeftClick(model_);
+}
+
+void TForm1::RightClick() {
+    sidereon::RightClick(model_);
+}
+
+void TForm1::ToggleFullScreen() {
+    if (FullScreenNext) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+    } else {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+    }
+    FullScreenNext = !FullScreenNext;
+}
+
+// isHidden, not isVisible: the state must flip also while the window itself is hidden.
+void TForm1::ToolBar2Click() {
+    ToolBar1->setVisible(ToolBar1->isHidden());
+}
+
+void TForm1::StatusBar2Click() {
+    StatusBar1->setVisible(StatusBar1->isHidden());
+}
+
+void TForm1::ipky1Click() {
+    for (QPushButton* b : arrows_) {
+        b->setVisible(b->isHidden());
+    }
+}
+
+void TForm1::SpeedButton7Click() {
+    sidereon::SpeedButton7Click(model_);
+}
+
+void TForm1::SpeedButton8Click() {
+    sidereon::SpeedButton8Click(model_);
+}
+
+void TForm1::Start1Click() {
+    sidereon::Start1Click(model_);
+}
+
+void TForm1::Button3Click() {
+    ClearBodies(model_);
+}
+
+void TForm1::saveSystem() {
+    SaveSystem(model_, fileDialogs_);
+}
+
+void TForm1::loadSystem() {
+    LoadSystem(model_, fileDialogs_);
+}
+
+}  // namespace sidereon
