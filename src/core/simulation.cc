@@ -42,7 +42,51 @@ void writeCountPanel(Model& model) {
     model.status.setPanel(2, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
+// A velocity change too large for a double keeps its sign at the largest magnitude; it only
+// sizes the acceleration arrow, and a file must be able to hold it.
+double finiteChange(double change) {
+    if (!std::isfinite(change)) [[unlikely]] {
+        change = std::copysign(std::numeric_limits<double>::max(), change);
+    }
+    return change;
+}
+
+void stopOutOfRange(Model& model) {
+    if (model.run.Running) {
+        ToggleRun(model);
+    }
+    model.status.setPanel(3, kOutOfRangeText);
+}
+
 }  // namespace
+
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    // A quarter of each difference, and their hypotenuse, cannot overflow.
+    double qx = from.X * 0.25 - on.X * 0.25;
+    double qy = from.Y * 0.25 - on.Y * 0.25;
+    double qd = std::hypot(qx, qy);
+    if (!(qd > 0.0) || !std::isfinite(qd)) {
+        return;
+    }
+    // Kappa * Mass * TimeStep * StepFactor / (4 qd)^2 on mantissas in [0.5, 1), with the
+    // exponents summed apart: the mantissa product stays within [1/16, 4).
+    int ek = 0, em = 0, et = 0, ef = 0, ed = 0;
+    double mk = std::frexp(kappa, &ek);
+    double mm = std::frexp(from.Mass, &em);
+    double mt = std::frexp(timeStep, &et);
+    double mf = std::frexp(factor, &ef);
+    double md = std::frexp(qd, &ed);
+    double magnitude = std::ldexp(mk * mm * mt * mf / (md * md), ek + em + et + ef - 2 * ed - 4);
+    double x = qx / qd * magnitude;
+    double y = qy / qd * magnitude;
+    if (std::isfinite(x) && std::isfinite(y)) {
+        dvx = x;
+        dvy = y;
+    }
+}
 
 void SimulationStep(Model& model) {
     BodyTable& table = model.bodies;
@@ -114,6 +158,12 @@ void SimulationStep(Model& model) {
     const double kappa = set.Kappa;
     const double timeStep = set.TimeStep;
     const double factor = st.StepFactor;
+    double startVX[kMaxBodies];  // what a body keeps if its step leaves the range
+    double startVY[kMaxBodies];
+    for (int a = 0; a < count; ++a) {
+        startVX[a] = table.at(active[a]).VX;
+        startVY[a] = table.at(active[a]).VY;
+    }
     for (int a = 0, k = 0; a < count; ++a) {
         Body& bi = table.at(active[a]);
         for (int b = a + 1; b < count; ++b, ++k) {
@@ -140,23 +190,33 @@ void SimulationStep(Model& model) {
                 double acc = f / bi.Mass;
                 double ax = sx == 0.0 ? 0.0 : sx * acc / rootH;
                 double ay = sy == 0.0 ? 0.0 : sy * acc / rootK;
-                bi.VX += ax * timeStep * factor;
-                bi.VY += ay * timeStep * factor;
+                double dvx = ax * timeStep * factor;
+                double dvy = ay * timeStep * factor;
+                if (!std::isfinite(dvx) || !std::isfinite(dvy)) [[unlikely]] {
+                    wideAttraction(bi, bj, kappa, timeStep, factor, dvx, dvy);
+                }
+                bi.VX += dvx;
+                bi.VY += dvy;
             }
             if (bj.Mass != 0.0) {
                 double f = kappa * bj.Mass * bi.Mass / d2;
                 double acc = f / bj.Mass;
                 double ax = sx == 0.0 ? 0.0 : -sx * acc / rootH;
                 double ay = sy == 0.0 ? 0.0 : -sy * acc / rootK;
-                bj.VX += ax * timeStep * factor;
-                bj.VY += ay * timeStep * factor;
+                double dvx = ax * timeStep * factor;
+                double dvy = ay * timeStep * factor;
+                if (!std::isfinite(dvx) || !std::isfinite(dvy)) [[unlikely]] {
+                    wideAttraction(bj, bi, kappa, timeStep, factor, dvx, dvy);
+                }
+                bj.VX += dvx;
+                bj.VY += dvy;
             }
         }
     }
     for (int n = 1; n <= kMaxBodies; ++n) {
         Body& b = table.at(n);
-        b.DVX = b.VX - b.PrevVX;
-        b.DVY = b.VY - b.PrevVY;
+        b.DVX = finiteChange(b.VX - b.PrevVX);
+        b.DVY = finiteChange(b.VY - b.PrevVY);
     }
 
     // 6. Momentum correction: every body gets an equal share of the drift back.
@@ -167,7 +227,10 @@ void SimulationStep(Model& model) {
             st.MomentumAfterX += b.Mass * b.VX;
             st.MomentumAfterY += b.Mass * b.VY;
         }
-        if (table.BodyCount > 0) {
+        // Totals beyond the range of a double say nothing about the drift.
+        const bool finiteTotals = std::isfinite(st.MomentumBeforeX - st.MomentumAfterX) &&
+                                  std::isfinite(st.MomentumBeforeY - st.MomentumAfterY);
+        if (table.BodyCount > 0 && finiteTotals) {
             const double bodies = table.BodyCount;
             for (int a = 0; a < count; ++a) {
                 Body& b = table.at(active[a]);
@@ -187,17 +250,33 @@ void SimulationStep(Model& model) {
     }
 
     // 8. Positions, and the view follows its body.
+    bool outOfRange = false;
     for (int a = 0; a < count; ++a) {
         const int slot = active[a];
         Body& b = table.at(slot);
-        SetBodyPosition(model, slot, b.X + b.VX * timeStep * factor,
-                        b.Y + b.VY * timeStep * factor);
+        double x = b.X + b.VX * timeStep * factor;
+        double y = b.Y + b.VY * timeStep * factor;
+        if (!std::isfinite(x) || !std::isfinite(y)) [[unlikely]] {
+            // A velocity that is not finite gives no finite position either.
+            b.VX = startVX[a];
+            b.VY = startVY[a];
+            b.DVX = finiteChange(b.VX - b.PrevVX);
+            b.DVY = finiteChange(b.VY - b.PrevVY);
+            x = b.X;
+            y = b.Y;
+            outOfRange = true;
+        }
+        SetBodyPosition(model, slot, x, y);
         b.PrevVX = b.VX;
         b.PrevVY = b.VY;
         if (table.FollowIndex == slot) {
             model.view.OffsetX = -b.X;
             model.view.OffsetY = -b.Y;
         }
+    }
+
+    if (outOfRange) [[unlikely]] {
+        stopOutOfRange(model);
     }
 
     // 9, 10.

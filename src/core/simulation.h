@@ -5,6 +5,7 @@
 namespace sidereon {
 
 struct Model;
+struct Body;
 
 inline constexpr int kMaxPairs = 100 * 99 / 2;
 
@@ -32,7 +33,17 @@ bool isCorrectionStep(const Model& model, std::int32_t stepCounter);
 // One step of gravity: velocities first, then positions, with the variable step, the momentum
 // correction and the follow offset; writes status panels 1 and 2. A pair at distance 0 and a
 // body of mass 0 exert and feel nothing, so no NaN or infinity reaches the table from them.
+// Where a finite result has no finite value in the usual order of operations, the pair's
+// velocity change comes from wideAttraction; a correction whose momentum totals are not
+// finite is left out; a body whose new velocity or position would still not be finite keeps
+// its velocity and position from before the step, and the run stops with kOutOfRangeText.
 void SimulationStep(Model& model);
+
+// The velocity change (dvx, dvy) that body `on` gets from `from` in one step, evaluated on
+// mantissas and exponents so that nothing overflows on the way. Both are 0 where the change
+// itself is beyond the range of a double, or where the bodies cannot be told apart.
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy);
 
 // As a start leaves the step: counter 0, MinDistance at the threshold, factor 1.
 void resetStepState(Model& model);
