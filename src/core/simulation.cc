@@ -1,5 +1,6 @@
 #include "core/simulation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -45,10 +46,8 @@ void writeCountPanel(Model& model) {
 // A velocity change too large for a double keeps its sign at the largest magnitude; it only
 // sizes the acceleration arrow, and a file must be able to hold it.
 double finiteChange(double change) {
-    if (!std::isfinite(change)) [[unlikely]] {
-        change = std::copysign(std::numeric_limits<double>::max(), change);
-    }
-    return change;
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::clamp(change, -kMax, kMax);
 }
 
 void stopOutOfRange(Model& model) {
@@ -87,6 +86,63 @@ void wideAttraction(const Body& on, const Body& from, double kappa, double timeS
         dvy = y;
     }
 }
+
+void pairVelocityChange(const Body& self, const Body& other, double kappa, double timeStep,
+                        double factor, double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    double dx = self.X - other.X;
+    double dy = self.Y - other.Y;
+    double d = std::sqrt(dx * dx + dy * dy);
+    double d2 = d * d;
+    if (d2 == 0.0 || self.Mass == 0.0) {
+        return;
+    }
+    double f = kappa * self.Mass * other.Mass / d2;
+    double acc = f / self.Mass;
+    double sx = Sign(other.X - self.X);
+    double sy = Sign(other.Y - self.Y);
+    double ax = 0.0;
+    double ay = 0.0;
+    if (sx != 0.0) {
+        double h = dy / dx;
+        ax = sx * acc / std::sqrt(h * h + 1.0);
+    }
+    if (sy != 0.0) {
+        double k = dx / dy;
+        ay = sy * acc / std::sqrt(k * k + 1.0);
+    }
+    dvx = ax * timeStep * factor;
+    dvy = ay * timeStep * factor;
+    if (!std::isfinite(dvx) || !std::isfinite(dvy)) {
+        wideAttraction(self, other, kappa, timeStep, factor, dvx, dvy);
+    }
+}
+
+namespace {
+
+void resumVelocity(Model& model, const int* active, int count, int a, double startVX,
+                   double startVY) {
+    const Settings& set = model.settings;
+    Body& self = model.bodies.at(active[a]);
+    double vx = startVX;
+    double vy = startVY;
+    for (int p = 0; p < count; ++p) {
+        if (p == a) {
+            continue;
+        }
+        double dvx = 0.0;
+        double dvy = 0.0;
+        pairVelocityChange(self, model.bodies.at(active[p]), set.Kappa, set.TimeStep,
+                           model.step.StepFactor, dvx, dvy);
+        vx += dvx;
+        vy += dvy;
+    }
+    self.VX = vx;
+    self.VY = vy;
+}
+
+}  // namespace
 
 void SimulationStep(Model& model) {
     BodyTable& table = model.bodies;
@@ -190,33 +246,31 @@ void SimulationStep(Model& model) {
                 double acc = f / bi.Mass;
                 double ax = sx == 0.0 ? 0.0 : sx * acc / rootH;
                 double ay = sy == 0.0 ? 0.0 : sy * acc / rootK;
-                double dvx = ax * timeStep * factor;
-                double dvy = ay * timeStep * factor;
-                if (!std::isfinite(dvx) || !std::isfinite(dvy)) [[unlikely]] {
-                    wideAttraction(bi, bj, kappa, timeStep, factor, dvx, dvy);
-                }
-                bi.VX += dvx;
-                bi.VY += dvy;
+                bi.VX += ax * timeStep * factor;
+                bi.VY += ay * timeStep * factor;
             }
             if (bj.Mass != 0.0) {
                 double f = kappa * bj.Mass * bi.Mass / d2;
                 double acc = f / bj.Mass;
                 double ax = sx == 0.0 ? 0.0 : -sx * acc / rootH;
                 double ay = sy == 0.0 ? 0.0 : -sy * acc / rootK;
-                double dvx = ax * timeStep * factor;
-                double dvy = ay * timeStep * factor;
-                if (!std::isfinite(dvx) || !std::isfinite(dvy)) [[unlikely]] {
-                    wideAttraction(bj, bi, kappa, timeStep, factor, dvx, dvy);
-                }
-                bj.VX += dvx;
-                bj.VY += dvy;
+                bj.VX += ax * timeStep * factor;
+                bj.VY += ay * timeStep * factor;
             }
+        }
+    }
+    // A sum that is not finite had a term that was not (or overflowed itself): that body's
+    // sum is made again, term by term, with the wide evaluation where a term needs it.
+    for (int a = 0; a < count; ++a) {
+        const Body& b = table.at(active[a]);
+        if (!std::isfinite(b.VX) || !std::isfinite(b.VY)) [[unlikely]] {
+            resumVelocity(model, active, count, a, startVX[a], startVY[a]);
         }
     }
     for (int n = 1; n <= kMaxBodies; ++n) {
         Body& b = table.at(n);
-        b.DVX = finiteChange(b.VX - b.PrevVX);
-        b.DVY = finiteChange(b.VY - b.PrevVY);
+        b.DVX = b.VX - b.PrevVX;
+        b.DVY = b.VY - b.PrevVY;
     }
 
     // 6. Momentum correction: every body gets an equal share of the drift back.
@@ -256,15 +310,20 @@ void SimulationStep(Model& model) {
         Body& b = table.at(slot);
         double x = b.X + b.VX * timeStep * factor;
         double y = b.Y + b.VY * timeStep * factor;
-        if (!std::isfinite(x) || !std::isfinite(y)) [[unlikely]] {
-            // A velocity that is not finite gives no finite position either.
-            b.VX = startVX[a];
-            b.VY = startVY[a];
-            b.DVX = finiteChange(b.VX - b.PrevVX);
-            b.DVY = finiteChange(b.VY - b.PrevVY);
-            x = b.X;
-            y = b.Y;
-            outOfRange = true;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(b.DVX) ||
+            !std::isfinite(b.DVY)) [[unlikely]] {
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                // A velocity that is not finite gives no finite position either.
+                b.VX = startVX[a];
+                b.VY = startVY[a];
+                b.DVX = b.VX - b.PrevVX;
+                b.DVY = b.VY - b.PrevVY;
+                x = b.X;
+                y = b.Y;
+                outOfRange = true;
+            }
+            b.DVX = finiteChange(b.DVX);
+            b.DVY = finiteChange(b.DVY);
         }
         SetBodyPosition(model, slot, x, y);
         b.PrevVX = b.VX;
