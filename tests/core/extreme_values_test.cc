@@ -17,6 +17,7 @@
 #include "core/simulation.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
+#include "support/literal_tick.h"
 #include "support/systems.h"
 
 namespace sidereon {
@@ -72,6 +73,37 @@ constexpr double kMax = std::numeric_limits<double>::max();
                 return ::testing::AssertionFailure() << "slot " << s << " reads back changed";
             }
         }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The project's tick against the literal ordered scans, which apply the same range rules
+// term by term: the same bits in every slot.
+::testing::AssertionResult sameBits(const Model& fast, const Model& plain) {
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        const Body& a = fast.bodies[s];
+        const Body& b = plain.bodies[s];
+        if (a.Active != b.Active) {
+            return ::testing::AssertionFailure() << "slot " << s << " active differs";
+        }
+        if (!a.Active) {
+            continue;
+        }
+        for (auto [x, y] : {std::pair{a.X, b.X},
+                            {a.Y, b.Y},
+                            {a.VX, b.VX},
+                            {a.VY, b.VY},
+                            {a.DVX, b.DVX},
+                            {a.DVY, b.DVY},
+                            {a.Mass, b.Mass}}) {
+            if (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(y)) {
+                return ::testing::AssertionFailure()
+                       << "slot " << s << ": " << x << " against the literal " << y;
+            }
+        }
+    }
+    if (fast.status.panel(3) != plain.status.panel(3) || fast.run.Running != plain.run.Running) {
+        return ::testing::AssertionFailure() << "the run state differs";
     }
     return ::testing::AssertionSuccess();
 }
@@ -143,6 +175,20 @@ TEST_P(ExtremeTable, EveryValueStaysFiniteAndTheSaveLoadsBack) {
         EXPECT_EQ(model.status.panel(3), kOutOfRangeText);
     } else {
         EXPECT_TRUE(model.run.Running) << model.status.panel(3);
+    }
+}
+
+TEST_P(ExtremeTable, MatchesTheLiteralArrangementBitForBit) {
+    Model plain = model;
+    testing::FakeDialogs plainDialogs;
+    plain.dialogs = &plainDialogs;
+    ToggleRun(model);
+    ToggleRun(plain);
+    for (int t = 0; t < GetParam().ticks; ++t) {
+        SimulationStep(model);
+        HandleCollisions(model);
+        testing::literalTick(plain);
+        ASSERT_TRUE(sameBits(model, plain)) << "tick " << t;
     }
 }
 
@@ -279,10 +325,15 @@ TEST(ExtremeRandom, RandomTablesStayFiniteAndLoadBack) {
             double mass = wide(-320, 308.25);
             AddBody(m, kRed, x, y, vx, vy, mass);
         }
+        Model plain = m;
+        testing::FakeDialogs plainDialogs;
+        plain.dialogs = &plainDialogs;
         for (int t = 0; t < 30; ++t) {
             SimulationStep(m);
             HandleCollisions(m);
+            testing::literalTick(plain);
             ASSERT_TRUE(allFinite(m)) << "round " << round << ", tick " << t;
+            ASSERT_TRUE(sameBits(m, plain)) << "round " << round << ", tick " << t;
         }
         ASSERT_TRUE(roundTrips(m)) << "round " << round;
     }
