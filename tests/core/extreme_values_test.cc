@@ -286,6 +286,16 @@ INSTANTIATE_TEST_SUITE_P(
                     1e4,
                     1e308,
                     false,
+                    true},
+        // A step detail that is not a number (from a damaged settings file) moves nothing.
+        ExtremeCase{"step_detail_not_a_number",
+                    {{0, 0, 1, 0, 1}, {500, 0, 0, 0, 1}},
+                    10000000.0,
+                    0.01,
+                    false,
+                    100,
+                    std::numeric_limits<double>::quiet_NaN(),
+                    false,
                     true}),
     [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
 
