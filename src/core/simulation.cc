@@ -1,5 +1,6 @@
 #include "core/simulation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -40,6 +41,105 @@ void writeCountPanel(Model& model) {
     char text[16];
     auto result = std::to_chars(text, text + sizeof text, model.bodies.BodyCount);
     model.status.setPanel(2, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+// A velocity change too large for a double keeps its sign at the largest magnitude; it only
+// sizes the acceleration arrow, and a file must be able to hold it.
+double finiteChange(double change) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::clamp(change, -kMax, kMax);
+}
+
+void stopOutOfRange(Model& model) {
+    if (model.run.Running) {
+        ToggleRun(model);
+    }
+    model.status.setPanel(3, kOutOfRangeText);
+}
+
+}  // namespace
+
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    // A quarter of each difference, and their hypotenuse, cannot overflow.
+    double qx = from.X * 0.25 - on.X * 0.25;
+    double qy = from.Y * 0.25 - on.Y * 0.25;
+    double qd = std::hypot(qx, qy);
+    if (!(qd > 0.0) || !std::isfinite(qd)) {
+        return;
+    }
+    // Kappa * Mass * TimeStep * StepFactor / (4 qd)^2 on mantissas in [0.5, 1), with the
+    // exponents summed apart: the mantissa product stays within [1/16, 4).
+    int ek = 0, em = 0, et = 0, ef = 0, ed = 0;
+    double mk = std::frexp(kappa, &ek);
+    double mm = std::frexp(from.Mass, &em);
+    double mt = std::frexp(timeStep, &et);
+    double mf = std::frexp(factor, &ef);
+    double md = std::frexp(qd, &ed);
+    double magnitude = std::ldexp(mk * mm * mt * mf / (md * md), ek + em + et + ef - 2 * ed - 4);
+    double x = qx / qd * magnitude;
+    double y = qy / qd * magnitude;
+    if (std::isfinite(x) && std::isfinite(y)) {
+        dvx = x;
+        dvy = y;
+    }
+}
+
+void pairVelocityChange(const Body& self, const Body& other, double kappa, double timeStep,
+                        double factor, double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    double dx = self.X - other.X;
+    double dy = self.Y - other.Y;
+    double d = std::sqrt(dx * dx + dy * dy);
+    double d2 = d * d;
+    if (d2 == 0.0 || self.Mass == 0.0) {
+        return;
+    }
+    double f = kappa * self.Mass * other.Mass / d2;
+    double acc = f / self.Mass;
+    double sx = Sign(other.X - self.X);
+    double sy = Sign(other.Y - self.Y);
+    double ax = 0.0;
+    double ay = 0.0;
+    if (sx != 0.0) {
+        double h = dy / dx;
+        ax = sx * acc / std::sqrt(h * h + 1.0);
+    }
+    if (sy != 0.0) {
+        double k = dx / dy;
+        ay = sy * acc / std::sqrt(k * k + 1.0);
+    }
+    dvx = ax * timeStep * factor;
+    dvy = ay * timeStep * factor;
+    if (!std::isfinite(dvx) || !std::isfinite(dvy)) {
+        wideAttraction(self, other, kappa, timeStep, factor, dvx, dvy);
+    }
+}
+
+namespace {
+
+void resumVelocity(Model& model, const int* active, int count, int a, double startVX,
+                   double startVY) {
+    const Settings& set = model.settings;
+    Body& self = model.bodies.at(active[a]);
+    double vx = startVX;
+    double vy = startVY;
+    for (int p = 0; p < count; ++p) {
+        if (p == a) {
+            continue;
+        }
+        double dvx = 0.0;
+        double dvy = 0.0;
+        pairVelocityChange(self, model.bodies.at(active[p]), set.Kappa, set.TimeStep,
+                           model.step.StepFactor, dvx, dvy);
+        vx += dvx;
+        vy += dvy;
+    }
+    self.VX = vx;
+    self.VY = vy;
 }
 
 }  // namespace
@@ -114,6 +214,12 @@ void SimulationStep(Model& model) {
     const double kappa = set.Kappa;
     const double timeStep = set.TimeStep;
     const double factor = st.StepFactor;
+    double startVX[kMaxBodies];  // what a body keeps if its step leaves the range
+    double startVY[kMaxBodies];
+    for (int a = 0; a < count; ++a) {
+        startVX[a] = table.at(active[a]).VX;
+        startVY[a] = table.at(active[a]).VY;
+    }
     for (int a = 0, k = 0; a < count; ++a) {
         Body& bi = table.at(active[a]);
         for (int b = a + 1; b < count; ++b, ++k) {
@@ -153,6 +259,14 @@ void SimulationStep(Model& model) {
             }
         }
     }
+    // A sum that is not finite had a term that was not (or overflowed itself): that body's
+    // sum is made again, term by term, with the wide evaluation where a term needs it.
+    for (int a = 0; a < count; ++a) {
+        const Body& b = table.at(active[a]);
+        if (!std::isfinite(b.VX) || !std::isfinite(b.VY)) [[unlikely]] {
+            resumVelocity(model, active, count, a, startVX[a], startVY[a]);
+        }
+    }
     for (int n = 1; n <= kMaxBodies; ++n) {
         Body& b = table.at(n);
         b.DVX = b.VX - b.PrevVX;
@@ -167,7 +281,10 @@ void SimulationStep(Model& model) {
             st.MomentumAfterX += b.Mass * b.VX;
             st.MomentumAfterY += b.Mass * b.VY;
         }
-        if (table.BodyCount > 0) {
+        // Totals beyond the range of a double say nothing about the drift.
+        const bool finiteTotals = std::isfinite(st.MomentumBeforeX - st.MomentumAfterX) &&
+                                  std::isfinite(st.MomentumBeforeY - st.MomentumAfterY);
+        if (table.BodyCount > 0 && finiteTotals) {
             const double bodies = table.BodyCount;
             for (int a = 0; a < count; ++a) {
                 Body& b = table.at(active[a]);
@@ -187,17 +304,38 @@ void SimulationStep(Model& model) {
     }
 
     // 8. Positions, and the view follows its body.
+    bool outOfRange = false;
     for (int a = 0; a < count; ++a) {
         const int slot = active[a];
         Body& b = table.at(slot);
-        SetBodyPosition(model, slot, b.X + b.VX * timeStep * factor,
-                        b.Y + b.VY * timeStep * factor);
+        double x = b.X + b.VX * timeStep * factor;
+        double y = b.Y + b.VY * timeStep * factor;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(b.DVX) ||
+            !std::isfinite(b.DVY)) [[unlikely]] {
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                // A velocity that is not finite gives no finite position either.
+                b.VX = startVX[a];
+                b.VY = startVY[a];
+                b.DVX = b.VX - b.PrevVX;
+                b.DVY = b.VY - b.PrevVY;
+                x = b.X;
+                y = b.Y;
+                outOfRange = true;
+            }
+            b.DVX = finiteChange(b.DVX);
+            b.DVY = finiteChange(b.DVY);
+        }
+        SetBodyPosition(model, slot, x, y);
         b.PrevVX = b.VX;
         b.PrevVY = b.VY;
         if (table.FollowIndex == slot) {
             model.view.OffsetX = -b.X;
             model.view.OffsetY = -b.Y;
         }
+    }
+
+    if (outOfRange) [[unlikely]] {
+        stopOutOfRange(model);
     }
 
     // 9, 10.

@@ -5,6 +5,7 @@
 namespace sidereon {
 
 struct Model;
+struct Body;
 
 inline constexpr int kMaxPairs = 100 * 99 / 2;
 
@@ -32,7 +33,24 @@ bool isCorrectionStep(const Model& model, std::int32_t stepCounter);
 // One step of gravity: velocities first, then positions, with the variable step, the momentum
 // correction and the follow offset; writes status panels 1 and 2. A pair at distance 0 and a
 // body of mass 0 exert and feel nothing, so no NaN or infinity reaches the table from them.
+// Where a pair's velocity change is not finite in the usual order of operations, it comes
+// from wideAttraction (the check is made on each body's sum, outside the pair loop); a
+// correction whose momentum totals are not
+// finite is left out; a body whose new velocity or position would still not be finite keeps
+// its velocity and position from before the step, and the run stops with kOutOfRangeText.
 void SimulationStep(Model& model);
+
+// The velocity change (dvx, dvy) that body `on` gets from `from` in one step, evaluated on
+// mantissas and exponents so that nothing overflows on the way. Both are 0 where the change
+// itself is beyond the range of a double, or where the bodies cannot be told apart.
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy);
+
+// The velocity change that body `self` gets from `other` in one step, by the written formula
+// (the step's own bits), or by wideAttraction where that is not finite; 0 for a pair at
+// distance 0 and for a body of mass 0.
+void pairVelocityChange(const Body& self, const Body& other, double kappa, double timeStep,
+                        double factor, double& dvx, double& dvy);
 
 // As a start leaves the step: counter 0, MinDistance at the threshold, factor 1.
 void resetStepState(Model& model);
