@@ -134,7 +134,11 @@ TEST_F(SettingsFileTest, RecoveryRunsOnceWhenTheDefaultsCannotBeWritten) {
     ReadSettingsFile(model, &fields, folder / "gone");
     EXPECT_EQ(captions(), (std::vector<std::string>{"Chyba", "Hlášení", "Osudová chyba"}));
     EXPECT_EQ(dialogs.messages[2].text, "Chyba při obnovování standartního nastavení");
-    EXPECT_EQ(model.settings.TimeStep, 0.01);  // carries on with what was in effect
+    // No record was read: the defaults the recovery announced hold, not the values from
+    // before any file (Kappa 0, accuracy 100, no collision rule).
+    EXPECT_DOUBLE_EQ(model.settings.TimeStep, 1.0 / 300.0);
+    EXPECT_EQ(model.settings.Kappa, 1e7);
+    EXPECT_EQ(fields.accuracy, "300");
 }
 
 TEST_F(SettingsFileTest, UnusableValuesDoNotReachTheStep) {
