@@ -16,6 +16,7 @@
 #include "core/number_text.h"
 #include "core/simulation.h"
 #include "files/other_user.h"
+#include "files/settings_dialog_logic.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -435,6 +436,36 @@ TEST(SettingsFileRights, AFolderThatIsGoneEndsInTheFatalPathWithTheDefaults) {
     RecordingFields defaultFields;
     ApplySettingsRecord(defaults, defaultSettings(PlatformFamily::NT), &defaultFields);
     EXPECT_TRUE(effectOf(model, fields) == effectOf(defaults, defaultFields));
+}
+
+// "Uložit" over a settings file the user may not write reports its failure and leaves the
+// file as it was.
+TEST(SettingsFileRights, SavingOverAProtectedFileIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a second user (uid 65534)";
+    }
+    testing::TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::all);
+    const fs::path file = folder / "Config.cng";
+    const std::string old = settingsBytes(varied(2));
+    testing::TempFolder::write(file, old);
+    ::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser);
+    ::chmod(file.c_str(), 0444);
+    auto child = testing::runAsOtherUser([&](int out) {
+        Model model;
+        testing::FakeDialogs dialogs;
+        model.dialogs = &dialogs;
+        OptionsFields in{"5", "1", "300", "10", "1", "100", "1", "50", kSilver};
+        const bool saved = SaveOptions(model, nullptr, in, folder.path());
+        for (const auto& m : dialogs.messages) {
+            testing::writeLine(out, m.caption + "|" + m.text);
+        }
+        return saved ? 1 : 0;
+    });
+    ASSERT_TRUE(child.has_value()) << "cannot switch to uid 65534";
+    EXPECT_EQ(child->exitCode, 0);
+    EXPECT_EQ(child->output, "Chyba|" + std::string(kOptionsSaveErrorText) + "\n");
+    EXPECT_EQ(testing::TempFolder::read(file), old);
 }
 
 }  // namespace
