@@ -1,8 +1,9 @@
 #include "files/settings_file.h"
 
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
+#include "core/body_table.h"
 #include "core/model.h"
 #include "files/atomic_file.h"
 
@@ -84,18 +85,54 @@ SettingsStreamOutcome applySettingsStream(Model& model, std::istream& in, Toolba
     return outcome;
 }
 
+SettingsFileContents readSettingsFileContents(const fs::path& file) {
+    SettingsFileContents contents;
+    InputFile in(file.string());
+    if (!in.isOpen()) {
+        contents.permissionDenied = in.openError() == EACCES || in.openError() == EPERM;
+        contents.notRegular = in.notRegular();
+        contents.openError = in.openError();
+        return contents;
+    }
+    contents.opened = true;
+    const std::uint64_t size = in.size();
+    contents.wholeRecords = size / SettingsRecord::kSize;
+    contents.complete = size % SettingsRecord::kSize == 0;
+    if (contents.wholeRecords > 0) {
+        std::uint8_t buffer[SettingsRecord::kSize];
+        if (in.readAt((contents.wholeRecords - 1) * SettingsRecord::kSize, buffer,
+                      SettingsRecord::kSize)) {
+            contents.last = decodeSettingsRecord(buffer);
+        } else {
+            contents.complete = false;
+            contents.wholeRecords = 0;
+        }
+    }
+    return contents;
+}
+
 namespace {
 
-bool readOnce(Model& model, ToolbarFields* fields, const fs::path& folder) {
+struct ReadOutcome {
+    bool complete = false;
+    bool permissionDenied = false;
+    bool applied = false;
+};
+
+ReadOutcome readOnce(Model& model, ToolbarFields* fields, const fs::path& folder) {
+    ReadOutcome outcome;
     fs::path file = findSettingsFile(folder);
     if (file.empty()) {
-        return false;
+        return outcome;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
+    SettingsFileContents contents = readSettingsFileContents(file);
+    outcome.permissionDenied = contents.permissionDenied;
+    if (contents.last) {
+        ApplySettingsRecord(model, *contents.last, fields);
+        outcome.applied = true;
     }
-    return applySettingsStream(model, in, fields).complete;
+    outcome.complete = contents.opened && contents.complete;
+    return outcome;
 }
 
 void show(Model& model, std::string_view text, std::string_view caption) {
@@ -106,16 +143,37 @@ void show(Model& model, std::string_view text, std::string_view caption) {
 
 }  // namespace
 
+fs::path workingFolder() {
+    std::error_code ec;
+    fs::path folder = fs::current_path(ec);
+    return ec ? fs::path(".") : folder;
+}
+
 void ReadSettingsFile(Model& model, ToolbarFields* fields, const fs::path& folder) {
-    if (readOnce(model, fields, folder)) {
+    ReadOutcome first = readOnce(model, fields, folder);
+    if (first.complete) {
         return;
     }
     show(model, kSettingsReadErrorText, kErrorCaption);
+    if (first.permissionDenied) {
+        show(model, kSettingsKeptText, kReportCaption);
+        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), fields);
+        return;
+    }
     show(model, kSettingsRestoreText, kReportCaption);
     // One recovery only: if the fresh file cannot be written or read back either, say so
-    // and carry on with the settings as they stand.
-    if (!WriteDefaultSettings(PlatformFamily::NT, folder) || !readOnce(model, fields, folder)) {
-        show(model, kSettingsRestoreFailedText, kFatalCaption);
+    // and carry on with the records read, or with the defaults the recovery announced
+    // rather than with the values from before any file.
+    if (WriteDefaultSettings(PlatformFamily::NT, folder)) {
+        ReadOutcome again = readOnce(model, fields, folder);
+        if (again.complete) {
+            return;
+        }
+        first.applied = first.applied || again.applied;
+    }
+    show(model, kSettingsRestoreFailedText, kFatalCaption);
+    if (!first.applied) {
+        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), fields);
     }
 }
 

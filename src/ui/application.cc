@@ -3,6 +3,8 @@
 #include <QLocale>
 
 #include <QCoreApplication>
+
+#include "files/settings_file.h"
 #include "ui/body_dialog.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
@@ -37,8 +39,7 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
     auto* editor = new Teditor(nullptr);
     // A second splash instance that is never shown; its timer closes it while hidden.
     auto* splash = new TForm8(splashTickMs, parent);
-    auto* options =
-        new TOptions(model_, &form1_->fields(), std::filesystem::current_path(), nullptr);
+    auto* options = new TOptions(model_, &form1_->fields(), workingFolder(), nullptr);
     auto* version = new TOSverze(model_.os, parent);
     about->setVersionWindow(version);
     others_[0].reset(form3);
