@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "commands/model.h"
+#include "commands/parameter_fields.h"
 #include "core/collisions.h"
 #include "core/number_text.h"
 #include "core/simulation.h"
@@ -123,26 +125,38 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// Every whole record in turn; the last one stays in effect.
-std::optional<std::string> applySettingsFile(Model& model, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return path + ": cannot open the settings file";
+std::string openFailure(const std::string& path, bool notRegular, int error, const char* what) {
+    if (notRegular) {
+        return path + ": not a regular file";
     }
-    if (!applySettingsStream(model, in, nullptr).complete) {
-        return path + (in.bad() ? ": cannot read the settings file"
-                                : ": the settings file ends inside a record");
+    return path + ": cannot open the " + what + " (" + std::strerror(error) + ")";
+}
+
+// Takes the settings as the window's start-up does: the last whole record stays in effect
+// (each one replaces every setting), it is written into the tool-bar fields, and the fields'
+// change handling brings Kappa, Zoom and TimeStep to the values their texts show.
+std::optional<std::string> applySettingsFile(Model& model, ParameterFields& fields,
+                                             const std::string& path) {
+    SettingsFileContents contents = readSettingsFileContents(path);
+    if (!contents.opened) {
+        return openFailure(path, contents.notRegular, contents.openError, "settings file");
+    }
+    if (!contents.complete) {
+        return path + ": the settings file ends inside a record or cannot be read";
+    }
+    if (contents.last) {
+        ApplySettingsRecord(model, *contents.last, &fields);
     }
     return std::nullopt;
 }
 
 std::optional<std::string> loadSystem(Model& model, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return path + ": cannot open the system file";
+    InputFile in(path);
+    if (!in.isOpen()) {
+        return openFailure(path, in.notRegular(), in.openError(), "system file");
     }
     ClearBodies(model);
-    LoadOutcome outcome = readSystemRecords(model, in);
+    LoadOutcome outcome = readSystemRecords(model, in.stream());
     const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
     switch (outcome.error) {
         case LoadError::None:
@@ -185,11 +199,13 @@ int run(int argc, char** argv) {
     Model model;
     StderrDialogs dialogs;
     model.dialogs = &dialogs;
+    ParameterFields fields(model);
     if (options.settings.empty()) {
-        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), nullptr);
-    } else if (auto error = applySettingsFile(model, options.settings)) {
+        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), &fields);
+    } else if (auto error = applySettingsFile(model, fields, options.settings)) {
         return fail(*error);
     }
+    TakeParameterFieldsIntoForce(model, fields);
     if (auto error = loadSystem(model, options.system)) {
         return fail(*error);
     }

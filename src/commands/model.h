@@ -99,10 +99,14 @@ inline void DrawAccelerationVectors(Model& m) {
     DrawAccelerationVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator);
 }
 inline void HandleCollisions(Model& m) {
-    HandleCollisions(m.bodies, m.settings, m.dialogs);
+    HandleCollisions(m.bodies, m.settings, m.dialogs, &m.status);
 }
+// The step over the whole state: a run whose step had to hold a body stops and says why.
 inline void SimulationStep(Model& m) {
     SimulationStep(m.bodies, m.step, m.settings, m.view, m.status, m.decimalSeparator);
+    if (m.step.outOfRange) [[unlikely]] {
+        stopOutOfRange(m);
+    }
 }
 inline void resetStepState(Model& m) {
     resetStepState(m.step, m.settings);

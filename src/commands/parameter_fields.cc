@@ -104,4 +104,12 @@ bool ParameterFields::stepAccuracy(bool up) {
     return true;
 }
 
+void TakeParameterFieldsIntoForce(Model& model, ParameterFields& fields) {
+    fields.Edit1Change();
+    fields.Edit2Change();
+    fields.Edit3Change();
+    model.step.MinDistance = model.settings.StepThreshold;
+    model.step.StepFactor = 1.0;
+}
+
 }  // namespace sidereon

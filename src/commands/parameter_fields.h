@@ -67,4 +67,10 @@ class ParameterFields : public ToolbarFields {
     Listener* listener_ = nullptr;
 };
 
+// The last step of taking the settings into force at start-up, shared by the window and
+// sidereon-run: the change handling of the three fields runs whatever their texts, so
+// Kappa, Zoom and TimeStep are the values their texts show (a value read from a file thus
+// passes through its 15-digit text), and the variable step starts afresh.
+void TakeParameterFieldsIntoForce(Model& model, ParameterFields& fields);
+
 }  // namespace sidereon

@@ -4,6 +4,13 @@
 
 namespace sidereon {
 
+void stopOutOfRange(Model& model) {
+    if (model.run.Running()) {
+        ToggleRun(model);
+    }
+    model.status.setPanel(3, kOutOfRangeText);
+}
+
 void AdvanceOneStep(Model& model) {
     SimulationStep(model);
     HandleCollisions(model);

@@ -39,6 +39,9 @@ class RunState {
     RunStateListener* listener_ = nullptr;
 };
 
+// After a step that held a body at the end of the range: a run stops, and the state panel
+// says why.
+void stopOutOfRange(Model& model);
 // One step, then the collision pass: how the system advances everywhere it does.
 void AdvanceOneStep(Model& model);
 // One tick: the step and its collisions, clear, place the discs, both overlays, repaint the

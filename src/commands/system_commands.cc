@@ -1,7 +1,5 @@
 #include "commands/system_commands.h"
 
-#include <fstream>
-
 #include "commands/model.h"
 #include "core/collisions.h"
 #include "files/atomic_file.h"
@@ -41,12 +39,13 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
 void LoadSystem(Model& model, FileDialogs& dialogs) {
     stopIfRunning(model);
     if (std::optional<std::string> file = dialogs.OpenDialog1Execute()) {
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) {
+        // Only a regular file: a FIFO or a device could keep the window waiting for ever.
+        InputFile in(*file);
+        if (!in.isOpen()) {
             show(model, kLoadErrorText, kLoadErrorCaption);
         } else {
             ClearBodies(model);
-            if (readSystemRecords(model, in).error != LoadError::None) {
+            if (readSystemRecords(model, in.stream()).error != LoadError::None) {
                 show(model, kLoadErrorText, kLoadErrorCaption);
             }
         }

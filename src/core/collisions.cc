@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/number_text.h"
 
@@ -29,12 +30,26 @@ bool inContact(const BodyTable& table, int i, int j) {
     if (reach2 >= 1e-300 && q > reach2 * (1.0 + 1e-12)) {
         return false;
     }
+    if (q == std::numeric_limits<double>::infinity()) [[unlikely]] {
+        // The square overflowed, yet discs of the heaviest bodies reach farther than that.
+        return std::hypot(dx, dy) < reach;
+    }
     return std::sqrt(q) < reach;
 }
 
 namespace {
 
-void mergePass(BodyTable& table, UserDialogs* dialogs) {
+// r * a + (1 - r) * b lies between a and b; rounding at the very end of the range can still
+// carry it past, and then the bound it passed is taken.
+double weighted(double r, double a, double b) {
+    double v = r * a + (1 - r) * b;
+    if (!std::isfinite(v)) [[unlikely]] {
+        v = std::clamp(v, std::min(a, b), std::max(a, b));
+    }
+    return v;
+}
+
+void mergePass(BodyTable& table, UserDialogs* dialogs, StatusTexts* status) {
     for (int i = 1; i <= kMaxBodies; ++i) {
         if (!table.at(i).Active) {
             continue;
@@ -45,11 +60,20 @@ void mergePass(BodyTable& table, UserDialogs* dialogs) {
             }
             const Body& bi = table.at(i);
             const Body& bj = table.at(j);
-            double r = bi.Mass / (bi.Mass + bj.Mass);
+            double mass = bi.Mass + bj.Mass;
+            double r = bi.Mass / mass;
+            if (!std::isfinite(mass)) [[unlikely]] {
+                // The sum is beyond the range of a double: the merged body takes the largest
+                // one, and the halves give the mass share without overflowing.
+                mass = std::numeric_limits<double>::max();
+                r = (bi.Mass * 0.5) / (bi.Mass * 0.5 + bj.Mass * 0.5);
+                if (status != nullptr) {
+                    status->setPanel(3, kMassLimitedText);
+                }
+            }
             Color color = MixColor(bi.Shape.color, bj.Shape.color, r);
-            int k = AddBody(table, dialogs, color, r * bi.X + (1 - r) * bj.X,
-                            r * bi.Y + (1 - r) * bj.Y, r * bi.VX + (1 - r) * bj.VX,
-                            r * bi.VY + (1 - r) * bj.VY, bi.Mass + bj.Mass);
+            int k = AddBody(table, dialogs, color, weighted(r, bi.X, bj.X), weighted(r, bi.Y, bj.Y),
+                            weighted(r, bi.VX, bj.VX), weighted(r, bi.VY, bj.VY), mass);
             if (table.FollowIndex == i || table.FollowIndex == j) {
                 table.FollowIndex = k;
             }
@@ -78,9 +102,10 @@ void annihilationPass(BodyTable& table) {
 
 }  // namespace
 
-void HandleCollisions(BodyTable& table, const Settings& settings, UserDialogs* dialogs) {
+void HandleCollisions(BodyTable& table, const Settings& settings, UserDialogs* dialogs,
+                      StatusTexts* status) {
     if (settings.MergeOnCollision) {
-        mergePass(table, dialogs);
+        mergePass(table, dialogs, status);
     }
     if (settings.AnnihilateOnCollision) {
         annihilationPass(table);

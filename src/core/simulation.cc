@@ -1,5 +1,6 @@
 #include "core/simulation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,66 @@ void resetStepState(StepState& step, const Settings& settings) {
     step.StepFactor = 1.0;
 }
 
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    // A quarter of each difference, and their hypotenuse, cannot overflow.
+    double qx = from.X * 0.25 - on.X * 0.25;
+    double qy = from.Y * 0.25 - on.Y * 0.25;
+    double qd = std::hypot(qx, qy);
+    if (!(qd > 0.0) || !std::isfinite(qd)) {
+        return;
+    }
+    // Kappa * Mass * TimeStep * StepFactor / (4 qd)^2 on mantissas in [0.5, 1), with the
+    // exponents summed apart: the mantissa product stays within [1/16, 4).
+    int ek = 0, em = 0, et = 0, ef = 0, ed = 0;
+    double mk = std::frexp(kappa, &ek);
+    double mm = std::frexp(from.Mass, &em);
+    double mt = std::frexp(timeStep, &et);
+    double mf = std::frexp(factor, &ef);
+    double md = std::frexp(qd, &ed);
+    double magnitude = std::ldexp(mk * mm * mt * mf / (md * md), ek + em + et + ef - 2 * ed - 4);
+    double x = qx / qd * magnitude;
+    double y = qy / qd * magnitude;
+    if (std::isfinite(x) && std::isfinite(y)) {
+        dvx = x;
+        dvy = y;
+    }
+}
+
+void pairVelocityChange(const Body& self, const Body& other, double kappa, double timeStep,
+                        double factor, double& dvx, double& dvy) {
+    dvx = 0.0;
+    dvy = 0.0;
+    double dx = self.X - other.X;
+    double dy = self.Y - other.Y;
+    double d = std::sqrt(dx * dx + dy * dy);
+    double d2 = d * d;
+    if (d2 == 0.0 || self.Mass == 0.0) {
+        return;
+    }
+    double f = kappa * self.Mass * other.Mass / d2;
+    double acc = f / self.Mass;
+    double sx = Sign(other.X - self.X);
+    double sy = Sign(other.Y - self.Y);
+    double ax = 0.0;
+    double ay = 0.0;
+    if (sx != 0.0) {
+        double h = dy / dx;
+        ax = sx * acc / std::sqrt(h * h + 1.0);
+    }
+    if (sy != 0.0) {
+        double k = dx / dy;
+        ay = sy * acc / std::sqrt(k * k + 1.0);
+    }
+    dvx = ax * timeStep * factor;
+    dvy = ay * timeStep * factor;
+    if (!std::isfinite(dvx) || !std::isfinite(dvy)) {
+        wideAttraction(self, other, kappa, timeStep, factor, dvx, dvy);
+    }
+}
+
 namespace {
 
 // The active slots of one step, in ascending order.
@@ -36,6 +97,27 @@ struct ActiveSlots {
         }
     }
 };
+
+// What each active body's velocity was before the forces: what it keeps if its step leaves
+// the range, and where a sum made again starts.
+struct StartVelocities {
+    double vx[kMaxBodies];
+    double vy[kMaxBodies];
+
+    StartVelocities(const BodyTable& table, const ActiveSlots& active) {
+        for (int a = 0; a < active.count; ++a) {
+            vx[a] = table.at(active.slot[a]).VX;
+            vy[a] = table.at(active.slot[a]).VY;
+        }
+    }
+};
+
+// A velocity change too large for a double keeps its sign at the largest magnitude; it only
+// sizes the acceleration arrow, and a file must be able to hold it.
+double finiteChange(double change) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::clamp(change, -kMax, kMax);
+}
 
 void countStep(StepState& st) {
     // After the largest count the numbering starts again as after a start.
@@ -141,6 +223,33 @@ void applyForces(BodyTable& table, const ActiveSlots& active, const StepState& s
     }
 }
 
+// A sum that is not finite had a term that was not (or overflowed itself): that body's sum is
+// made again, term by term in the same order, with the wide evaluation where a term needs it.
+void remakeOverflowedSums(BodyTable& table, const ActiveSlots& active, const StepState& st,
+                          const Settings& set, const StartVelocities& start) {
+    for (int a = 0; a < active.count; ++a) {
+        Body& self = table.at(active.slot[a]);
+        if (std::isfinite(self.VX) && std::isfinite(self.VY)) [[likely]] {
+            continue;
+        }
+        double vx = start.vx[a];
+        double vy = start.vy[a];
+        for (int p = 0; p < active.count; ++p) {
+            if (p == a) {
+                continue;
+            }
+            double dvx = 0.0;
+            double dvy = 0.0;
+            pairVelocityChange(self, table.at(active.slot[p]), set.Kappa, set.TimeStep,
+                               st.StepFactor, dvx, dvy);
+            vx += dvx;
+            vy += dvy;
+        }
+        self.VX = vx;
+        self.VY = vy;
+    }
+}
+
 void recordVelocityChange(BodyTable& table) {
     for (int n = 1; n <= kMaxBodies; ++n) {
         Body& b = table.at(n);
@@ -157,7 +266,10 @@ void correctMomentum(BodyTable& table, const ActiveSlots& active, StepState& st)
         st.MomentumAfterX += b.Mass * b.VX;
         st.MomentumAfterY += b.Mass * b.VY;
     }
-    if (table.BodyCount > 0) {
+    // Totals beyond the range of a double say nothing about the drift.
+    const bool finiteTotals = std::isfinite(st.MomentumBeforeX - st.MomentumAfterX) &&
+                              std::isfinite(st.MomentumBeforeY - st.MomentumAfterY);
+    if (table.BodyCount > 0 && finiteTotals) {
         const double bodies = table.BodyCount;
         for (int a = 0; a < active.count; ++a) {
             Body& b = table.at(active.slot[a]);
@@ -171,18 +283,38 @@ void correctMomentum(BodyTable& table, const ActiveSlots& active, StepState& st)
     st.momentumTextStale = true;
 }
 
-void moveBodies(BodyTable& table, const ActiveSlots& active, const StepState& st,
-                const Settings& set) {
+// True when a body had to be held: its new velocity or position would not be finite, so it
+// keeps both from before the step.
+bool moveBodies(BodyTable& table, const ActiveSlots& active, const StepState& st,
+                const Settings& set, const StartVelocities& start) {
     const double timeStep = set.TimeStep;
     const double factor = st.StepFactor;
+    bool held = false;
     for (int a = 0; a < active.count; ++a) {
         const int slot = active.slot[a];
         Body& b = table.at(slot);
-        SetBodyPosition(table, slot, b.X + b.VX * timeStep * factor,
-                        b.Y + b.VY * timeStep * factor);
+        double x = b.X + b.VX * timeStep * factor;
+        double y = b.Y + b.VY * timeStep * factor;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(b.DVX) ||
+            !std::isfinite(b.DVY)) [[unlikely]] {
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                // A velocity that is not finite gives no finite position either.
+                b.VX = start.vx[a];
+                b.VY = start.vy[a];
+                b.DVX = b.VX - b.PrevVX;
+                b.DVY = b.VY - b.PrevVY;
+                x = b.X;
+                y = b.Y;
+                held = true;
+            }
+            b.DVX = finiteChange(b.DVX);
+            b.DVY = finiteChange(b.DVY);
+        }
+        SetBodyPosition(table, slot, x, y);
         b.PrevVX = b.VX;
         b.PrevVY = b.VY;
     }
+    return held;
 }
 
 void followBody(const BodyTable& table, ViewState& view) {
@@ -220,7 +352,9 @@ void SimulationStep(BodyTable& table, StepState& st, const Settings& set, ViewSt
     }
     findClosestPair(table, active, st);
     chooseStepFactor(st, set);
+    const StartVelocities start(table, active);
     applyForces(table, active, st, set);
+    remakeOverflowedSums(table, active, st, set, start);
     recordVelocityChange(table);
     if (correction) {
         correctMomentum(table, active, st);
@@ -229,7 +363,10 @@ void SimulationStep(BodyTable& table, StepState& st, const Settings& set, ViewSt
     if (st.momentumTextStale) {
         writeMomentumPanel(st, status, separator);
     }
-    moveBodies(table, active, st, set);
+    st.outOfRange = moveBodies(table, active, st, set, start);
+    if (st.outOfRange) [[unlikely]] {
+        status.setPanel(3, kOutOfRangeText);
+    }
     followBody(table, view);
     writeCountPanel(table, status);
     st.MinDistance = set.StepThreshold;

@@ -19,6 +19,7 @@ struct StepState {
     double MomentumBeforeX = 0.0, MomentumBeforeY = 0.0;
     double MomentumAfterX = 0.0, MomentumAfterY = 0.0;
     bool momentumTextStale = true;  // panel 1 is rewritten only when the momentum changed
+    bool outOfRange = false;        // the latest step held a body at the end of the range
 
     // Squared distances of the active pairs, reused between the two scans of a step.
     double pairDistanceSquared[kMaxPairs] = {};
@@ -35,9 +36,26 @@ bool isCorrectionStep(const Settings& settings, std::int32_t stepCounter);
 // One step of gravity: velocities first, then positions, with the variable step, the momentum
 // correction and the follow offset; writes status panels 1 and 2 (reals with `separator`). A
 // pair at distance 0 and a body of mass 0 exert and feel nothing, so no NaN or infinity
-// reaches the table from them.
+// reaches the table from them. Where a pair's velocity change is not finite in the usual
+// order of operations, it comes from wideAttraction (the check is made on each body's sum,
+// outside the pair loop); a correction whose momentum totals are not finite is left out; a
+// body whose new velocity or position would still not be finite keeps its velocity and
+// position from before the step, `outOfRange` is set and panel 3 says kOutOfRangeText (the
+// caller stops a run).
 void SimulationStep(BodyTable& table, StepState& step, const Settings& settings, ViewState& view,
                     StatusTexts& status, char separator);
+
+// The velocity change (dvx, dvy) that body `on` gets from `from` in one step, evaluated on
+// mantissas and exponents so that nothing overflows on the way. Both are 0 where the change
+// itself is beyond the range of a double, or where the bodies cannot be told apart.
+void wideAttraction(const Body& on, const Body& from, double kappa, double timeStep, double factor,
+                    double& dvx, double& dvy);
+
+// The velocity change that body `self` gets from `other` in one step, by the written formula
+// (the step's own bits), or by wideAttraction where that is not finite; 0 for a pair at
+// distance 0 and for a body of mass 0.
+void pairVelocityChange(const Body& self, const Body& other, double kappa, double timeStep,
+                        double factor, double& dvx, double& dvy);
 
 // As a start leaves the step: counter 0, MinDistance at the threshold, factor 1.
 void resetStepState(StepState& step, const Settings& settings);

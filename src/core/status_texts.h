@@ -10,6 +10,12 @@
 
 namespace sidereon {
 
+// State-panel notices for values beyond the range of a double.
+inline constexpr std::string_view kMassLimitedText =
+    "Hmotnost sloučeného tělesa omezena na největší možnou hodnotu.";
+inline constexpr std::string_view kOutOfRangeText =
+    "Simulace zastavena: hodnoty tělesa by přesáhly rozsah čísel.";
+
 // A short UTF-8 text held in place, so that the tick can rewrite it without the heap.
 struct PanelText {
     static constexpr std::size_t kCapacity = 96;
@@ -27,6 +33,9 @@ struct PanelText {
     }
     std::string_view view() const { return {chars, length}; }
 };
+
+static_assert(kMassLimitedText.size() <= PanelText::kCapacity);
+static_assert(kOutOfRangeText.size() <= PanelText::kCapacity);
 
 // The texts the main window shows outside its drawing surface: the four panels of the status
 // bar (0 pointer, 1 momentum, 2 body count, 3 state) and the caption of the pop-up's Start1.

@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 namespace sidereon {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,42 +25,234 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
             }
             return false;
         }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-}  // namespace
+std::string folderOf(const std::string& path) {
+    fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
 
-bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path folder = target.parent_path();
-    std::string pattern =
-        (folder.empty() ? fs::path(".") : folder) / ("." + target.filename().string() + ".XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+// Follows a chain of symbolic links to the name that holds the data (which may not exist
+// yet, for a dangling link). Empty on a loop or an unreadable link.
+std::string resolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
+            return {};
+        }
+        std::string next(target, static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return {};
+}
+
+// A device or a FIFO takes the bytes where it is. Opening without blocking makes a FIFO that
+// nobody reads a failure instead of a wait.
+bool writeInPlace(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
-    // Keep the permissions an existing file had; a new one gets the usual 0666 less umask.
+    int flags = ::fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    ok = ok && writeAll(fd, bytes, size);
+    // Devices and FIFOs have nothing to flush to a disk.
+    ok = ok && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP);
+    return (::close(fd) == 0) && ok;
+}
+
+// The existing file rewritten where it stands, for a folder that takes no new files.
+bool rewriteInPlace(int fd, const std::uint8_t* bytes, std::size_t size) {
+    bool ok = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+              writeAll(fd, bytes, size) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+// A new file ".sdr" + six letters in `folder`, short so that any target name still fits
+// beside it. Created with 0666 so the umask applies as to any new file.
+int createTemporary(const std::string& folder, std::string& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    static unsigned long long counter = 0;
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                              (static_cast<unsigned long long>(::getpid()) << 40) ^ ++counter;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tail = ".sdr";
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            tail += letters[(seed >> 33) % (sizeof letters - 1)];
+        }
+        name = folder + "/" + tail;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    const std::string target = resolveLinks(path);
+    if (target.empty()) {
+        return false;
+    }
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        return false;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return writeInPlace(target, bytes, size);
+    }
+    // Opening the old file for writing (without truncating) is the test that the user may
+    // write it; a rename would replace a protected file all the same.
+    int oldFd = -1;
+    if (exists) {
+        oldFd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (oldFd < 0) {
+            return false;
+        }
+    }
+    std::string temporary;
+    int fd = createTemporary(folderOf(target), temporary);
+    if (fd < 0) {
+        if (oldFd >= 0 && (errno == EACCES || errno == EPERM)) {
+            return rewriteInPlace(oldFd, bytes, size);
+        }
+        if (oldFd >= 0) {
+            ::close(oldFd);
+        }
+        return false;
+    }
+    if (oldFd >= 0) {
+        ::close(oldFd);
+    }
+    if (exists) {
+        // The owner first: a change of owner clears the set-id bits that the mode then sets.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        }
+        (void)!::fchmod(fd, existing.st_mode & 07777);
     }
     bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(name.data(), path.c_str()) == 0) {
+    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) {
         return true;
     }
-    ::unlink(name.data());
+    ::unlink(temporary.c_str());
     return false;
+}
+
+InputFile::InputFile(const std::string& path) {
+    // Without blocking, so a FIFO nobody writes opens at once and is then refused.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        openError_ = errno;
+        stream_.setstate(std::ios::failbit);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular_ = true;
+        ::close(fd);
+        stream_.setstate(std::ios::failbit);
+        return;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    buffer_.setFd(fd);
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
+    while (count > 0) {
+        ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        out += n;
+        count -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+InputFile::Buffer::int_type InputFile::Buffer::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    if (fd_ < 0) {
+        return traits_type::eof();
+    }
+    ssize_t n;
+    do {
+        n = ::read(fd_, data_, sizeof data_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        // A read error: the stream turns bad rather than seeming to end.
+        throw std::ios_base::failure("read error");
+    }
+    if (n == 0) {
+        return traits_type::eof();
+    }
+    setg(data_, data_, data_ + n);
+    return traits_type::to_int_type(*gptr());
+}
+
+InputFile::Buffer::pos_type InputFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                       std::ios_base::openmode) {
+    if (fd_ < 0) {
+        return pos_type(off_type(-1));
+    }
+    int whence = SEEK_SET;
+    if (dir == std::ios_base::cur) {
+        whence = SEEK_CUR;
+        off -= egptr() - gptr();  // the kernel's position is past the buffered bytes
+    } else if (dir == std::ios_base::end) {
+        whence = SEEK_END;
+    }
+    off_t at = ::lseek(fd_, static_cast<off_t>(off), whence);
+    setg(data_, data_, data_);
+    return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
+}
+
+InputFile::Buffer::pos_type InputFile::Buffer::seekpos(pos_type pos,
+                                                       std::ios_base::openmode which) {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
 }
 
 }  // namespace sidereon

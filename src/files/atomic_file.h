@@ -2,13 +2,66 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
+#include <streambuf>
 #include <string>
 
 namespace sidereon {
 
-// Replaces the file at `path` with `bytes`: written to a temporary file in the same folder,
-// flushed to disk, then renamed over the old one, so a failed or interrupted save leaves the
-// previous file whole. Returns false (and leaves no temporary behind) on any failure.
+// Saves `bytes` as the file at `path` with the semantics of a save file: the content goes to
+// a short-named temporary file in the target's folder, is flushed to disk and renamed over
+// the target, so a failed or interrupted save leaves the previous file whole. A symbolic link
+// is followed (its target gets the content, the link stays a link). A target that is not a
+// regular file (a FIFO, a device) is written in place and never replaced; one that does not
+// take the write (a FIFO nobody reads, a full device) is a failure. An existing file the user
+// may not write is refused untouched; where only the folder refuses new files, a writable file
+// is rewritten in place. The target's mode is kept; a new file gets 0666 less the umask.
+// Returns false on any failure and leaves no temporary file behind.
 bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+
+// A file opened for reading only when it is a regular file: a FIFO, a device or a folder is
+// refused at once, before anything could wait on it. The stream reads through a fixed buffer.
+class InputFile {
+  public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Why the file is not open: the errno of the failed open, or 0 when it is not a regular
+    // file.
+    int openError() const { return openError_; }
+    bool notRegular() const { return notRegular_; }
+    // The size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads exactly `count` bytes at `offset`; false on a short read or an error.
+    bool readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
+    std::istream& stream() { return stream_; }
+
+  private:
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(int fd) : fd_(fd) {}
+        void setFd(int fd) { fd_ = fd; }
+
+      protected:
+        int_type underflow() override;
+        pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                         std::ios_base::openmode which) override;
+        pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+
+      private:
+        int fd_;
+        char data_[65536];
+    };
+
+    int fd_ = -1;
+    int openError_ = 0;
+    bool notRegular_ = false;
+    std::uint64_t size_ = 0;
+    Buffer buffer_{-1};
+    std::istream stream_{&buffer_};
+};
 
 }  // namespace sidereon

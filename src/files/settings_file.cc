@@ -1,6 +1,6 @@
 #include "files/settings_file.h"
 
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 #include "core/body_table.h"
@@ -10,6 +10,14 @@
 namespace sidereon {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+void apply(const SettingsTarget& target, const SettingsRecord& record) {
+    ApplySettingsRecord(target.settings, target.view, record, target.fields, target.separator);
+}
+
+}  // namespace
 
 namespace {
 
@@ -80,26 +88,58 @@ bool readSettingsRecords(std::istream& in, const std::function<void(const Settin
 SettingsStreamOutcome applySettingsStream(const SettingsTarget& target, std::istream& in) {
     SettingsStreamOutcome outcome;
     outcome.complete = readSettingsRecords(
-        in,
-        [&](const SettingsRecord& r) {
-            ApplySettingsRecord(target.settings, target.view, r, target.fields, target.separator);
-        },
-        &outcome.recordsApplied);
+        in, [&](const SettingsRecord& r) { apply(target, r); }, &outcome.recordsApplied);
     return outcome;
+}
+
+SettingsFileContents readSettingsFileContents(const fs::path& file) {
+    SettingsFileContents contents;
+    InputFile in(file.string());
+    if (!in.isOpen()) {
+        contents.permissionDenied = in.openError() == EACCES || in.openError() == EPERM;
+        contents.notRegular = in.notRegular();
+        contents.openError = in.openError();
+        return contents;
+    }
+    contents.opened = true;
+    const std::uint64_t size = in.size();
+    contents.wholeRecords = size / SettingsRecord::kSize;
+    contents.complete = size % SettingsRecord::kSize == 0;
+    if (contents.wholeRecords > 0) {
+        std::uint8_t buffer[SettingsRecord::kSize];
+        if (in.readAt((contents.wholeRecords - 1) * SettingsRecord::kSize, buffer,
+                      SettingsRecord::kSize)) {
+            contents.last = decodeSettingsRecord(buffer);
+        } else {
+            contents.complete = false;
+            contents.wholeRecords = 0;
+        }
+    }
+    return contents;
 }
 
 namespace {
 
-bool readOnce(const SettingsTarget& target, const fs::path& folder) {
+struct ReadOutcome {
+    bool complete = false;
+    bool permissionDenied = false;
+    bool applied = false;
+};
+
+ReadOutcome readOnce(const SettingsTarget& target, const fs::path& folder) {
+    ReadOutcome outcome;
     fs::path file = findSettingsFile(folder);
     if (file.empty()) {
-        return false;
+        return outcome;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
+    SettingsFileContents contents = readSettingsFileContents(file);
+    outcome.permissionDenied = contents.permissionDenied;
+    if (contents.last) {
+        apply(target, *contents.last);
+        outcome.applied = true;
     }
-    return applySettingsStream(target, in).complete;
+    outcome.complete = contents.opened && contents.complete;
+    return outcome;
 }
 
 void show(const SettingsTarget& target, std::string_view text, std::string_view caption) {
@@ -110,16 +150,37 @@ void show(const SettingsTarget& target, std::string_view text, std::string_view 
 
 }  // namespace
 
+fs::path workingFolder() {
+    std::error_code ec;
+    fs::path folder = fs::current_path(ec);
+    return ec ? fs::path(".") : folder;
+}
+
 void ReadSettingsFile(const SettingsTarget& target, const fs::path& folder) {
-    if (readOnce(target, folder)) {
+    ReadOutcome first = readOnce(target, folder);
+    if (first.complete) {
         return;
     }
     show(target, kSettingsReadErrorText, kErrorCaption);
+    if (first.permissionDenied) {
+        show(target, kSettingsKeptText, kReportCaption);
+        apply(target, defaultSettings(PlatformFamily::NT));
+        return;
+    }
     show(target, kSettingsRestoreText, kReportCaption);
     // One recovery only: if the fresh file cannot be written or read back either, say so
-    // and carry on with the settings as they stand.
-    if (!WriteDefaultSettings(PlatformFamily::NT, folder) || !readOnce(target, folder)) {
-        show(target, kSettingsRestoreFailedText, kFatalCaption);
+    // and carry on with the records read, or with the defaults the recovery announced
+    // rather than with the values from before any file.
+    if (WriteDefaultSettings(PlatformFamily::NT, folder)) {
+        ReadOutcome again = readOnce(target, folder);
+        if (again.complete) {
+            return;
+        }
+        first.applied = first.applied || again.applied;
+    }
+    show(target, kSettingsRestoreFailedText, kFatalCaption);
+    if (!first.applied) {
+        apply(target, defaultSettings(PlatformFamily::NT));
     }
 }
 

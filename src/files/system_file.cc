@@ -39,6 +39,20 @@ bool usable(const SystemRecord& r) {
            std::isfinite(r.VX) && std::isfinite(r.VY);
 }
 
+void skipRefusedRecords(std::istream& in, LoadOutcome& outcome) {
+    const std::istream::pos_type here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    if (here == std::istream::pos_type(-1) || end == std::istream::pos_type(-1) || end < here) {
+        return;
+    }
+    const auto rest = static_cast<std::uint64_t>(end - here);
+    outcome.recordsRead += static_cast<std::size_t>(rest / SystemRecord::kSize);
+    if (rest % SystemRecord::kSize != 0) {
+        outcome.error = LoadError::PartialRecord;
+    }
+}
+
 }  // namespace
 
 LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istream& in) {
@@ -48,7 +62,7 @@ LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istre
     while (true) {
         in.read(reinterpret_cast<char*>(buffer), SystemRecord::kSize);
         std::streamsize got = in.gcount();
-        if (got == 0 && in.eof()) {
+        if (got == 0 && in.eof() && !in.bad()) {
             break;
         }
         if (got != static_cast<std::streamsize>(SystemRecord::kSize)) {
@@ -62,9 +76,15 @@ LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istre
         }
         ++outcome.recordsRead;
         if (AddBody(table, &once, record.color, record.X, record.Y, record.VX, record.VY,
-                    record.Mass) != 0) {
-            ++outcome.bodiesAdded;
+                    record.Mass) == 0) {
+            // The table is full: every later record would be refused the same way, so they
+            // are counted from the length instead of read, and a file of any size ends at
+            // once. Only a record cut short at the end is still noticed.
+            outcome.tableFull = true;
+            skipRefusedRecords(in, outcome);
+            break;
         }
+        ++outcome.bodiesAdded;
     }
     return outcome;
 }

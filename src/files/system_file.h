@@ -21,14 +21,17 @@ enum class LoadError {
 
 struct LoadOutcome {
     LoadError error = LoadError::None;
-    std::size_t recordsRead = 0;  // whole records taken from the stream
+    std::size_t recordsRead = 0;  // whole records taken (or, past a full table, skipped)
     std::size_t bodiesAdded = 0;
+    bool tableFull = false;  // a record found the table full; the rest was skipped
 };
 
 // Adds the bodies of a system file to the table in file order, one AddBody per record, until
 // the end or the first bad record; the bodies added before a failure stay. The records are
-// read one at a time, so a file of any length takes constant memory, and the full-table
-// message is shown once for the whole load, however many records it refuses.
+// read one at a time, so a file of any length takes constant memory. Once a record finds the
+// table full (the full-table message, shown once), the records after it are not read: each
+// would be refused alike, so they are only counted from the stream's length, and a partial
+// record at the end is still a failure.
 LoadOutcome readSystemRecords(BodyTable& table, UserDialogs* dialogs, std::istream& in);
 
 // The record of one active slot, as a save writes it.

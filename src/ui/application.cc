@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <QCoreApplication>
+#include "files/settings_file.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/exit_window.h"
@@ -41,8 +42,7 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
     auto* editor = new Teditor(nullptr);
     // A second splash instance that is never shown; its timer closes it while hidden.
     auto* splash = new TForm8(splashTickMs, parent);
-    auto* options =
-        new TOptions(model_, &form1_->fields(), std::filesystem::current_path(), nullptr);
+    auto* options = new TOptions(model_, &form1_->fields(), workingFolder(), nullptr);
     auto* version = new TOSverze(model_.os, parent);
     about->setVersionWindow(version);
     others_[0].reset(form3);

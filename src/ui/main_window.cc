@@ -229,7 +229,7 @@ void TForm1::FormCreate(int splashTickMs) {
     {
         TForm8 splash(splashTickMs, this);
         splash.exec();
-        ReadSettingsFile(model_, &fields_, std::filesystem::current_path());
+        ReadSettingsFile(model_, &fields_, workingFolder());
     }
     model_.status.setPanel(3, "Simulátor je připraven...");
     for (int n = 1; n <= kMaxBodies; ++n) {
@@ -238,11 +238,7 @@ void TForm1::FormCreate(int splashTickMs) {
     }
     model_.os = queryOsVersion();
     model_.bodies.BodyCount = 0;
-    fields_.Edit1Change();
-    fields_.Edit2Change();
-    fields_.Edit3Change();
-    model_.step.MinDistance = model_.settings.StepThreshold;
-    model_.step.StepFactor = 1.0;
+    TakeParameterFieldsIntoForce(model_, fields_);
     PlaceDiscs(model_);
     model_.bodies.SelectedBody = 0;
 }

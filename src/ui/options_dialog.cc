@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <fstream>
 
 #include "commands/model.h"
 #include "commands/settings_dialog_logic.h"
@@ -143,8 +142,12 @@ void TOptions::setPanel(Color c) {
 
 void TOptions::FormCreate() {
     std::filesystem::path file = findSettingsFile(folder_);
-    std::ifstream in(file, std::ios::binary);
-    if (file.empty() || !in) {
+    // Each record fills every field, so the last whole one is what the fields end with.
+    SettingsFileContents contents;
+    if (!file.empty()) {
+        contents = readSettingsFileContents(file);
+    }
+    if (!contents.opened) {
         if (model_.dialogs != nullptr) {
             model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
         }
@@ -180,7 +183,10 @@ void TOptions::FormCreate() {
         Label7->setEnabled(r.MomentumCorrection);
         Edit5->setEnabled(r.MomentumCorrection);
     };
-    if (!readSettingsRecords(in, fill) && model_.dialogs != nullptr) {
+    if (contents.last) {
+        fill(*contents.last);
+    }
+    if (!contents.complete && model_.dialogs != nullptr) {
         model_.dialogs->showMessage(kOptionsReadErrorText, kErrorCaption);
     }
 }

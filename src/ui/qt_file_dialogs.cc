@@ -1,42 +1,97 @@
 #include "ui/qt_file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace sidereon {
 
 namespace {
 
-const QStringList& filters() {
+// What the list shows, and the patterns behind it: "*" lists every file, also those without
+// a dot in their name, which "*.*" would hide here.
+const QStringList& captions() {
     static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
                                      QStringLiteral("Všechny soubory  (*.*)")};
     return list;
 }
+const QStringList& filters() {
+    static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
+                                     QStringLiteral("Všechny soubory  (*)")};
+    return list;
+}
+
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
+
+    // The file chosen by the last accepted opening.
+    QString chosen;
+
+    void accept() override {
+        chosen.clear();
+        // A name typed into the open dialog that names a file is that file: the default
+        // suffix is only for names that do not exist as typed.
+        if (acceptMode() == AcceptOpen) {
+            const QString typed = nameEdit() != nullptr ? nameEdit()->text().trimmed() : QString();
+            if (!typed.isEmpty() && !typed.contains(QLatin1Char('"'))) {
+                const QFileInfo info(directory().filePath(typed));
+                if (info.isFile()) {
+                    chosen = info.absoluteFilePath();
+                    QDialog::accept();
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+        if (result() == Accepted && !selectedFiles().isEmpty()) {
+            chosen = selectedFiles().front();
+        }
+    }
+
+    void done(int r) override {
+        // The completer's list is a window of its own; it must not outlive the dialog.
+        if (QLineEdit* edit = nameEdit(); edit != nullptr && edit->completer() != nullptr) {
+            edit->completer()->popup()->hide();
+        }
+        QFileDialog::done(r);
+    }
+
+    QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+};
 
 QFileDialog* makeDialog(QWidget* parent, const QString& title) {
-    auto* dialog = new QFileDialog(parent, title);
+    auto* dialog = new FileDialog(parent, title);
     dialog->setObjectName(title);
     // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setNameFilters(filters());
-    dialog->selectNameFilter(filters().front());
     // QFileDialog collapses the double blank of the captions; the list shows them as written.
     if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        for (int i = 0; i < combo->count() && i < filters().size(); ++i) {
-            combo->setItemText(i, filters().at(i));
+        for (int i = 0; i < combo->count() && i < captions().size(); ++i) {
+            combo->setItemText(i, captions().at(i));
         }
     }
+    dialog->selectNameFilter(captions().front());
     dialog->setDefaultSuffix(QStringLiteral("pla"));
     dialog->setSizeGripEnabled(true);
     return dialog;
 }
 
 std::optional<std::string> run(QFileDialog* dialog) {
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    auto* d = static_cast<FileDialog*>(dialog);
+    // Each opening starts with the first filter, whatever was chosen last time.
+    d->selectNameFilter(captions().front());
+    d->chosen.clear();
+    if (d->exec() != QDialog::Accepted || d->chosen.isEmpty()) {
         return std::nullopt;
     }
-    return dialog->selectedFiles().front().toStdString();
+    return d->chosen.toStdString();
 }
 
 }  // namespace

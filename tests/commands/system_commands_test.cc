@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <deque>
 
 #include "commands/model.h"
+#include "files/other_user.h"
 #include "files/records.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
@@ -245,6 +249,109 @@ TEST_F(SystemCommandsTest, FailedSaveLeavesTheOldFileWholeAndSaysSo) {
     EXPECT_EQ(testing::TempFolder::read(file("keep.pla")), old);
     for (const auto& entry : fs::directory_iterator(folder.path())) {
         EXPECT_EQ(entry.path().filename(), "keep.pla");  // no temporary left behind
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Nahrát" on what is not a regular file ends at once with "Chyba!", and the next load works.
+TEST_F(SystemCommandsTest, ThingsThatAreNotFilesAreRefusedAtOnce) {
+    const fs::path fifo = folder / "pipe.pla";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(folder / "folder.pla");
+    fs::create_symlink("/dev/zero", folder / "zero.pla");
+    testing::TempFolder::write(file("good.pla"), record(1, 1) + record(900, 2));
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    ::alarm(20);  // a load that blocks fails the test instead of hanging it
+    for (const std::string& name : std::vector<std::string>{
+             "/dev/zero", "/dev/urandom", fifo.string(), file("folder.pla"), file("zero.pla")}) {
+        dialogs.messages.clear();
+        files.opens.push_back(name);
+        auto started = std::chrono::steady_clock::now();
+        LoadSystem(model, files);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+        EXPECT_EQ(dialogs.messages[0].caption, "Chyba!") << name;
+        EXPECT_EQ(model.bodies.BodyCount, 1) << name;  // what could not be opened clears nothing
+    }
+    ::alarm(0);
+    dialogs.messages.clear();
+    files.opens.push_back(file("good.pla"));
+    LoadSystem(model, files);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(model.bodies.BodyCount, 2);
+}
+
+// A 2 GB file loads its first hundred records and is done at once; the records past a full
+// table are not read, but a cut-off end is still noticed.
+TEST_F(SystemCommandsTest, TwoGigabytesEndAtOnce) {
+    const std::uint64_t size = std::uint64_t{2} << 30;
+    const struct {
+        std::uint64_t size;
+        std::size_t messages;
+    } cases[] = {{size - size % SystemRecord::kSize, 1}, {size, 2}};
+    for (const auto& c : cases) {
+        const fs::path big = folder / "big.pla";
+        testing::TempFolder::write(big, record(5, 1));
+        fs::resize_file(big, c.size);
+        dialogs.messages.clear();
+        files.opens.push_back(big.string());
+        auto started = std::chrono::steady_clock::now();
+        LoadSystem(model, files);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+        EXPECT_EQ(model.bodies.BodyCount, 100);
+        ASSERT_EQ(dialogs.messages.size(), c.messages);
+        EXPECT_EQ(dialogs.messages[0].caption, "Hlášení");
+        if (c.messages == 2) {
+            EXPECT_EQ(dialogs.messages[1].caption, "Chyba!");
+        }
+    }
+}
+
+// A file the user may not write is refused with the message, left as it was, and the next
+// save elsewhere works.
+TEST_F(SystemCommandsTest, ProtectedFilesAreRefusedAndTheNextSaveWorks) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a second user (uid 65534)";
+    }
+    fs::permissions(folder.path(), fs::perms::all);
+    const std::string old = record(7, 7);
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool ownedByUser;
+    } cases[] = {{"readonly.pla", 0444, true}, {"theirs.pla", 0644, false}};
+    for (const auto& c : cases) {
+        testing::TempFolder::write(file(c.name), old);
+        if (c.ownedByUser) {
+            ::chown(file(c.name).c_str(), testing::kOtherUser, testing::kOtherUser);
+        }
+        ::chmod(file(c.name).c_str(), c.mode);
+        const std::string target = file(c.name), next = file(std::string("next-") + c.name);
+        auto child = testing::runAsOtherUser([&](int out) {
+            Model m;
+            testing::FakeDialogs d;
+            m.dialogs = &d;
+            AddBody(m, kRed, 1, 2, 3, 4, 5);
+            FakeFileDialogs f;
+            f.saves = {target, next};
+            SaveSystem(m, f);
+            SaveSystem(m, f);
+            for (const auto& msg : d.messages) {
+                testing::writeLine(out, msg.caption + "|" + msg.text);
+            }
+            return 0;
+        });
+        ASSERT_TRUE(child.has_value()) << "cannot switch to uid 65534";
+        EXPECT_EQ(child->output, "Chyba|Chyba při zápisu do souboru!\n") << c.name;
+        EXPECT_EQ(testing::TempFolder::read(file(c.name)), old) << c.name;
+        EXPECT_EQ(fs::file_size(next), SystemRecord::kSize) << c.name;
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <ostream>
 #include <random>
 
 #include "commands/model.h"
@@ -159,6 +162,69 @@ TEST_F(CollisionTest, SquareScreenAgreesWithTheRootedRuleAtTheBoundary) {
         }
     }
 }
+
+// Merges at the ends of the range of a double: the pair always becomes one finite body at
+// its centre of mass; a total mass beyond the range is held at the largest double, and the
+// state panel says so.
+struct RangeMerge {
+    const char* name;
+    double m1, m2;
+    double x1, y1, x2, y2;
+    double vx1, vx2;
+    bool limited;
+};
+
+void PrintTo(const RangeMerge& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MergeAtRangeEnd : public ::testing::TestWithParam<RangeMerge> {};
+
+TEST_P(MergeAtRangeEnd, GivesOneFiniteBodyAtTheCentreOfMass) {
+    const RangeMerge& c = GetParam();
+    constexpr double kMax = std::numeric_limits<double>::max();
+    Model model;
+    testing::FakeDialogs dialogs;
+    model.dialogs = &dialogs;
+    model.settings.MergeOnCollision = true;
+    ASSERT_NE(AddBody(model, kRed, c.x1, c.y1, c.vx1, 0, c.m1), 0);
+    ASSERT_NE(AddBody(model, kBlue, c.x2, c.y2, c.vx2, 0, c.m2), 0);
+    model.bodies.FollowIndex = 2;
+    HandleCollisions(model);
+    ASSERT_EQ(model.bodies.BodyCount, 1) << "the pair vanished or did not merge";
+    const Body& m = model.bodies[3];
+    ASSERT_TRUE(m.Active);
+    EXPECT_EQ(model.bodies.FollowIndex, 3);
+    // The share of body 1, written so that nothing overflows.
+    const double r = 1.0 / (1.0 + c.m2 / c.m1);
+    auto near = [](double got, double want) {
+        return std::fabs(got - want) <= 1e-12 * std::max(std::fabs(want), 1e-300);
+    };
+    EXPECT_EQ(m.Mass, c.limited ? kMax : c.m1 + c.m2);
+    EXPECT_TRUE(near(m.X, r * c.x1 + (1 - r) * c.x2)) << m.X;
+    EXPECT_TRUE(near(m.Y, r * c.y1 + (1 - r) * c.y2)) << m.Y;
+    EXPECT_TRUE(near(m.VX, r * c.vx1 + (1 - r) * c.vx2)) << m.VX;
+    EXPECT_TRUE(std::isfinite(m.Size));
+    EXPECT_EQ(model.status.panel(3), c.limited ? kMassLimitedText : "");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeAtRangeEnd,
+    ::testing::Values(
+        RangeMerge{"sum_overflows_equal", 1.5e308, 1.5e308, 0, 0, 1, 0, 2, 4, true},
+        RangeMerge{"sum_overflows_unequal", 1.7e308, 0.5e308, 0, 0, 1, 0, 2, 4, true},
+        RangeMerge{"largest_twice", std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::max(), 0, 0, 0, 1, -3, 5, true},
+        RangeMerge{"sum_just_fits", 0.8e308, 0.9e308, 0, 0, 1, 0, 2, 4, false},
+        RangeMerge{"largest_and_one", std::numeric_limits<double>::max(), 1, 0, 0, 0, 1, 7, 1,
+                   false},
+        // Discs this large overlap farther out than the square of the distance
+        // can be written.
+        RangeMerge{"contact_beyond_the_square", 0.8e308, 0.8e308, 0, 0, 5e154, 0, 1, -1, false},
+        RangeMerge{"at_the_edge_of_the_plane", 1, 2, std::numeric_limits<double>::max(), 0,
+                   std::numeric_limits<double>::max(), 3, 1e308, 1.7e308, false}),
+    [](const ::testing::TestParamInfo<RangeMerge>& info) { return info.param.name; });
 
 TEST(MixColor, MixesEachByteByMassShare) {
     const struct {

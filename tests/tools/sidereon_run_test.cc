@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "core/collisions.h"
 #include "core/simulation.h"
 #include "files/records.h"
+#include "files/settings_apply.h"
 #include "files/system_file.h"
 #include "support/systems.h"
 
@@ -44,7 +48,9 @@ class SidereonRunTest : public ::testing::Test {
 
     Result run(const std::string& args) const {
         std::string errFile = path("stderr.txt");
-        std::string command = std::string(SIDEREON_RUN_PATH) + " " + args + " 2>" + errFile;
+        // A run that blocks ends as a failure (exit 124) instead of hanging the suite.
+        std::string command =
+            "timeout 20 " + std::string(SIDEREON_RUN_PATH) + " " + args + " 2>" + errFile;
         Result r{};
         FILE* pipe = ::popen(command.c_str(), "r");
         std::array<char, 4096> buf{};
@@ -183,7 +189,15 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
         {"--settings " + path("nothing.cng") + " " + path("ok.pla"), "nothing.cng"},
         {"--settings " + path("partial.cng") + " " + path("ok.pla"), "partial.cng"},
         {"--out " + path("no/such/dir/out.pla") + " --steps 1 " + path("ok.pla"), "out.pla"},
+        // What is not a regular file is refused before anything waits on it.
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {"/dev/urandom", "/dev/urandom: not a regular file"},
+        {path("pipe.pla"), "pipe.pla: not a regular file"},
+        {dir.string(), "not a regular file"},
+        {"--settings /dev/zero " + path("ok.pla"), "/dev/zero: not a regular file"},
+        {"--settings " + path("pipe.pla") + " " + path("ok.pla"), "pipe.pla: not a regular file"},
     };
+    ASSERT_EQ(::mkfifo(path("pipe.pla").c_str(), 0644), 0);
     for (const auto& c : cases) {
         Result r = run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
@@ -208,6 +222,56 @@ TEST_F(SidereonRunTest, FullTableMessageGoesToStandardErrorOnce) {
     std::size_t first = r.err.find("Nelze dále přidávat planety");
     ASSERT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Nelze dále přidávat planety", first + 1), std::string::npos);
+}
+
+// A 2 GB system file loads its hundred bodies and is done at once.
+TEST_F(SidereonRunTest, ATwoGigabyteSystemEndsAtOnce) {
+    SystemRecord r;
+    r.Mass = 1;
+    auto b = encode(r);
+    write(path("big.pla"), std::string(b.begin(), b.end()));
+    std::filesystem::resize_file(path("big.pla"), std::uint64_t{2} << 30);
+    auto started = std::chrono::steady_clock::now();
+    Result result = run("--steps 1 " + path("big.pla"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(result.exitCode, 2);  // 2 GB is no whole number of records
+    EXPECT_NE(result.err.find("Nelze dále přidávat planety"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ends inside a record"), std::string::npos) << result.err;
+}
+
+// The runner takes the settings as the window's start-up does: Kappa passes through its
+// 15-digit text in the tool-bar field, so a value with more digits is rounded to them.
+TEST_F(SidereonRunTest, SettingsPassThroughTheFieldTextsAsAtStartUp) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    SettingsRecord settings = defaultSettings(PlatformFamily::NT);
+    const double raw = std::nextafter(1e7, 2e7);  // shown as "10000000"
+    settings.Kappa = raw;
+    settings.Accuracy = 250;
+    auto bytes = encode(settings);
+    write(path("odd.cng"), std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(run("--settings " + path("odd.cng") + " --steps 200 --out " + path("out.pla") + " " +
+                  path("s.pla"))
+                  .exitCode,
+              0);
+
+    auto stepped = [&](double kappa) {
+        Model own;
+        spreadSystem(own);
+        ApplySettingsRecord(own, settings, nullptr);
+        own.settings.Kappa = kappa;
+        resetStepState(own);
+        for (int i = 0; i < 200; ++i) {
+            SimulationStep(own);
+            HandleCollisions(own);
+        }
+        auto out = encodeSystem(own);
+        return std::string(out.begin(), out.end());
+    };
+    const std::string got = slurp(path("out.pla"));
+    EXPECT_TRUE(got == stepped(1e7));
+    EXPECT_FALSE(got == stepped(raw));  // the raw value would have given other bits
 }
 
 }  // namespace

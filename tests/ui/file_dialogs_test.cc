@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
 #include "commands/model.h"
 #include "files/records.h"
 #include "support/fake_dialogs.h"
+#include "support/modal_driver.h"
 #include "support/temp_folder.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 
 namespace sidereon {
@@ -106,6 +112,180 @@ TEST_F(FileDialogsTest, CancelledSaveWritesNothingAndStopsTheRun) {
     window->saveSystem();
     EXPECT_FALSE(model.run.Running());
     EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// Waits until `done` holds, serving events meanwhile (the dialogs list folders on a thread).
+template <typename F>
+bool waitFor(F done, int ms = 3000) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (done()) {
+            return true;
+        }
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+// Whether the dialog's list currently shows an entry called `name`.
+bool lists(QFileDialog* dialog, const QString& name) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (view == nullptr || view->model() == nullptr) {
+        return false;
+    }
+    QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (index.data().toString() == name && (model->flags(index) & Qt::ItemIsEnabled)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The open dialog takes a typed name as it is, its second filter lists files without a dot,
+// and each opening starts again with the first filter.
+TEST_F(FileDialogsTest, OpenDialogTakesTypedNamesAndListsEveryFile) {
+    std::string bytes;
+    for (double x : {10.0, 500.0}) {
+        SystemRecord r;
+        r.X = x;
+        r.Mass = 1;
+        auto b = encode(r);
+        bytes.append(b.begin(), b.end());
+    }
+    testing::TempFolder::write(folder / "data", bytes);  // a system saved without a suffix
+    testing::TempFolder::write(folder / "data.pla", bytes.substr(0, SystemRecord::kSize));
+    QFileDialog* open = window->fileDialogs().OpenDialog1;
+    open->setDirectory(QString::fromStdString(folder.path().string()));
+
+    // First opening: type "data", which exists as typed.
+    bool listedWithoutDot = false;
+    QTimer::singleShot(0, open, [&, open] {
+        auto* combo = open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* edit = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (combo == nullptr || edit == nullptr) {
+            open->reject();
+            return;
+        }
+        EXPECT_EQ(combo->currentIndex(), 0);
+        combo->setCurrentIndex(1);  // "Všechny soubory  (*.*)", as a user picks it
+        emit combo->activated(1);
+        listedWithoutDot = waitFor([&] { return lists(open, QStringLiteral("data")); });
+        edit->setText(QStringLiteral("data"));
+        QMetaObject::invokeMethod(open, "accept");
+    });
+    window->loadSystem();
+    EXPECT_TRUE(listedWithoutDot);
+    EXPECT_EQ(model.bodies.BodyCount, 2);  // "data", not "data.pla"
+
+    // Second opening: the filter is the first one again.
+    int indexAtOpening = -1;
+    QTimer::singleShot(0, open, [&, open] {
+        indexAtOpening =
+            open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
+        open->reject();
+    });
+    window->loadSystem();
+    EXPECT_EQ(indexAtOpening, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The completer's list of names closes with the dialog, however the dialog ends.
+TEST_F(FileDialogsTest, TheCompleterListClosesWithTheDialog) {
+    for (const char* name : {"mine1.pla", "mine2.pla", "minor.pla"}) {
+        testing::TempFolder::write(folder / name, "");
+    }
+    for (bool accept : {false, true}) {
+        // A fresh window each time, so its dialog opens as the first time.
+        window = std::make_unique<TForm1>(model);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QFileDialog* save = window->fileDialogs().SaveDialog1;
+        save->setDirectory(QString::fromStdString(folder.path().string()));
+        bool popupShown = false;
+        QWidget* popup = nullptr;
+        QTimer::singleShot(0, save, [&, save] {
+            auto* edit = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit == nullptr || edit->completer() == nullptr) {
+                save->reject();
+                return;
+            }
+            popup = edit->completer()->popup();
+            save->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(save));
+            edit->setFocus();
+            edit->clear();
+            waitFor([&] { return lists(save, QStringLiteral("mine1.pla")); });  // folder read
+            QTest::keyClicks(edit, QStringLiteral("mi"));
+            popupShown = waitFor([&] { return popup->isVisible(); });
+            if (accept) {
+                edit->setText(QStringLiteral("fresh"));
+                QMetaObject::invokeMethod(save, "accept");
+            } else {
+                save->reject();
+            }
+        });
+        window->saveSystem();
+        EXPECT_TRUE(popupShown) << accept;
+        ASSERT_NE(popup, nullptr);
+        QTest::qWait(50);
+        EXPECT_FALSE(popup->isVisible()) << accept;
+    }
+    EXPECT_TRUE(fs::exists(folder / "fresh.pla"));
+}
+
+// Started in a working folder that was deleted, the program can neither read nor write its
+// settings: it runs the recovery to "Osudová chyba", goes on with the defaults, and works.
+TEST(StartUpInADeletedFolder, EndsInTheFatalPathAndWorks) {
+    const fs::path previous = fs::current_path();
+    fs::path gone;
+    {
+        testing::TempFolder folder;
+        gone = folder.path();
+        fs::current_path(gone);
+    }
+    ASSERT_FALSE(fs::exists(gone));
+    testing::ModalDriver driver;
+    {
+        SidereonApplication app(10);
+        std::vector<QString> captions;
+        for (const auto& seen : driver.seen) {
+            captions.push_back(seen.caption);
+        }
+        EXPECT_EQ(captions,
+                  (std::vector<QString>{QStringLiteral("Logo"), QStringLiteral("Chyba"),
+                                        QStringLiteral("Hlášení"), QStringLiteral("Osudová chyba"),
+                                        QStringLiteral("Chyba")}));
+        Model& m = app.model();
+        TForm1& w = app.mainWindow();
+        EXPECT_EQ(m.settings.Kappa, 1e7);
+        EXPECT_DOUBLE_EQ(m.settings.TimeStep, 1.0 / 300.0);
+        EXPECT_TRUE(m.settings.MergeOnCollision);
+        EXPECT_EQ(w.fieldEdit(ParameterFields::G)->text(), QStringLiteral("10000000"));
+        EXPECT_EQ(w.fieldEdit(ParameterFields::Ac)->text(), QStringLiteral("300"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        AddBody(m, kRed, 0, 0, 0, 0, 100);
+        AddBody(m, kBlue, 200, 0, 0, 0, 1);
+        const double before = m.bodies[2].X;
+        w.SpeedButton1Click();
+        QTest::qWait(100);
+        w.SpeedButton1Click();
+        EXPECT_LT(m.bodies[2].X, before);  // it ran, and gravity pulls
+        // Saving elsewhere still works.
+        fs::current_path(previous);
+        testing::TempFolder elsewhere;
+        QFileDialog* save = w.fileDialogs().SaveDialog1;
+        save->setDirectory(QString::fromStdString(elsewhere.path().string()));
+        QTimer::singleShot(0, save, [save] {
+            save->selectFile(QStringLiteral("after"));
+            QMetaObject::invokeMethod(save, "accept");
+        });
+        w.saveSystem();
+        EXPECT_EQ(fs::file_size(elsewhere / "after.pla"), 2 * SystemRecord::kSize);
+    }
+    fs::current_path(previous);
 }
 
 }  // namespace
