@@ -38,16 +38,14 @@
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
 #include "ui/version_window.h"
+#include "ui/window_font.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
 
 TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model), fields_(model) {
     setWindowTitle(QStringLiteral("Sidereon v1.1 "));
-    QFont windowFont(QStringLiteral("Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(windowFont());
 
     createMenuBar();
     createCanvas();
@@ -57,8 +55,15 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createArrowButtons();
     createPopupMenu1();
     createTimer();
+    createFrameClock();
+    listenToTheModel();
 
-    // A steady frame clock while changes keep coming; it stops once a frame finds nothing new.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    applyOuterSize();
+}
+
+// A steady frame clock while changes keep coming; it stops once a frame finds nothing new.
+void TForm1::createFrameClock() {
     frameClock_.setInterval(kFrameIntervalMs);
     frameClock_.setTimerType(Qt::PreciseTimer);
     connect(&frameClock_, &QTimer::timeout, this, [this] {
@@ -68,13 +73,13 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
             frameClock_.stop();
         }
     });
+}
+
+void TForm1::listenToTheModel() {
     model_.canvas.setListener(this);
     model_.status.setListener(this);
     model_.run.setListener(this);
     fields_.setListener(this);
-
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    applyOuterSize();
 }
 
 TForm1::~TForm1() {

@@ -165,6 +165,8 @@ class TForm1 : public QMainWindow,
     void createArrowButtons();
     void createPopupMenu1();
     void createTimer();
+    void createFrameClock();
+    void listenToTheModel();
     void layoutBars();
     void applyOuterSize();
     void centreOnDesktop();
