@@ -109,12 +109,15 @@ class InteractionGuiTest : public testing::WindowFixture {
 TEST_F(InteractionGuiTest, TypingIntoTheFieldsTakesEffectAndSnapsBack) {
     QLineEdit* g = edit(ParameterFields::G);
     g->selectAll();
-    typeInto(g, QStringLiteral("1"));
-    EXPECT_EQ(model.settings.Kappa, 1);
-    typeInto(g, QStringLiteral("2"));
-    EXPECT_EQ(model.settings.Kappa, 12);
-    typeInto(g, QStringLiteral("3"));
-    EXPECT_EQ(model.settings.Kappa, 123);
+    // Each keystroke takes effect at once: the field reads 1, then 12, then 123.
+    const struct {
+        const char* key;
+        double kappa;
+    } keys[] = {{"1", 1}, {"2", 12}, {"3", 123}};
+    for (const auto& k : keys) {
+        typeInto(g, QString::fromLatin1(k.key));
+        EXPECT_EQ(model.settings.Kappa, k.kappa) << "after " << k.key;
+    }
     QLineEdit* z = edit(ParameterFields::Z);
     z->selectAll();
     QTest::keyClick(z, Qt::Key_Backspace);
@@ -132,12 +135,15 @@ TEST_F(InteractionGuiTest, SpinButtonsStepTheFields) {
     QLineEdit* acEdit = edit(ParameterFields::Ac);
     acEdit->selectAll();
     typeInto(acEdit, QStringLiteral("1"));
-    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
-    QTest::mouseClick(ac->upButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("11"));
-    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
+    // From 1: down stays at 1, up goes by ten to 11, down from 11 back to 1.
+    const struct {
+        bool up;
+        const char* shown;
+    } presses[] = {{false, "1"}, {true, "11"}, {false, "1"}};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        QTest::mouseClick(presses[i].up ? ac->upButton() : ac->downButton(), Qt::LeftButton);
+        EXPECT_EQ(acEdit->text(), QString::fromLatin1(presses[i].shown)) << "press " << i + 1;
+    }
     QTest::mouseClick(window->spinButton(ParameterFields::Z)->upButton(), Qt::LeftButton);
     EXPECT_EQ(edit(ParameterFields::Z)->text(), QStringLiteral("1.1"));
     EXPECT_DOUBLE_EQ(model.view.Zoom, 1.1);
