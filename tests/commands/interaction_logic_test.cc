@@ -118,16 +118,35 @@ TEST_F(InteractionTest, AccuracySpinRefusesWhatItCannotStep) {
 }
 
 TEST_F(InteractionTest, TenthStepsOfKappaAndZoom) {
-    fields.SpinButton2DownClick();
-    EXPECT_EQ(fields.text(ParameterFields::Z), "0.9");
-    fields.SpinButton2UpClick();
-    EXPECT_EQ(fields.text(ParameterFields::Z), "0.99");
-    fields.setText(ParameterFields::G, "0");
-    fields.SpinButton1UpClick();
-    EXPECT_EQ(model.settings.Kappa, 0);
-    fields.setText(ParameterFields::G, "-100");
-    fields.SpinButton1DownClick();
-    EXPECT_EQ(model.settings.Kappa, -90);
+    // Each press adds or takes a tenth of the value itself: 1 - 0.1 = 0.9, 0.9 + 0.09 = 0.99,
+    // a tenth of 0 is 0, -100 - (-10) = -90.
+    const struct {
+        const char* name;
+        ParameterFields::Field field;
+        const char* start;  // nullptr: the field as the previous case left it
+        bool up;
+        const char* shown;
+        double value;
+    } cases[] = {
+        {"zoom down from 1", ParameterFields::Z, nullptr, false, "0.9", 0.9},
+        {"zoom up from 0.9", ParameterFields::Z, nullptr, true, "0.99", 0.99},
+        {"kappa up from 0", ParameterFields::G, "0", true, "0", 0},
+        {"kappa down from -100", ParameterFields::G, "-100", false, "-90", -90},
+    };
+    for (const auto& c : cases) {
+        if (c.start != nullptr) {
+            fields.setText(c.field, c.start);
+        }
+        const bool zoom = c.field == ParameterFields::Z;
+        if (zoom) {
+            c.up ? fields.SpinButton2UpClick() : fields.SpinButton2DownClick();
+        } else {
+            c.up ? fields.SpinButton1UpClick() : fields.SpinButton1DownClick();
+        }
+        EXPECT_EQ(fields.text(c.field), c.shown) << c.name;
+        // Tenths are not exact in binary: the value is the shown text's, within 4 ulps.
+        EXPECT_DOUBLE_EQ(zoom ? model.view.Zoom : model.settings.Kappa, c.value) << c.name;
+    }
 }
 
 TEST_F(InteractionTest, ZoomSpinRedrawsOnlyWhileStopped) {
@@ -258,7 +277,8 @@ TEST_F(InteractionTest, ViewCommands) {
     fields.setText(ParameterFields::Z, "2");
     const int top = model.bodies[1].Shape.top;
     UpClick(model);
-    EXPECT_DOUBLE_EQ(model.view.OffsetY, 600.0 / 15 / 2);
+    // A fifteenth of the 600 px height is 40 px, which at zoom 2 is 20 world units.
+    EXPECT_EQ(model.view.OffsetY, 20.0);
     EXPECT_EQ(model.bodies[1].Shape.top, top + 40);
     const double x = model.view.OffsetX;
     LeftClick(model);

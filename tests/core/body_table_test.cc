@@ -95,14 +95,19 @@ TEST_F(BodyTableTest, RefusesNegativeOrNonFiniteValuesWithoutTouchingTheTable) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
+        const char* name;
         double x, vx, mass;
-    } cases[] = {{0, 0, -1}, {0, 0, nan}, {0, 0, inf}, {nan, 0, 1}, {0, -inf, 1}};
+    } cases[] = {{"negative mass", 0, 0, -1},
+                 {"mass NaN", 0, 0, nan},
+                 {"infinite mass", 0, 0, inf},
+                 {"x NaN", nan, 0, 1},
+                 {"vx -infinity", 0, -inf, 1}};
     add();
     for (auto c : cases) {
-        EXPECT_EQ(AddBody(model, kRed, c.x, 0, c.vx, 0, c.mass), 0);
-        EXPECT_FALSE(model.bodies[2].Active);
-        EXPECT_EQ(model.bodies[2].Mass, 0);
-        EXPECT_EQ(model.bodies.BodyCount, 1);
+        EXPECT_EQ(AddBody(model, kRed, c.x, 0, c.vx, 0, c.mass), 0) << c.name;
+        EXPECT_FALSE(model.bodies[2].Active) << c.name;
+        EXPECT_EQ(model.bodies[2].Mass, 0) << c.name;
+        EXPECT_EQ(model.bodies.BodyCount, 1) << c.name;
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -242,8 +247,8 @@ TEST(BodyTableNews, TheModelsDiscsArePlacedOnTheNews) {
     model.view.Height = 600;
     AddBody(model.bodies, nullptr, kRed, 100, 0, 0, 0, 4);  // the table alone, no adapter
     const Disc& disc = model.bodies[1].Shape;
-    EXPECT_EQ(disc.width, 20);
-    EXPECT_EQ(disc.left, 400 + 100 - 10);
+    EXPECT_EQ(disc.width, 20);  // 10 * sqrt(4) at zoom 1
+    EXPECT_EQ(disc.left, 490);  // centre 800 / 2 + 100, less half the width
     EXPECT_TRUE(model.canvas.repaintPending());
     Model copy = model;  // a copy's discs follow the copy
     copy.view.Zoom = 2;

@@ -53,10 +53,14 @@ TEST_F(CollisionTest, MergeKeepsMassAndMomentumAtTheCentreOfMass) {
     ASSERT_EQ(active(), 1);
     const Body& m = model.bodies[3];  // lowest free slot while 1 and 2 were still active
     ASSERT_TRUE(m.Active);
-    EXPECT_DOUBLE_EQ(m.Mass, 4);
-    EXPECT_DOUBLE_EQ(m.X, 7.5);
-    EXPECT_DOUBLE_EQ(m.VX, 3);
-    EXPECT_DOUBLE_EQ(m.Size, 20);
+    // By hand: r = 1 / (1 + 3) = 0.25, X = 0.25 * 0 + 0.75 * 10 = 7.5,
+    // VX = 0.25 * 0 + 0.75 * 4 = 3, Size = 10 * sqrt(4) = 20; all exact in binary.
+    EXPECT_EQ(m.Mass, 4.0);
+    EXPECT_EQ(m.X, 7.5);
+    EXPECT_EQ(m.Y, 0.0);
+    EXPECT_EQ(m.VX, 3.0);
+    EXPECT_EQ(m.VY, 0.0);
+    EXPECT_EQ(m.Size, 20.0);
 }
 
 TEST_F(CollisionTest, ThreeOverlappingBodiesMergeIntoOneInOneCall) {
@@ -65,11 +69,15 @@ TEST_F(CollisionTest, ThreeOverlappingBodiesMergeIntoOneInOneCall) {
     add(0, 5);
     HandleCollisions(model);
     ASSERT_EQ(active(), 1);
+    // By hand: slots 1 and 2 merge into slot 4 (mass 2 at (2.5, 0)); slot 3 then merges with
+    // slot 4 into slot 1, with r = 1/3: X = (2/3) * 2.5 = 5/3, Y = (1/3) * 5 = 5/3.
+    EXPECT_FALSE(model.bodies[4].Active);
     const Body& m = model.bodies[1];
     ASSERT_TRUE(m.Active);
-    EXPECT_DOUBLE_EQ(m.Mass, 3);
-    EXPECT_NEAR(m.X, 5.0 / 3.0, 1e-12);
-    EXPECT_NEAR(m.Y, 5.0 / 3.0, 1e-12);
+    EXPECT_EQ(m.Mass, 3.0);
+    // 5/3 is not exact in binary and r = 1/3 is rounded: within four units in the last place.
+    EXPECT_DOUBLE_EQ(m.X, 1.6666666666666667);
+    EXPECT_DOUBLE_EQ(m.Y, 1.6666666666666667);
 }
 
 TEST_F(CollisionTest, AnnihilationTakesEveryOverlappingPartnerWithIt) {
@@ -87,9 +95,13 @@ TEST_F(CollisionTest, AnnihilationTakesEveryOverlappingPartnerWithIt) {
 
 TEST_F(CollisionTest, PassesFollowTheFlags) {
     const struct {
+        const char* name;
         bool merge, annihilate;
         int left;
-    } cases[] = {{false, false, 2}, {true, false, 1}, {false, true, 0}, {true, true, 1}};
+    } cases[] = {{"neither pass", false, false, 2},
+                 {"merging", true, false, 1},
+                 {"annihilation", false, true, 0},
+                 {"both, merging first", true, true, 1}};
     for (auto c : cases) {
         ClearBodies(model);
         model.settings.MergeOnCollision = c.merge;
@@ -97,7 +109,7 @@ TEST_F(CollisionTest, PassesFollowTheFlags) {
         add(0, 0);
         add(3, 0);
         HandleCollisions(model);
-        EXPECT_EQ(active(), c.left) << c.merge << c.annihilate;
+        EXPECT_EQ(active(), c.left) << c.name;
     }
 }
 
@@ -232,14 +244,18 @@ TEST(MixColor, MixesEachByteByMassShare) {
         double r;
         Color expected;
     } cases[] = {
-        {Color::rgb(255, 0, 0), Color::rgb(0, 0, 255), 0.5, Color::rgb(128, 0, 128)},  // 127.5
+        // 0.5 * 255 = 127.5 for red and blue: the tie goes to the even 128.
+        {Color::rgb(255, 0, 0), Color::rgb(0, 0, 255), 0.5, Color::rgb(128, 0, 128)},
+        // 0.25 * 255 = 63.75, rounded to 64.
         {Color::rgb(255, 255, 255), Color::rgb(0, 0, 0), 0.25, Color::rgb(64, 64, 64)},
         {Color::rgb(10, 20, 30), Color::rgb(200, 100, 50), 1.0, Color::rgb(10, 20, 30)},
         {Color::rgb(10, 20, 30), Color::rgb(200, 100, 50), 0.0, Color::rgb(200, 100, 50)},
-        {Color::rgb(1, 0, 3), Color::rgb(0, 0, 0), 0.5, Color::rgb(0, 0, 2)},  // 0.5, 1.5
+        // 0.5 * 1 = 0.5 goes to 0 and 0.5 * 3 = 1.5 to 2.
+        {Color::rgb(1, 0, 3), Color::rgb(0, 0, 0), 0.5, Color::rgb(0, 0, 2)},
     };
     for (auto c : cases) {
-        EXPECT_EQ(MixColor(c.a, c.b, c.r).value, c.expected.value) << c.r;
+        EXPECT_EQ(MixColor(c.a, c.b, c.r).value, c.expected.value)
+            << std::hex << c.a.value << " with " << c.b.value << std::dec << " at " << c.r;
     }
     EXPECT_EQ(MixColor(Color{0xFFFFFFFF}, Color{0xFFFFFFFF}, 0.5).value >> 24, 0u);
 }

@@ -109,12 +109,18 @@ TEST(RoundHalfEven, TiesGoToEven) {
 }
 
 TEST(RoundToInt32, ClampsAndRejectsNan) {
-    EXPECT_EQ(roundToInt32(400.5), 400);
-    EXPECT_EQ(roundToInt32(401.5), 402);
-    EXPECT_EQ(roundToInt32(1e12), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(roundToInt32(-1e12), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(roundToInt32(kInf), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(roundToInt32(kNan), std::nullopt);
+    const struct {
+        double in;
+        std::optional<std::int32_t> out;
+    } cases[] = {{400.5, 400},
+                 {401.5, 402},
+                 {1e12, std::numeric_limits<std::int32_t>::max()},
+                 {-1e12, std::numeric_limits<std::int32_t>::min()},
+                 {kInf, std::numeric_limits<std::int32_t>::max()},
+                 {kNan, std::nullopt}};
+    for (auto c : cases) {
+        EXPECT_EQ(roundToInt32(c.in), c.out) << c.in;
+    }
 }
 
 struct RealCase {

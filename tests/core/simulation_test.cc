@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "commands/model.h"
@@ -47,11 +48,13 @@ TEST_F(StepTest, TwoBodiesAttractAsWorkedOut) {
     SimulationStep(model);
     const Body& a = model.bodies[1];
     const Body& b = model.bodies[2];
-    const double dv = 250.0 / 300.0;
-    EXPECT_DOUBLE_EQ(a.VX, dv);
+    // By hand: F = 1e7 * 1 * 1 / 200^2 = 250, so VX = 250 / 300 = 5/6 and
+    // X = -100 + (5/6) / 300 = -100 + 1/360. Neither is exact in binary, and 1/300 is rounded
+    // before it multiplies: within four units in the last place.
+    EXPECT_DOUBLE_EQ(a.VX, 0.83333333333333333);
     EXPECT_EQ(a.VY, 0.0);  // sy = 0 gives exactly no y component
-    EXPECT_DOUBLE_EQ(a.X, -100 + dv / 300.0);
-    EXPECT_DOUBLE_EQ(a.DVX, dv);
+    EXPECT_DOUBLE_EQ(a.X, -99.997222222222222);
+    EXPECT_DOUBLE_EQ(a.DVX, 0.83333333333333333);
     EXPECT_EQ(b.VX, -a.VX);
     EXPECT_EQ(b.X, -a.X);
     EXPECT_EQ(a.PrevVX, a.VX);
@@ -70,12 +73,15 @@ TEST_F(StepTest, AlignedPairsGetExactlyNoCrossComponent) {
         add(c.x2, c.y2);
         SimulationStep(model);
         const Body& b = model.bodies[1];
+        const std::string which = "(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) +
+                                  ") and (" + std::to_string(c.x2) + ", " + std::to_string(c.y2) +
+                                  ")";
         if (c.vertical) {
-            EXPECT_EQ(b.VX, 0.0);
-            EXPECT_NE(b.VY, 0.0);
+            EXPECT_EQ(b.VX, 0.0) << which;
+            EXPECT_NE(b.VY, 0.0) << which;
         } else {
-            EXPECT_EQ(b.VY, 0.0);
-            EXPECT_NE(b.VX, 0.0);
+            EXPECT_EQ(b.VY, 0.0) << which;
+            EXPECT_NE(b.VX, 0.0) << which;
         }
     }
 }
@@ -198,8 +204,9 @@ TEST_F(StepTest, NewThresholdReachesTheComparisonOneStepLate) {
     add(150, 0);  // farther than the old threshold, nearer than the new one
     model.settings.StepThreshold = 300;
     SimulationStep(model);
-    // Compared against the old 100 (nothing closer), divided by the new 300.
-    EXPECT_DOUBLE_EQ(model.step.StepFactor, (100.0 / 300.0) * (100.0 / 300.0));
+    // Compared against the old 100 (nothing closer), divided by the new 300:
+    // (100 / 300)^2 * 1 = 1/9, not exact in binary.
+    EXPECT_DOUBLE_EQ(model.step.StepFactor, 0.11111111111111111);
     EXPECT_EQ(model.step.MinDistance, 300);
 }
 

@@ -22,6 +22,7 @@
 #include "support/artifacts.h"
 #include "support/modal_driver.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "ui/about_window.h"
 #include "ui/application.h"
 #include "ui/body_dialog.h"
@@ -40,30 +41,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ModalDriver;
 
-// The whole program in an empty working folder, its start-up messages answered.
-class CommandsTest : public ::testing::Test {
+// The whole program in an empty working folder, which stays the working folder; its
+// start-up messages answered.
+class CommandsTest : public testing::ApplicationFixture {
   protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(folder.path());
-        app = std::make_unique<SidereonApplication>(10);
-        app->setEndProgram([this](int code) { exitCode = code; });
-        driver.seen.clear();
-        w().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
-    }
-    void TearDown() override {
-        app.reset();
-        fs::current_path(previous_);
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
+    CommandsTest() : ApplicationFixture(Options{.stayInFolder = true, .showMainWindow = true}) {}
 
-    TForm1& w() { return app->mainWindow(); }
-    Model& m() { return app->model(); }
-    template <typename T>
-    T* window(const char* name) {
-        return static_cast<T*>(app->window(name));
-    }
     std::vector<QString> captions() const {
         std::vector<QString> out;
         for (const auto& s : driver.seen) {
@@ -72,14 +55,6 @@ class CommandsTest : public ::testing::Test {
         return out;
     }
     std::string settingsBytes() { return testing::TempFolder::read(folder / "Config.cng"); }
-
-    testing::TempFolder folder;
-    ModalDriver driver;
-    std::unique_ptr<SidereonApplication> app;
-    int exitCode = -1;
-
-  private:
-    fs::path previous_;
 };
 
 TEST_F(CommandsTest, EachPresetPutsItsBodiesIntoTheFirstSlots) {
@@ -363,8 +338,7 @@ TEST_F(CommandsTest, SettingsDialogRewritesTheFileItFoundInTheWorkingFolder) {
         for (const auto& entry : fs::directory_iterator(folder.path())) {
             fs::remove(entry.path());
         }
-        auto stale = encode(defaultSettings(PlatformFamily::Win9x));
-        testing::TempFolder::write(folder / c.name, std::string(stale.begin(), stale.end()));
+        testing::writeSettingsFile(folder, c.name, defaultSettings(PlatformFamily::Win9x));
         driver.forget();
         if (c.viaDefault) {
             o->Button4->click();
@@ -484,14 +458,11 @@ TEST(SettingsDialogFilling, FollowsTheFileReadAtStartUp) {
     r.MergeOnCollision = false;
     r.AnnihilateOnCollision = false;  // neither: the dialog settles on annihilation
     r.Kappa = 4321;
-    auto bytes = encode(r);
-    testing::TempFolder::write(folder / "config.cng", std::string(bytes.begin(), bytes.end()));
-    fs::path previous = fs::current_path();
-    fs::current_path(folder.path());
+    testing::writeSettingsFile(folder, "config.cng", r);
     ModalDriver driver;
     {
-        SidereonApplication app(10);
-        fs::current_path(previous);
+        auto started = testing::startApplicationIn(folder, 10);
+        SidereonApplication& app = *started;
         EXPECT_TRUE(driver.seen.size() == 1 && driver.seen[0].kind == QStringLiteral("splash"));
         auto* o = static_cast<TOptions*>(app.window("TOptions"));
         EXPECT_FALSE(o->CheckBox1->isChecked());

@@ -17,10 +17,9 @@
 #include "commands/mouse.h"
 #include "files/records.h"
 #include "support/artifacts.h"
-#include "support/fake_dialogs.h"
 #include "support/modal_driver.h"
-#include "support/systems.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "ui/application.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -37,12 +36,10 @@ using testing::ModalDriver;
 
 TEST(StartUp, WithoutASettingsFileShowsTheMessagesAfterTheSplash) {
     testing::TempFolder folder;
-    fs::path previous = fs::current_path();
-    fs::current_path(folder.path());
     ModalDriver driver;
     {
-        SidereonApplication app(30);
-        fs::current_path(previous);
+        auto started = testing::startApplicationIn(folder, 30);
+        SidereonApplication& app = *started;
         ASSERT_EQ(driver.seen.size(), 3u);
         EXPECT_EQ(driver.seen[0].kind, QStringLiteral("splash"));
         EXPECT_EQ(driver.seen[1].caption, QStringLiteral("Chyba"));
@@ -90,29 +87,15 @@ TEST(StartUp, SplashClosesAtItsSecondTickOrAtAClick) {
     EXPECT_FALSE(clicked.Timer1.isActive());
 }
 
-class InteractionGuiTest : public ::testing::Test {
+// The main window with its body dialog, driven by events sent to the drawing surface.
+class InteractionGuiTest : public testing::WindowFixture {
   protected:
-    void SetUp() override {
-        model.dialogs = &dialogs;
-        testing::useDefaultSettings(model);
-        window = std::make_unique<TForm1>(model);
-        dialog = std::make_unique<TForm2>(model, window.get());
-        window->setBodyDialog(dialog.get());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        dialog.reset();
-        window.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
+    InteractionGuiTest() : WindowFixture(Options{.bodyDialog = true}) {}
 
     QLineEdit* edit(ParameterFields::Field f) { return window->fieldEdit(f); }
     void typeInto(QLineEdit* e, const QString& keys) { QTest::keyClicks(e, keys); }
     void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(pos), window->canvas()->mapToGlobal(QPointF(pos)), button,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(window->canvas(), &event);
+        sendToCanvas(type, pos, button, held);
     }
     void wheel(int notches) {
         QPoint pos(300, 200);
@@ -121,31 +104,20 @@ class InteractionGuiTest : public ::testing::Test {
                           false);
         QApplication::sendEvent(window.get(), &event);
     }
-    QPoint centreOf(int slot) {
-        const Disc& d = model.bodies[slot].Shape;
-        return QPoint(d.left + d.width / 2, d.top + d.height / 2);
-    }
-    // The pixel where a world point is drawn.
-    QPoint pixelOf(double x, double y) {
-        PixelPoint p = WorldToScreen(model.view, x, y);
-        return QPoint(p.x, p.y);
-    }
-
-    Model model;
-    testing::FakeDialogs dialogs;
-    std::unique_ptr<TForm1> window;
-    std::unique_ptr<TForm2> dialog;
 };
 
 TEST_F(InteractionGuiTest, TypingIntoTheFieldsTakesEffectAndSnapsBack) {
     QLineEdit* g = edit(ParameterFields::G);
     g->selectAll();
-    typeInto(g, QStringLiteral("1"));
-    EXPECT_EQ(model.settings.Kappa, 1);
-    typeInto(g, QStringLiteral("2"));
-    EXPECT_EQ(model.settings.Kappa, 12);
-    typeInto(g, QStringLiteral("3"));
-    EXPECT_EQ(model.settings.Kappa, 123);
+    // Each keystroke takes effect at once: the field reads 1, then 12, then 123.
+    const struct {
+        const char* key;
+        double kappa;
+    } keys[] = {{"1", 1}, {"2", 12}, {"3", 123}};
+    for (const auto& k : keys) {
+        typeInto(g, QString::fromLatin1(k.key));
+        EXPECT_EQ(model.settings.Kappa, k.kappa) << "after " << k.key;
+    }
     QLineEdit* z = edit(ParameterFields::Z);
     z->selectAll();
     QTest::keyClick(z, Qt::Key_Backspace);
@@ -163,12 +135,15 @@ TEST_F(InteractionGuiTest, SpinButtonsStepTheFields) {
     QLineEdit* acEdit = edit(ParameterFields::Ac);
     acEdit->selectAll();
     typeInto(acEdit, QStringLiteral("1"));
-    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
-    QTest::mouseClick(ac->upButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("11"));
-    QTest::mouseClick(ac->downButton(), Qt::LeftButton);
-    EXPECT_EQ(acEdit->text(), QStringLiteral("1"));
+    // From 1: down stays at 1, up goes by ten to 11, down from 11 back to 1.
+    const struct {
+        bool up;
+        const char* shown;
+    } presses[] = {{false, "1"}, {true, "11"}, {false, "1"}};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        QTest::mouseClick(presses[i].up ? ac->upButton() : ac->downButton(), Qt::LeftButton);
+        EXPECT_EQ(acEdit->text(), QString::fromLatin1(presses[i].shown)) << "press " << i + 1;
+    }
     QTest::mouseClick(window->spinButton(ParameterFields::Z)->upButton(), Qt::LeftButton);
     EXPECT_EQ(edit(ParameterFields::Z)->text(), QStringLiteral("1.1"));
     EXPECT_DOUBLE_EQ(model.view.Zoom, 1.1);
@@ -184,7 +159,7 @@ TEST_F(InteractionGuiTest, WheelZoomsByTenthsAboutThePointer) {
     EXPECT_EQ(model.view.OffsetX, -100);
     EXPECT_EQ(model.view.OffsetY, -50);
     window->refreshNow();
-    EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("X: 100.00 Y: 50.00"));
+    EXPECT_EQ(panel(0), QStringLiteral("X: 100.00 Y: 50.00"));
 }
 
 TEST_F(InteractionGuiTest, LeftClickOnEmptySpaceOpensTheAddDialog) {

@@ -12,31 +12,16 @@
 #include "commands/model.h"
 #include "core/number_text.h"
 #include "support/artifacts.h"
-#include "support/fake_dialogs.h"
+#include "support/window_fixture.h"
 #include "ui/canvas_widget.h"
 
 namespace sidereon {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+// The main window over a model that has no settings put into effect.
+class MainWindowTest : public testing::WindowFixture {
   protected:
-    void SetUp() override {
-        model.dialogs = &dialogs;
-        window = std::make_unique<TForm1>(model);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
-
-    // The colour painted at a canvas pixel.
-    QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
-
-    Model model;
-    testing::FakeDialogs dialogs;
-    std::unique_ptr<TForm1> window;
+    MainWindowTest() : WindowFixture(Options{.defaultSettings = false}) {}
 };
 
 TEST_F(MainWindowTest, OpensWithItsCaptionSizeAndCentre) {
@@ -62,29 +47,36 @@ TEST_F(MainWindowTest, PaintsAndHitTestsTheDiscsOfTheTable) {
     model.canvas.line(10, 100, 110, 100, kBlue);
 
     const Disc& discA = model.bodies[a].Shape;
-    const Disc& discB = model.bodies[b].Shape;
     EXPECT_EQ(discA.width, 20);
     EXPECT_EQ(discA.left, static_cast<int>(std::lround(model.view.Width / 2.0 - 10)));
 
     // Highest slot on top: b covers part of a; outside both, nothing; a removed body is gone.
+    // Each point is hit-tested and its painted colour read.
     CanvasWidget* canvas = window->canvas();
-    QPoint centreOfB(discB.left + discB.width / 2, discB.top + discB.height / 2);
-    QPoint leftOfA(discA.left + 3, discA.top + discA.height / 2);
-    EXPECT_EQ(canvas->discAt(centreOfB), b);
-    EXPECT_EQ(canvas->discAt(leftOfA), a);
-    EXPECT_EQ(canvas->discAt(QPoint(5, 200)), 0);
-    const Disc& discGone = model.bodies[gone].Shape;
-    EXPECT_EQ(canvas->discAt(QPoint(discGone.left + 4, discGone.top + 4)), 0);
-
     QImage image = canvas->grab().toImage();
     image.save(testing::artifactPath(QStringLiteral("main_window_discs.png")));
-    EXPECT_EQ(pixel(image, leftOfA.x(), leftOfA.y()), QColor(255, 0, 0));
-    EXPECT_EQ(pixel(image, centreOfB.x(), centreOfB.y()), QColor(0, 0, 255));
     const Disc& discC = model.bodies[c].Shape;
-    EXPECT_EQ(pixel(image, discC.left + 20, discC.top + 20), QColor(0, 160, 0));
-    EXPECT_EQ(pixel(image, 5, 200), QColor(0xC0, 0xC0, 0xC0));  // background
-    EXPECT_EQ(pixel(image, 60, 100), QColor(0, 0, 255));        // the line
-    EXPECT_EQ(pixel(image, discGone.left + 15, discGone.top + 15), QColor(0xC0, 0xC0, 0xC0));
+    const Disc& discGone = model.bodies[gone].Shape;
+    const QColor background(0xC0, 0xC0, 0xC0);
+    const struct {
+        const char* name;
+        QPoint at;
+        int slot;  // the disc a press there hits, 0 for none
+        QColor painted;
+    } cases[] = {
+        {"the centre of b, over a", centreOf(b), b, QColor(0, 0, 255)},
+        {"a's left part, clear of b", QPoint(discA.left + 3, discA.top + discA.height / 2), a,
+         QColor(255, 0, 0)},
+        {"inside c", QPoint(discC.left + 20, discC.top + 20), c, QColor(0, 160, 0)},
+        {"the empty surface", QPoint(5, 200), 0, background},
+        {"on the line", QPoint(60, 100), 0, QColor(0, 0, 255)},
+        {"the removed disc's corner", QPoint(discGone.left + 4, discGone.top + 4), 0, background},
+        {"inside the removed disc", QPoint(discGone.left + 15, discGone.top + 15), 0, background},
+    };
+    for (const auto& p : cases) {
+        EXPECT_EQ(canvas->discAt(p.at), p.slot) << p.name;
+        EXPECT_EQ(image.pixelColor(p.at), p.painted) << p.name;
+    }
 }
 
 TEST_F(MainWindowTest, BackgroundFollowsTheSettingIncludingSchemeColours) {

@@ -12,10 +12,8 @@
 #include <QToolButton>
 
 #include "commands/model.h"
-#include "core/presets.h"
 #include "support/artifacts.h"
-#include "support/fake_dialogs.h"
-#include "support/systems.h"
+#include "support/window_fixture.h"
 #include "ui/canvas_widget.h"
 #include "ui/main_window.h"
 #include "ui/tick_source.h"
@@ -31,39 +29,7 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
-class RunWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        model.dialogs = &dialogs;
-        testing::useDefaultSettings(model);
-        window = std::make_unique<TForm1>(model);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
-
-    void addPreset(Preset preset) {
-        for (const PresetBody& b : presetBodies(preset)) {
-            AddBody(model, b.color, b.X, b.Y, b.VX, b.VY, b.Mass);
-        }
-    }
-    QAction* action(const char* name) {
-        return window->toolBar()->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        QWidget* button = window->toolBar()->widgetForAction(action(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QString panel(int i) { return window->statusPanel(i)->text(); }
-
-    Model model;
-    testing::FakeDialogs dialogs;
-    std::unique_ptr<TForm1> window;
-};
+using RunWindowTest = testing::WindowFixture;
 
 TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
     // The whole bar in its order; a null entry is a separator.
@@ -100,7 +66,7 @@ TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
 TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
     addPreset(Preset::Lagrange);
     const double startX = model.bodies[1].X;
-    click("SpeedButton1");
+    clickToolBar("SpeedButton1");
     EXPECT_TRUE(model.run.Running());
     EXPECT_TRUE(window->timer1()->isActive());
     // The 1 ms clock drives the steps; on a loaded two-core machine they may come slower.
@@ -129,7 +95,7 @@ TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
     EXPECT_TRUE(blue) << "velocity vectors drawn";
     EXPECT_TRUE(red) << "red body or acceleration vectors drawn";
 
-    click("SpeedButton1");
+    clickToolBar("SpeedButton1");
     EXPECT_FALSE(model.run.Running());
     EXPECT_FALSE(window->timer1()->isActive());
     const int steps = model.step.StepCounter;
@@ -143,14 +109,18 @@ TEST_F(RunWindowTest, StartRunsTheSystemAtTheTimerAndStopHaltsIt) {
 
 TEST_F(RunWindowTest, ReverseAndVectorButtonsActOnTheModel) {
     addPreset(Preset::TwoOrbiting);
-    click("SpeedButton5");
+    clickToolBar("SpeedButton5");
     EXPECT_EQ(model.bodies[1].VY, -180);
-    const bool velocity = model.settings.ShowVelocityVectors;
-    click("SpeedButton7");
-    EXPECT_EQ(model.settings.ShowVelocityVectors, !velocity);
-    const bool acceleration = model.settings.ShowAccelerationVectors;
-    click("SpeedButton8");
-    EXPECT_EQ(model.settings.ShowAccelerationVectors, !acceleration);
+    const struct {
+        const char* button;
+        bool Settings::*flag;
+    } toggles[] = {{"SpeedButton7", &Settings::ShowVelocityVectors},
+                   {"SpeedButton8", &Settings::ShowAccelerationVectors}};
+    for (const auto& t : toggles) {
+        const bool before = model.settings.*t.flag;
+        clickToolBar(t.button);
+        EXPECT_EQ(model.settings.*t.flag, !before) << t.button;
+    }
 }
 
 TEST_F(RunWindowTest, PopupStartFollowsTheRunStateAndTheTimer) {

@@ -18,10 +18,9 @@
 #include "commands/run_control.h"
 #include "files/records.h"
 #include "support/artifacts.h"
-#include "support/fake_dialogs.h"
 #include "support/modal_driver.h"
-#include "support/systems.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "ui/application.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -33,28 +32,10 @@
 namespace sidereon {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The main window with its body dialog, driven through the window system as a user would.
-class WindowEdgesTest : public ::testing::Test {
+class WindowEdgesTest : public testing::WindowFixture {
   protected:
-    void SetUp() override {
-        model.dialogs = &dialogs;
-        testing::useDefaultSettings(model);
-        window = std::make_unique<TForm1>(model);
-        dialog = std::make_unique<TForm2>(model, window.get());
-        window->setBodyDialog(dialog.get());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        if (model.run.Running()) {
-            window->SpeedButton1Click();
-        }
-        dialog.reset();
-        window.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
+    WindowEdgesTest() : WindowFixture(Options{.bodyDialog = true}) {}
 
     // A click at a point of `target`, delivered to the main window's native window, so that
     // Qt routes it (and propagates what the widget under the pointer ignores).
@@ -80,11 +61,6 @@ class WindowEdgesTest : public ::testing::Test {
         }
         return QPoint((right + window->toolBar()->width()) / 2, window->toolBar()->height() / 2);
     }
-
-    Model model;
-    testing::FakeDialogs dialogs;
-    std::unique_ptr<TForm1> window;
-    std::unique_ptr<TForm2> dialog;
 };
 
 TEST_F(WindowEdgesTest, ClicksOnTheBarsNeverReachTheSurface) {
@@ -173,11 +149,8 @@ TEST_F(WindowEdgesTest, ClicksOnTheBarsNeverReachTheSurface) {
 
 TEST_F(WindowEdgesTest, ThePointerIsTheArrowOverBarsAndButtons) {
     const int s = AddBody(model, kRed, 0, 0, 0, 0, 25);
-    const Disc& d = model.bodies[s].Shape;
     // The surface shows its hand over a disc; nothing over it may inherit that.
-    QTest::mouseMove(
-        window->windowHandle(),
-        window->canvas()->mapTo(window.get(), QPoint(d.left + d.width / 2, d.top + d.height / 2)));
+    QTest::mouseMove(window->windowHandle(), window->canvas()->mapTo(window.get(), centreOf(s)));
     ASSERT_EQ(window->canvas()->cursor().shape(), Qt::PointingHandCursor);
     std::vector<std::pair<QString, QWidget*>> widgets = {
         {QStringLiteral("tool bar"), window->toolBar()},
@@ -315,14 +288,11 @@ TEST(SettingsDefault, RepaintsTheWindowWhenOnlyTheColourChanges) {
     SettingsRecord r = defaultSettings(PlatformFamily::NT);
     const SettingsRecord defaults = r;
     r.BackgroundColor = Color::rgb(0, 0, 0);
-    auto bytes = encode(r);
-    testing::TempFolder::write(folder / "config.cng", std::string(bytes.begin(), bytes.end()));
-    fs::path previous = fs::current_path();
-    fs::current_path(folder.path());
+    testing::writeSettingsFile(folder, "config.cng", r);
     testing::ModalDriver driver;
     {
-        SidereonApplication app(10);
-        fs::current_path(previous);
+        auto started = testing::startApplicationIn(folder, 10);
+        SidereonApplication& app = *started;
         TForm1& w = app.mainWindow();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -21,6 +21,7 @@
 #include "support/artifacts.h"
 #include "support/modal_driver.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "ui/about_window.h"
 #include "ui/application.h"
 #include "ui/exit_window.h"
@@ -32,30 +33,10 @@
 namespace sidereon {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The program in a working folder holding the default settings, so that it starts quietly.
-class WindowTextsTest : public ::testing::Test {
+class WindowTextsTest : public testing::ApplicationFixture {
   protected:
-    void SetUp() override {
-        auto bytes = encode(defaultSettings(PlatformFamily::NT));
-        testing::TempFolder::write(folder / "config.cng", std::string(bytes.begin(), bytes.end()));
-        previous_ = fs::current_path();
-        fs::current_path(folder.path());
-        app = std::make_unique<SidereonApplication>(10);
-        fs::current_path(previous_);
-    }
-    void TearDown() override {
-        app.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
-
-    testing::TempFolder folder;
-    testing::ModalDriver driver;
-    std::unique_ptr<SidereonApplication> app;
-
-  private:
-    fs::path previous_;
+    WindowTextsTest() : ApplicationFixture(Options{.settingsFile = true}) {}
 };
 
 // Where a label's text lies inside it, by its alignment.

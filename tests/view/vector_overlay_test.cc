@@ -50,14 +50,52 @@ class OverlayTest : public ::testing::Test {
     Model model;
 };
 
-TEST_F(OverlayTest, VelocityOfTheWorkedExample) {
-    model.settings.ShowVelocityVectors = true;
-    add(0, 0, 10, -5);
-    DrawVelocityVectors(model);
-    std::vector<Drawn> expected = {{"line", 400, 300, 410, 295, kBlue},
-                                   {"m=1", 405, 305, 0, 0, kText},
-                                   {"X=10 Y=-5", 410, 295, 0, 0, kText}};
-    EXPECT_EQ(drawn(model), expected);
+// One body at the origin of an 800 x 600 view at zoom 1, its disc 10 x 10; the tips and the
+// labels worked out by hand.
+TEST_F(OverlayTest, WorkedExamples) {
+    const struct {
+        const char* name;
+        bool velocity;  // the velocity overlay, else the acceleration overlay
+        struct {
+            double vx, vy, dvx, dvy;
+        } body;
+        std::vector<Drawn> expected;
+    } cases[] = {
+        // Tip (0 + 1 * 10, 0 + 1 * -5) + (400, 300) = (410, 295); the mass label at the
+        // disc's corner, (400 + Round(10 / 2), 300 + Round(10 / 2)) = (405, 305).
+        {"velocity (10, -5)",
+         true,
+         {10, -5, 0, 0},
+         {{"line", 400, 300, 410, 295, kBlue},
+          {"m=1", 405, 305, 0, 0, kText},
+          {"X=10 Y=-5", 410, 295, 0, 0, kText}}},
+        // No velocity: a line of no length, both labels, the value at the disc's centre.
+        {"velocity zero",
+         true,
+         {0, 0, 0, 0},
+         {{"line", 400, 300, 400, 300, kBlue},
+          {"m=1", 405, 305, 0, 0, kText},
+          {"X=0 Y=0", 400, 300, 0, 0, kText}}},
+        // 50 * 0.02 = 1 pixel long; 0.02 shows as 0.0 with one decimal.
+        {"acceleration (0.02, 0)",
+         false,
+         {0, 0, 0.02, 0},
+         {{"line", 400, 300, 401, 300, kRed},
+          {"m=1", 405, 305, 0, 0, kText},
+          {"X=0.0 Y=0.0", 401, 300, 0, 0, kText}}},
+    };
+    for (const auto& c : cases) {
+        ClearCanvas(model);
+        ClearBodies(model);
+        model.settings.ShowVelocityVectors = c.velocity;
+        model.settings.ShowAccelerationVectors = !c.velocity;
+        const int s = add(0, 0, c.body.vx, c.body.vy);
+        model.bodies[s].DVX = c.body.dvx;
+        model.bodies[s].DVY = c.body.dvy;
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+        EXPECT_EQ(drawn(model), c.expected) << c.name;
+    }
 }
 
 TEST_F(OverlayTest, VelocityLabelRoundsHalfEven) {
@@ -71,21 +109,9 @@ TEST_F(OverlayTest, VelocityLabelRoundsHalfEven) {
         ClearBodies(model);
         add(0, 0, c.vx, c.vy);
         DrawVelocityVectors(model);
-        ASSERT_EQ(model.canvas.ops().size(), 3u);
+        ASSERT_EQ(model.canvas.ops().size(), 3u) << c.label;
         EXPECT_EQ(model.canvas.ops()[2].textView(), c.label);
     }
-}
-
-TEST_F(OverlayTest, AccelerationUsesTheChangeOfVelocityAndFixedFormat) {
-    model.settings.ShowAccelerationVectors = true;
-    int s = add(0, 0, 0, 0);
-    model.bodies[s].DVX = 0.02;
-    model.bodies[s].DVY = 0;
-    DrawAccelerationVectors(model);
-    std::vector<Drawn> expected = {{"line", 400, 300, 401, 300, kRed},
-                                   {"m=1", 405, 305, 0, 0, kText},
-                                   {"X=0.0 Y=0.0", 401, 300, 0, 0, kText}};
-    EXPECT_EQ(drawn(model), expected);
 }
 
 TEST_F(OverlayTest, DecimalSeparatorComesFromTheModel) {
@@ -109,9 +135,9 @@ TEST_F(OverlayTest, MassLabelSitsAtTheDiscCorner) {
         ClearBodies(model);
         add(0, 0, 0, 0, c.mass);
         DrawVelocityVectors(model);
-        ASSERT_EQ(model.canvas.ops().size(), 3u);
+        ASSERT_EQ(model.canvas.ops().size(), 3u) << c.mass;
         EXPECT_EQ(model.canvas.ops()[1].x1, 400 + c.offset) << c.mass;
-        EXPECT_EQ(model.canvas.ops()[2].x1, 400);  // zero velocity: value label at the centre
+        EXPECT_EQ(model.canvas.ops()[2].x1, 400) << c.mass;  // zero velocity: at the centre
     }
 }
 

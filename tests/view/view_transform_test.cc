@@ -90,14 +90,23 @@ TEST(DiscPlacement, InactiveDiscsAreLeftAlone) {
 }
 
 TEST(Transform, WorldToScreenRoundsOnceHalfEven) {
-    ViewState view{1, 0, 0, 801, 600};
-    EXPECT_EQ(WorldToScreen(view, 0, 0), (PixelPoint{400, 300}));
-    EXPECT_EQ(WorldToScreen(view, 1, 0), (PixelPoint{402, 300}));
-    view = ViewState{2.5, 1, -1, 800, 601};
-    // (3 + 1) * 2.5 + 400 = 410; (0 - 1) * 2.5 + 300.5 = 298.
-    EXPECT_EQ(WorldToScreen(view, 3, 0), (PixelPoint{410, 298}));
-    view = ViewState{-1, 0, 0, 800, 600};
-    EXPECT_EQ(WorldToScreen(view, 100, 50), (PixelPoint{300, 250}));
+    const struct {
+        const char* name;
+        ViewState view;
+        double x, y;
+        PixelPoint expected;
+    } cases[] = {
+        // Centre x 400.5: Round(400.5) = 400, and x = 1 gives Round(401.5) = 402.
+        {"odd width, origin", {1, 0, 0, 801, 600}, 0, 0, {400, 300}},
+        {"odd width, x 1", {1, 0, 0, 801, 600}, 1, 0, {402, 300}},
+        // (3 + 1) * 2.5 + 400 = 410; (0 - 1) * 2.5 + 300.5 = 298.
+        {"zoom 2.5 with offsets", {2.5, 1, -1, 800, 601}, 3, 0, {410, 298}},
+        // (100 + 0) * -1 + 400 = 300; 50 * -1 + 300 = 250: a half turn about the centre.
+        {"negative zoom", {-1, 0, 0, 800, 600}, 100, 50, {300, 250}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WorldToScreen(c.view, c.x, c.y), c.expected) << c.name;
+    }
 }
 
 TEST(Transform, ScreenToWorldInvertsWithinHalfAPixel) {
@@ -114,8 +123,8 @@ TEST(Transform, ScreenToWorldInvertsWithinHalfAPixel) {
         for (auto& p : points) {
             PixelPoint px = WorldToScreen(v, p[0], p[1]);
             WorldPoint back = ScreenToWorld(v, px.x, px.y);
-            EXPECT_NEAR(back.x, p[0], tolerance);
-            EXPECT_NEAR(back.y, p[1], tolerance);
+            EXPECT_NEAR(back.x, p[0], tolerance) << "zoom " << v.Zoom << " at " << p[0];
+            EXPECT_NEAR(back.y, p[1], tolerance) << "zoom " << v.Zoom << " at " << p[1];
         }
     }
 }
