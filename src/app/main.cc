@@ -1,22 +1,67 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
+#include "files/settings_file.h"
+#include "files/user_folder.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 
+namespace {
+
+int finish(const sidereon::CommandLine& line) {
+    const QByteArray text = line.text.toLocal8Bit();
+    std::fputs(text.constData(),
+               line.action == sidereon::CommandLine::Action::Error ? stderr : stdout);
+    return line.exitCode();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using sidereon::CommandLine;
+    const QString startFolder = QDir::currentPath();
+    // Help, version and usage errors are answered before any window system is needed; only
+    // where Qt's own options are among the arguments does the application object take them
+    // out first.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) {
+        raw << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine early = sidereon::parseCommandLine(raw, startFolder);
+    if (sidereon::settledBeforeToolkit(early)) {
+        return finish(early);
+    }
+
     QApplication app(argc, argv);
+    const CommandLine line = sidereon::parseCommandLine(QCoreApplication::arguments(), startFolder);
+    if (line.action != CommandLine::Action::Run) {
+        return finish(line);
+    }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/sidereon.svg")));
     QApplication::setApplicationName(QStringLiteral("Sidereon"));
+    QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
     // The program speaks Czech; so should the toolkit's own dialogs (file and colour pickers).
     QTranslator qtTranslations;
     if (qtTranslations.load(QStringLiteral("qtbase_cs"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTranslations);
     }
-    sidereon::SidereonApplication sidereon;
+    const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
+        line.desktop, sidereon::workingFolder(),
+        line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
+    sidereon::SidereonApplication sidereon(1000, settingsFolder);
     sidereon.mainWindow().show();
+    if (line.file) {
+        // Once the main window is up, so that a failure message has it to stand over.
+        QTimer::singleShot(0, &sidereon.mainWindow(),
+                           [&sidereon, &line] { sidereon.openSystemFile(*line.file); });
+    }
     return app.exec();
 }

@@ -22,6 +22,19 @@ void show(Model& model, std::string_view text, std::string_view caption) {
     }
 }
 
+void readSystemFile(Model& model, const std::string& file) {
+    // Only a regular file: a FIFO or a device could keep the window waiting for ever.
+    InputFile in(file);
+    if (!in.isOpen()) {
+        show(model, kLoadErrorText, kLoadErrorCaption);
+    } else {
+        ClearBodies(model);
+        if (readSystemRecords(model, in.stream()).error != LoadError::None) {
+            show(model, kLoadErrorText, kLoadErrorCaption);
+        }
+    }
+}
+
 }  // namespace
 
 void SaveSystem(Model& model, FileDialogs& dialogs) {
@@ -39,17 +52,15 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
 void LoadSystem(Model& model, FileDialogs& dialogs) {
     stopIfRunning(model);
     if (std::optional<std::string> file = dialogs.OpenDialog1Execute()) {
-        // Only a regular file: a FIFO or a device could keep the window waiting for ever.
-        InputFile in(*file);
-        if (!in.isOpen()) {
-            show(model, kLoadErrorText, kLoadErrorCaption);
-        } else {
-            ClearBodies(model);
-            if (readSystemRecords(model, in.stream()).error != LoadError::None) {
-                show(model, kLoadErrorText, kLoadErrorCaption);
-            }
-        }
+        readSystemFile(model, *file);
     }
+    HandleCollisions(model);
+    PlaceDiscs(model);
+}
+
+void LoadSystemFile(Model& model, const std::string& file) {
+    stopIfRunning(model);
+    readSystemFile(model, file);
     HandleCollisions(model);
     PlaceDiscs(model);
 }

@@ -31,6 +31,9 @@ void SaveSystem(Model& model, FileDialogs& dialogs);
 // that cannot be opened leaves the current bodies in place. The collision pass and the disc
 // placement run in every case, a cancelled dialog included.
 void LoadSystem(Model& model, FileDialogs& dialogs);
+// The same with a file named beforehand (the command line's), without the dialog: the same
+// checks and the same message on a file that cannot be read.
+void LoadSystemFile(Model& model, const std::string& file);
 // The question before a new or ready-made system replaces the current one: with bodies in
 // the table, offers to save them. The caller then replaces the system whatever the answer.
 void AskToSaveChanges(Model& model, FileDialogs& dialogs);

@@ -23,12 +23,15 @@ char localeDecimalSeparator() {
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-SidereonApplication::SidereonApplication(int splashTickMs) {
+SidereonApplication::SidereonApplication(int splashTickMs)
+    : SidereonApplication(splashTickMs, workingFolder()) {}
+
+SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder) {
     model_.decimalSeparator = localeDecimalSeparator();
     form1_ = std::make_unique<TForm1>(model_);
     dialogs_ = std::make_unique<QtUserDialogs>(form1_.get());
     model_.dialogs = dialogs_.get();
-    form1_->FormCreate(splashTickMs);
+    form1_->FormCreate(splashTickMs, settingsFolder);
 
     form2_ = std::make_unique<TForm2>(model_, form1_.get());
     form1_->setBodyDialog(form2_.get());
@@ -42,7 +45,7 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
     auto* editor = new Teditor(nullptr);
     // A second splash instance that is never shown; its timer closes it while hidden.
     auto* splash = new TForm8(splashTickMs, parent);
-    auto* options = new TOptions(model_, &form1_->fields(), workingFolder(), nullptr);
+    auto* options = new TOptions(model_, &form1_->fields(), settingsFolder, nullptr);
     auto* version = new TOSverze(model_.os, parent);
     about->setVersionWindow(version);
     others_[0].reset(form3);
@@ -68,6 +71,10 @@ SidereonApplication::~SidereonApplication() {
     }
     form2_.reset();
     form1_.reset();
+}
+
+void SidereonApplication::openSystemFile(const std::string& file) {
+    form1_->openSystemFile(file);
 }
 
 QWidget* SidereonApplication::window(const char* className) const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "commands/model.h"
 
@@ -18,8 +20,10 @@ class QtUserDialogs;
 // The program: the model and the ten windows, created in their fixed order.
 class SidereonApplication {
   public:
-    // `splashTickMs` is the splash timer's interval; tests shorten it.
+    // `splashTickMs` is the splash timer's interval; tests shorten it. The settings file is
+    // read from and saved to `settingsFolder`.
     explicit SidereonApplication(int splashTickMs = 1000);
+    SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder);
     ~SidereonApplication();
 
     Model& model() { return model_; }
@@ -29,6 +33,8 @@ class SidereonApplication {
     // How "Ano" in the exit confirmation ends the program; by default the event loops end
     // and the program returns the code.
     void setEndProgram(std::function<void(int)> end) { endProgram_ = std::move(end); }
+    // Loads a system file named on the command line once start-up is over.
+    void openSystemFile(const std::string& file);
 
   private:
     Model model_;

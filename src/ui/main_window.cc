@@ -231,10 +231,14 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::FormCreate(int splashTickMs) {
+    FormCreate(splashTickMs, workingFolder());
+}
+
+void TForm1::FormCreate(int splashTickMs, const std::filesystem::path& settingsFolder) {
     {
         TForm8 splash(splashTickMs, this);
         splash.exec();
-        ReadSettingsFile(model_, &fields_, workingFolder());
+        ReadSettingsFile(model_, &fields_, settingsFolder);
     }
     model_.status.setPanel(3, "Simulátor je připraven...");
     for (int n = 1; n <= kMaxBodies; ++n) {

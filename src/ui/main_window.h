@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
@@ -74,10 +76,14 @@ class TForm1 : public QMainWindow,
     explicit TForm1(Model& model, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The start-up of the main window: splash, settings file (from the working folder),
-    // version query, the fields' change handling, the ready state. `splashTickMs` is the
-    // splash timer's interval (a second in the program).
+    // The start-up of the main window: splash, settings file (from `settingsFolder`, the
+    // working folder unless started from the desktop), version query, the fields' change
+    // handling, the ready state. `splashTickMs` is the splash timer's interval (a second in
+    // the program).
+    void FormCreate(int splashTickMs, const std::filesystem::path& settingsFolder);
     void FormCreate(int splashTickMs = 1000);
+    // Loads a system named on the command line, as "Nahrát" loads the one picked.
+    void openSystemFile(const std::string& file);
     // The body dialog the mouse handlers open; created after this window.
     void setBodyDialog(TForm2* dialog);
     // The other windows, once they exist; connects their buttons to the commands.

@@ -257,4 +257,8 @@ void TForm1::loadSystem() {
     LoadSystem(model_, fileDialogs_);
 }
 
+void TForm1::openSystemFile(const std::string& file) {
+    LoadSystemFile(model_, file);
+}
+
 }  // namespace sidereon

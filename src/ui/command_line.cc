@@ -1,0 +1,143 @@
+#include "ui/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+
+namespace sidereon {
+
+namespace {
+
+const QString kUsage = QStringLiteral("Použití: sidereon [--desktop] [SOUBOR.pla]\n");
+
+QString helpText() {
+    return kUsage + QStringLiteral(
+                        "Sidereon, gravitační pískoviště v rovině.\n"
+                        "Se SOUBOREM po spuštění otevře uložený systém, jako by byl vybrán "
+                        "v „Nahrát“.\n"
+                        "\n"
+                        "Volby:\n"
+                        "  -h, --help     vypíše tuto nápovědu a skončí\n"
+                        "  -v, --version  vypíše verzi programu a skončí\n"
+                        "  --desktop      soubor s nastavením (Config.cng) hledá a ukládá ve "
+                        "složce\n"
+                        "                 $XDG_DATA_HOME/sidereon (obvykle "
+                        "~/.local/share/sidereon),\n"
+                        "                 ne v pracovní složce; tak program spouští nabídka "
+                        "plochy\n"
+                        "\n"
+                        "Program přijímá i volby knihovny Qt, například -platform nebo -style.\n");
+}
+
+// The options QGuiApplication, QApplication and the X11 platform take out of the arguments.
+bool isQtOption(const QString& name) {
+    static const QStringList names = {
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"),
+        QStringLiteral("qmljsdebugger"),
+        QStringLiteral("testability"),
+        QStringLiteral("display"),
+        QStringLiteral("name"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("visual"),
+        QStringLiteral("ncols"),
+        QStringLiteral("cmap"),
+        QStringLiteral("im"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+    };
+    return names.contains(name);
+}
+
+CommandLine error(const QString& what) {
+    CommandLine out;
+    out.action = CommandLine::Action::Error;
+    out.text = QStringLiteral("sidereon: ") + what + QLatin1Char('\n') + kUsage +
+               QStringLiteral("Nápověda: sidereon --help\n");
+    return out;
+}
+
+}  // namespace
+
+bool settledBeforeToolkit(const CommandLine& line) {
+    if (line.action == CommandLine::Action::Run) {
+        return false;
+    }
+    for (const QString& name : line.unknownOptions) {
+        if (isQtOption(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString versionText() {
+    return QStringLiteral("Sidereon " SIDEREON_VERSION);
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder) {
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("nápověda"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("verze"));
+    const QCommandLineOption desktop(QStringLiteral("desktop"), QStringLiteral("z plochy"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(desktop);
+    parser.addPositionalArgument(QStringLiteral("soubor"), QStringLiteral("systém"));
+    // Qt's options are single-dash words (-platform, -style); read alike, they can be told
+    // from ours.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // parse(), not process(): process() would end the program with code 1 on an error.
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        CommandLine out = unknown.isEmpty()
+                              ? error(parser.errorText())
+                              : error(QStringLiteral("neznámá volba „%1%2“")
+                                          .arg(unknown.first().size() == 1 ? QStringLiteral("-")
+                                                                           : QStringLiteral("--"),
+                                               unknown.first()));
+        out.unknownOptions = unknown;
+        return out;
+    }
+    CommandLine out;
+    if (parser.isSet(help)) {
+        out.action = CommandLine::Action::Help;
+        out.text = helpText();
+        return out;
+    }
+    if (parser.isSet(version)) {
+        out.action = CommandLine::Action::Version;
+        out.text = versionText() + QLatin1Char('\n');
+        return out;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        return error(QStringLiteral("lze otevřít jen jeden soubor (zadáno %1)").arg(files.size()));
+    }
+    if (files.size() == 1) {
+        if (files.first().isEmpty()) {
+            return error(QStringLiteral("prázdný název souboru"));
+        }
+        const QString absolute = QDir(startFolder).absoluteFilePath(files.first());
+        out.file = QFile::encodeName(absolute).toStdString();
+    }
+    out.desktop = parser.isSet(desktop);
+    return out;
+}
+
+}  // namespace sidereon

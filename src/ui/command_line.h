@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace sidereon {
+
+// What the command line asks for: `sidereon [--desktop] [FILE.pla]`, or --help, --version.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    // Started from the desktop entry: the settings live in the user's data folder.
+    bool desktop = false;
+    // The system to open after start-up, made absolute against the start folder.
+    std::optional<std::string> file;
+    // The help or version text (for standard output) or the error with a short usage (for
+    // standard error), each ending in a newline.
+    QString text;
+    // The options this parser did not know, without their dashes.
+    QStringList unknownOptions;
+
+    // 0 for help and version, 2 for a usage error; the program runs on for Run.
+    int exitCode() const { return action == Action::Error ? 2 : 0; }
+};
+
+// Parses the arguments (the program's name first). Qt's own options are taken out by the
+// application object before this sees them; unknown options and more than one file are
+// errors. A relative FILE is resolved against `startFolder`.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder);
+
+// Whether the answer to these arguments stands before the application object exists: help,
+// version, and errors that name none of Qt's own options. Otherwise the toolkit may take some
+// of the arguments away first (and a window system must be at hand).
+bool settledBeforeToolkit(const CommandLine& line);
+
+// "Sidereon 1.1".
+QString versionText();
+
+}  // namespace sidereon
