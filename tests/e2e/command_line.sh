@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The built program's command line, as a shell and a desktop start it (run under xvfb-run):
+#  - --help, --version and usage errors answer with their exit codes without a display;
+#  - a bad FILE shows "Chyba!" over the main window and the program goes on;
+#  - a good FILE given relative to the start folder opens quietly;
+#  - --desktop keeps Config.cng in $XDG_DATA_HOME/sidereon, created 0700, not in the
+#    working folder; an empty or relative XDG_DATA_HOME falls back to ~/.local/share.
+# Usage: command_line.sh PROGRAM GOOD_SYSTEM BAD_SYSTEM SETTINGS_FILE ARTIFACTS_DIR
+set -u
+program=$1
+good=$2
+bad=$3
+settings=$4
+artifacts=$5
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Exit code, standard output and standard error of one start without any display; the
+# patterns are bash regular expressions, "-" for an empty stream.
+expect() {  # code, stdout pattern, stderr pattern, arguments...
+    local code=$1 out=$2 err=$3 got stdout stderr
+    shift 3
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" \
+        >"$work/out" 2>"$work/err"
+    got=$?
+    stdout=$(cat "$work/out")
+    stderr=$(grep -v '^QStandardPaths' "$work/err")
+    [ "$got" = "$code" ] || fail "'$*' exited $got, not $code: $stderr"
+    if [ "$out" = - ]; then [ -z "$stdout" ]; else [[ $stdout =~ $out ]]; fi ||
+        fail "'$*' printed '$stdout'"
+    if [ "$err" = - ]; then [ -z "$stderr" ]; else [[ $stderr =~ $err ]]; fi ||
+        fail "'$*' said '$stderr' on standard error"
+}
+expect 0 '^Použití: sidereon' - --help
+expect 0 '^Sidereon 1\.1$' - --version
+expect 0 '^Sidereon 1\.1$' - -v extra.pla
+expect 2 - 'neznámá volba „--bogus“' --bogus
+expect 2 - '^sidereon: lze otevřít jen jeden soubor' a.pla b.pla
+# Qt's own options are the toolkit's: with them the window system is needed first.
+QT_QPA_PLATFORM=offscreen "$program" -platform offscreen --version >"$work/out" 2>/dev/null ||
+    fail "-platform offscreen --version failed"
+grep -q '^Sidereon 1\.1$' "$work/out" || fail "-platform offscreen --version printed nothing"
+
+# Waits for a visible window whose name matches; prints its id.
+wait_window() {
+    local id
+    for _ in $(seq 1 "${2:-100}"); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+stop() {
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+}
+
+# A quiet start-up needs a settings file in the working folder.
+mkdir -p "$work/start/systems" "$work/elsewhere"
+cp "$settings" "$work/start/config.cng"
+cp "$good" "$work/start/systems/good.pla"
+cp "$bad" "$work/start/systems/bad.pla"
+
+cd "$work/start"
+"$program" systems/bad.pla &
+pid=$!
+wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+wait_window '^Chyba!$' >/dev/null || fail "no \"Chyba!\" for a damaged file"
+import -window root "$artifacts/e2e_bad_file.png" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "the program ended after the load error"
+xdotool search --onlyvisible --name '^Sidereon v1.1 $' >/dev/null ||
+    fail "the main window is gone after the load error"
+stop
+
+"$program" systems/good.pla &
+pid=$!
+wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+wait_window '^Chyba!$' 20 >/dev/null && fail "a relative good file was refused"
+import -window root "$artifacts/e2e_good_file.png" 2>/dev/null || true
+stop
+
+# From the desktop: the settings folder is the user's; the working folder stays untouched.
+cd "$work/elsewhere"
+for xdg in "$work/xdg" "" "relative/xdg"; do
+    home=$work/home
+    rm -rf "$work/xdg" "$home"
+    mkdir -p "$home"
+    HOME=$home XDG_DATA_HOME=$xdg "$program" --desktop "$work/start/systems/good.pla" &
+    pid=$!
+    wait_window '^Chyba$' >/dev/null || fail "no settings message on the first desktop start"
+    xdotool key Return
+    wait_window '^Hlášení$' >/dev/null || fail "no restore notice on the first desktop start"
+    xdotool key Return
+    wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+    stop
+    case $xdg in
+        /*) folder=$xdg/sidereon ;;
+        *) folder=$home/.local/share/sidereon ;;
+    esac
+    [ -f "$folder/Config.cng" ] || fail "XDG_DATA_HOME='$xdg': no Config.cng in $folder"
+    [ "$(stat -c %s "$folder/Config.cng")" = 80 ] || fail "the desktop's Config.cng is not 80 bytes"
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder has mode $(stat -c %a "$folder")"
+    ls "$work/elsewhere" | grep -qi 'config.cng' && fail "a settings file in the working folder"
+    [ -e "$work/elsewhere/relative" ] && fail "a relative XDG_DATA_HOME was used"
+done
+echo "command line: all checks passed"
