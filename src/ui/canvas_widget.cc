@@ -129,7 +129,7 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(takeSnapshot(model_, size(), palette(), font()), this,
+    renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF()), this,
                      [this](QImage image) { frameRendered(std::move(image)); });
 }
 
@@ -144,10 +144,17 @@ void CanvasWidget::frameRendered(QImage image) {
     }
 }
 
+bool CanvasWidget::frameFits() const {
+    // The frame is drawn at its own ratio; one for another screen or an old size waits for
+    // the next.
+    const qreal ratio = frame_.devicePixelRatio();
+    return ratio == devicePixelRatioF() && (QSizeF(frame_.size()) / ratio).toSize() == size();
+}
+
 void CanvasWidget::paintEvent(QPaintEvent*) {
     ++framesPainted_;
     QPainter painter(this);
-    if (showFrame_ && frame_.size() == size()) {
+    if (showFrame_ && frameFits()) {
         // A frame the renderer has just finished: show it as it is.
         showFrame_ = false;
         painter.drawImage(0, 0, frame_);

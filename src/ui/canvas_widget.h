@@ -27,6 +27,9 @@ class CanvasWidget : public QWidget {
     // request is remembered and served with the next snapshot.
     void requestFrame();
 
+    // The frame the rendering thread delivered last (null before the first).
+    const QImage& lastFrame() const { return frame_; }
+
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
 
@@ -52,6 +55,7 @@ class CanvasWidget : public QWidget {
   private:
     enum class Capture { None, Surface, Disc };
     bool overEmptySurface(QPoint pos) const;
+    bool frameFits() const;
 
     void frameRendered(QImage image);
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QThread>
+#include <QtMath>
 #include <algorithm>
 #include <cstring>
 
@@ -12,9 +13,11 @@
 namespace sidereon {
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
-                                                  const QPalette& palette, const QFont& font) {
+                                                  const QPalette& palette, const QFont& font,
+                                                  qreal devicePixelRatio) {
     auto frame = std::make_shared<FrameSnapshot>();
     frame->size = size;
+    frame->devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
     frame->font = font;
     const auto& ops = model.canvas.ops();
@@ -123,12 +126,20 @@ FrameRenderer::~FrameRenderer() {
     delete thread_;
 }
 
+QImage frameImage(const FrameSnapshot& frame) {
+    const qreal ratio = frame.devicePixelRatio;
+    QImage image(qCeil(frame.size.width() * ratio), qCeil(frame.size.height() * ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 void FrameRenderer::render(std::shared_ptr<const FrameSnapshot> frame, QObject* receiver,
                            std::function<void(QImage)> done) {
     QMetaObject::invokeMethod(
         worker_,
         [frame = std::move(frame), receiver, done = std::move(done)] {
-            QImage image(frame->size, QImage::Format_RGB32);
+            QImage image = frameImage(*frame);
             {
                 QPainter painter(&image);
                 paintSnapshot(painter, *frame);

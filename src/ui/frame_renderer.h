@@ -31,7 +31,10 @@ struct FrameSnapshot {
         QRgb color;
     };
 
-    QSize size;
+    QSize size;  // in logical pixels
+    // Device pixels per logical pixel of the screen the frame is for; the image is rendered
+    // at size × this, so discs, lines and labels stay sharp on a high-density screen.
+    qreal devicePixelRatio = 1.0;
     QRgb background = 0;
     QFont font;
     std::vector<Op> ops;
@@ -40,7 +43,10 @@ struct FrameSnapshot {
 };
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
-                                                  const QPalette& palette, const QFont& font);
+                                                  const QPalette& palette, const QFont& font,
+                                                  qreal devicePixelRatio = 1.0);
+// The image a snapshot is rendered into: its size in device pixels, that ratio set.
+QImage frameImage(const FrameSnapshot& frame);
 // The background, then the operations in the order they were made with the discs among
 // them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);

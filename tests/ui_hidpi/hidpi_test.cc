@@ -1,0 +1,75 @@
+// The main window on a screen of two device pixels per logical pixel (QT_SCALE_FACTOR=2, set
+// for this binary in CMake): the geometry is the same in logical pixels and the rendered
+// frame has the screen's full resolution.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "support/artifacts.h"
+#include "support/window_fixture.h"
+
+namespace sidereon {
+namespace {
+
+class HighDensityScreen : public testing::WindowFixture {
+  protected:
+    // The next frame the rendering thread delivers for the model as it stands.
+    QImage renderedFrame() {
+        CanvasWidget* canvas = window->canvas();
+        const qint64 before = canvas->lastFrame().cacheKey();
+        canvas->requestFrame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->lastFrame().cacheKey() != before; }));
+        return canvas->lastFrame();
+    }
+};
+
+TEST_F(HighDensityScreen, TheFrameHasTheScreensPixelsAndTheDescribedLogicalSize) {
+    ASSERT_EQ(window->devicePixelRatioF(), 2.0) << "QT_SCALE_FACTOR=2 is not in effect";
+    EXPECT_EQ(window->canvas()->width(), TForm1::kClientWidth);
+    const int a = AddBody(model, Color::rgb(255, 0, 0), 0, 0, 0, 0, 4);  // 20 logical pixels
+    model.bodies[a].VY = 30;  // the vector runs up, across no row of the disc's middle
+    model.settings.ShowVelocityVectors = true;
+    model.settings.VelocityVectorScale = 1;
+    DrawVelocityVectors(model);
+
+    const QImage frame = renderedFrame();
+    frame.save(testing::artifactPath(QStringLiteral("hidpi_frame.png")));
+    EXPECT_EQ(frame.devicePixelRatio(), 2.0);
+    EXPECT_EQ(frame.size(), window->canvas()->size() * 2);
+
+    // The disc keeps its logical place and size: 20 logical pixels are 40 device pixels.
+    const Disc& d = model.bodies[a].Shape;
+    EXPECT_EQ(d.width, 20);
+    const int row = 2 * (d.top + d.height / 2);
+    const QColor background(0xC0, 0xC0, 0xC0);
+    int first = -1, last = -1;
+    for (int x = 2 * d.left - 10; x < 2 * (d.left + d.width) + 10; ++x) {
+        if (frame.pixelColor(x, row) != background) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    EXPECT_NEAR(first, 2 * d.left, 1);
+    EXPECT_NEAR(last - first + 1, 2 * d.width, 2);
+    EXPECT_EQ(frame.pixelColor(2 * d.left + 8, row), QColor(255, 0, 0));
+
+    // Drawn at the device's resolution, not a logical picture doubled: somewhere on the disc
+    // and its label two device pixels of one logical pixel differ.
+    bool finer = false;
+    for (int y = 2 * d.top - 40; y < 2 * (d.top + d.height) + 40 && !finer; y += 2) {
+        for (int x = 2 * d.left - 40; x < 2 * (d.left + d.width) + 200 && !finer; x += 2) {
+            const QRgb p = frame.pixel(x, y);
+            finer = frame.pixel(x + 1, y) != p || frame.pixel(x, y + 1) != p ||
+                    frame.pixel(x + 1, y + 1) != p;
+        }
+    }
+    EXPECT_TRUE(finer);
+
+    // What the window shows is that frame, pixel for pixel.
+    const QImage shown = window->canvas()->grab().toImage();
+    EXPECT_EQ(shown.size(), frame.size());
+    EXPECT_EQ(shown.pixelColor(2 * d.left + 8, row), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace sidereon
