@@ -66,8 +66,16 @@ void paintOps(QPainter& painter, const FrameSnapshot& frame, std::size_t from, s
     for (std::size_t i = from; i < to; ++i) {
         const FrameSnapshot::Op& op = frame.ops[i];
         if (op.line) {
-            painter.setPen(QPen(QColor::fromRgb(op.color), 0));
-            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+            if (frame.devicePixelRatio == 1.0) {
+                painter.setPen(QPen(QColor::fromRgb(op.color), 0));
+                painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+            } else {
+                // A line one logical pixel wide through the pixels' centres: on a denser
+                // screen it covers the device pixels of the logical ones it passes.
+                painter.setPen(QPen(QColor::fromRgb(op.color), 1));
+                painter.drawLine(QPointF(op.x1 + 0.5, op.y1 + 0.5),
+                                 QPointF(op.x2 + 0.5, op.y2 + 0.5));
+            }
             continue;
         }
         if (op.x1 > area.right() || op.y1 > area.bottom() ||

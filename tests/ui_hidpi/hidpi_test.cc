@@ -53,6 +53,14 @@ TEST_F(HighDensityScreen, TheFrameHasTheScreensPixelsAndTheDescribedLogicalSize)
     EXPECT_NEAR(last - first + 1, 2 * d.width, 2);
     EXPECT_EQ(frame.pixelColor(2 * d.left + 8, row), QColor(255, 0, 0));
 
+    // The vector, one logical pixel wide, covers both device columns of its logical one.
+    const int vectorColumn = 2 * (d.left + d.width / 2);
+    const int below = 2 * (d.top + d.height) + 6;
+    EXPECT_EQ(frame.pixelColor(vectorColumn, below), QColor(0, 0, 255));
+    EXPECT_EQ(frame.pixelColor(vectorColumn + 1, below), QColor(0, 0, 255));
+    EXPECT_EQ(frame.pixelColor(vectorColumn - 1, below), background);
+    EXPECT_EQ(frame.pixelColor(vectorColumn + 2, below), background);
+
     // Drawn at the device's resolution, not a logical picture doubled: somewhere on the disc
     // and its label two device pixels of one logical pixel differ.
     bool finer = false;
