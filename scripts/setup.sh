@@ -12,11 +12,13 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core librsvg2-bin)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
     # end-to-end checks.
     packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+    # The desktop files' validators and the Debian package's tools.
+    packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db)
 fi
 
 missing=()
