@@ -27,8 +27,10 @@ class CanvasWidget : public QWidget {
     // request is remembered and served with the next snapshot.
     void requestFrame();
 
-    // The frame the rendering thread delivered last (null before the first).
+    // The frame the rendering thread delivered last (null before the first), and whether
+    // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    bool rendering() const { return renderBusy_; }
 
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }

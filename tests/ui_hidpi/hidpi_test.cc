@@ -13,12 +13,14 @@ namespace {
 
 class HighDensityScreen : public testing::WindowFixture {
   protected:
-    // The next frame the rendering thread delivers for the model as it stands.
+    // A frame of the model as it stands: one that was in flight before the request shows
+    // an older state, and the request is served after it.
     QImage renderedFrame() {
         CanvasWidget* canvas = window->canvas();
         const qint64 before = canvas->lastFrame().cacheKey();
         canvas->requestFrame();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->lastFrame().cacheKey() != before; }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return canvas->lastFrame().cacheKey() != before && !canvas->rendering(); }));
         return canvas->lastFrame();
     }
 };
