@@ -2,7 +2,8 @@
 # Installs the build tree into a temporary prefix and checks what a desktop reads from it
 # (desktop entry, file type, metainfo, icons, manual pages), then builds the Debian package,
 # has lintian judge it, unpacks it with dpkg -x (nothing is installed system-wide) and starts
-# the unpacked program with --version. Validators that are not installed are skipped, said so.
+# the unpacked program with --version and for real. Validators that are not installed are
+# skipped, and said so.
 # Usage: check_package.sh BUILD_DIR APP_ID VERSION
 set -u
 build=$(cd "$1" && pwd)
@@ -99,6 +100,10 @@ done
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/sidereon" --version 2>&1) ||
     fail "the unpacked program failed: $out"
 [ "$out" = "Sidereon $version" ] || fail "the unpacked program printed '$out'"
+# Started for real (offscreen), it comes up and waits at its first settings message.
+mkdir "$work/run"
+(cd "$work/run" && QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/sidereon" >/dev/null 2>&1)
+[ $? = 124 ] || fail "the unpacked program did not stay up"
 "$root/usr/bin/sidereon-run" >/dev/null 2>&1
 [ $? = 2 ] || fail "the unpacked sidereon-run without a system did not end with 2"
 echo "package check: all checks passed"
