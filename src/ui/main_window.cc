@@ -79,6 +79,7 @@ void TForm1::listenToTheModel() {
     model_.canvas.setListener(this);
     model_.status.setListener(this);
     model_.run.setListener(this);
+    model_.history.setListener(this);
     fields_.setListener(this);
 }
 
@@ -87,6 +88,7 @@ TForm1::~TForm1() {
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
     model_.run.setListener(nullptr);
+    model_.history.setListener(nullptr);
 }
 
 void TForm1::createCanvas() {
