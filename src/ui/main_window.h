@@ -142,6 +142,8 @@ class TForm1 : public QMainWindow,
     // "Zpět" and "Znovu" in "Nástroje".
     void Zpt1Click();
     void Znovu1Click();
+    // After "Zpět" or "Znovu": a body dialog open on a body closes.
+    void closeBodyEditor();
     // The exit confirmation: pauses without the status texts, resumes as it was.
     void exitConfirmation();
     void loadPreset(Preset preset);

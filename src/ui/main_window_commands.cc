@@ -138,11 +138,24 @@ void TForm1::NovProjekt1Click() {
 }
 
 void TForm1::Zpt1Click() {
-    Undo(model_, fields_);
+    if (Undo(model_, fields_)) {
+        closeBodyEditor();
+    }
 }
 
 void TForm1::Znovu1Click() {
-    Redo(model_, fields_);
+    if (Redo(model_, fields_)) {
+        closeBodyEditor();
+    }
+}
+
+// The slot an edit dialog holds may now be free or hold another body, which its "Použít"
+// would replace; it closes as its own "Zpět" would. An add dialog stays: it adds to whatever
+// system stands.
+void TForm1::closeBodyEditor() {
+    if (bodyDialog_ != nullptr && bodyDialog_->isVisible() && bodyDialog_->DialogMode == 2) {
+        bodyDialog_->Button2Click();
+    }
 }
 
 // The items are live exactly while there is something to take back or bring back.

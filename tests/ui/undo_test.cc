@@ -119,12 +119,80 @@ TEST_F(UndoGuiTest, CtrlZTakesBackABodyDialogAddAndBothRedoKeysBringItBack) {
     press("Ctrl+Y");
     EXPECT_EQ(m().bodies.BodyCount, 1);
     expectItems(true, false, "after Ctrl+Y");
+}
 
-    // In a tool-bar field the keys are the field's own: the system stays as it is.
-    QLineEdit* zoom = w().fieldEdit(ParameterFields::Z);
-    zoom->setFocus();
-    QTest::keySequence(zoom, QKeySequence(QStringLiteral("Ctrl+Z")));
+// While a text field has the focus the undo keys are the field's own: its text comes back,
+// the system and its history stay as they are.
+TEST_F(UndoGuiTest, ATextFieldKeepsItsOwnUndoKeys) {
+    addThroughTheDialog(40, -30, "4");
+    addThroughTheDialog(-40, 30, "5");
+    press("Ctrl+Z");  // something on both sides, so that a wrong Zpět or Znovu shows
+    ASSERT_EQ(m().bodies.BodyCount, 1);
+    expectItems(true, true, "before typing");
+
+    struct Field {
+        const char* name;
+        QLineEdit* edit;
+        QWidget* window;
+    };
+    TForm2* dialog = window<TForm2>("TForm2");
+    // The body dialog's own fields too, with the dialog in front of the main window.
+    const PixelPoint empty = WorldToScreen(m().view, 300, 300);
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(empty.x, empty.y));
+    ASSERT_TRUE(dialog->isVisible());
+    for (const Field& f : {Field{"mass", dialog->edit(5), dialog},
+                           Field{"zoom", w().fieldEdit(ParameterFields::Z), &w()}}) {
+        f.window->activateWindow();
+        f.edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.window; }))
+            << f.name;
+        ASSERT_TRUE(f.edit->hasFocus()) << f.name;
+        const QString was = f.edit->text();
+        f.edit->selectAll();
+        QTest::keyClicks(f.edit, QStringLiteral("2"));
+        ASSERT_EQ(f.edit->text(), QStringLiteral("2")) << f.name;
+        QTest::keySequence(f.edit, QKeySequence(QStringLiteral("Ctrl+Z")));
+        EXPECT_EQ(f.edit->text(), was) << f.name;
+        QTest::keySequence(f.edit, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        EXPECT_EQ(f.edit->text(), QStringLiteral("2")) << f.name;
+        QTest::keySequence(f.edit, QKeySequence(QStringLiteral("Ctrl+Y")));
+        EXPECT_EQ(m().bodies.BodyCount, 1) << f.name;
+        EXPECT_EQ(m().history.undoCount(), 1u) << f.name;
+        EXPECT_EQ(m().history.redoCount(), 1u) << f.name;
+    }
+    // The zoom typed in took effect as typing does, and its undo went with it.
+    EXPECT_EQ(m().view.Zoom, 2);
+    dialog->Button2Click();
+}
+
+// A body dialog open on a body closes with an undo: the slot it edits holds another body or
+// none afterwards, and its "Použít" would replace the wrong one. An add dialog stays open.
+TEST_F(UndoGuiTest, UndoClosesAnEditDialogAndLeavesAnAddDialogOpen) {
+    addThroughTheDialog(40, -30, "4");
+    addThroughTheDialog(-200, 100, "9");
+    TForm2* dialog = window<TForm2>("TForm2");
+    const Disc& disc = m().bodies[2].Shape;
+    const QPoint centre(disc.left + disc.width / 2, disc.top + disc.height / 2);
+    QTest::mousePress(w().canvas(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(w().canvas(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->DialogMode, 2);
+    ASSERT_EQ(dialog->EditedBody, 2);
+
+    press("Ctrl+Z");
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(m().bodies.BodyCount, 1);
+    EXPECT_EQ(m().bodies.SelectedBody, 0);
+
+    const PixelPoint empty = WorldToScreen(m().view, 300, 300);
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(empty.x, empty.y));
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->DialogMode, 1);
+    press("Ctrl+Shift+Z");
+    EXPECT_EQ(m().bodies.BodyCount, 2);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);  // "Přidat" into the redone system
+    EXPECT_EQ(m().bodies.BodyCount, 3);
 }
 
 TEST_F(UndoGuiTest, CtrlZTakesBackAPresetWithItsView) {
