@@ -363,6 +363,74 @@ TEST_F(HistoryTest, UndoAfterARunRestoresTheStateBeforeTheEdit) {
     EXPECT_FALSE(model.history.canUndo());
 }
 
+// The run merged or annihilated the body an edit added: "Zpět" brings back the system as it
+// was before the edit, the partner the run took away included; "Znovu" the one the run left.
+TEST(HistoryAfterCollisions, UndoBringsBackWhatTheRunTookAway) {
+    struct Case {
+        const char* name;
+        bool merge;
+        int countAfterRun;
+    };
+    for (const Case& c : {Case{"merge", true, 1}, Case{"annihilation", false, 0}}) {
+        Model m;
+        ParameterFields f{m};
+        testing::useDefaultSettings(m);
+        m.view.Width = 800;
+        m.view.Height = 600;
+        m.settings.MergeOnCollision = c.merge;
+        m.settings.AnnihilateOnCollision = !c.merge;
+        AddBody(m, kBlue, 200, 0, -20, 0, 100);
+        PlaceDiscs(m);
+        const BodyTable beforeEdit = m.bodies;
+        ASSERT_TRUE(
+            ApplyBodyDialog(m, BodyDialogInput{"-200", "0", "20", "0", "100", kRed, 1, 0, false}));
+        ASSERT_EQ(m.bodies.BodyCount, 2) << c.name;
+        ToggleRun(m);
+        for (int i = 0; i < 200000 && m.bodies.BodyCount == 2; ++i) {
+            Timer1Timer(m);
+        }
+        ASSERT_EQ(m.bodies.BodyCount, c.countAfterRun) << c.name;
+        const BodyTable afterRun = m.bodies;
+
+        ASSERT_TRUE(Undo(m, f)) << c.name;
+        expectSameTable(beforeEdit, m.bodies, std::string(c.name) + ", undone");
+        ASSERT_TRUE(Redo(m, f)) << c.name;
+        expectSameTable(afterRun, m.bodies, std::string(c.name) + ", redone");
+    }
+}
+
+// The followed body goes with the edit that made it followed: after "Zpět" the slot is free
+// and the view stays where it is while the system runs; after "Znovu" it follows again.
+TEST_F(HistoryTest, TheFollowGoesWithTheEditThatSetIt) {
+    model.bodies.FollowIndex = 0;
+    ApplyBodyDialog(model, input("15", 2, 5, true));
+    const int followed = model.bodies.FollowIndex;
+    ASSERT_EQ(followed, 2);  // body 5 again, in the lowest free slot
+    auto run = [&](int ticks) {
+        if (!model.run.Running()) {
+            ToggleRun(model);
+        }
+        for (int i = 0; i < ticks; ++i) {
+            Timer1Timer(model);
+        }
+    };
+    run(50);
+    ASSERT_EQ(model.view.OffsetX, -model.bodies[followed].X);
+
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    EXPECT_FALSE(model.bodies[followed].Active);
+    const ViewState still = model.view;
+    run(50);
+    expectSameView(still, model.view, "a run after the undo");
+
+    ASSERT_TRUE(Redo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, followed);
+    run(50);
+    EXPECT_EQ(model.view.OffsetX, -model.bodies[followed].X);
+    EXPECT_EQ(model.view.OffsetY, -model.bodies[followed].Y);
+}
+
 // Restoring replaces the table and tells its listeners; it resolves no collisions, since the
 // state it brings back was a settled one.
 TEST_F(HistoryTest, RestoringTellsTheListenersAndRunsNoCollisionPass) {

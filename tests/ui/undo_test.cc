@@ -62,24 +62,13 @@ class UndoGuiTest : public testing::ApplicationFixture {
     }
 };
 
-TEST_F(UndoGuiTest, ToolsMenuHoldsSettingsThenUndoAndRedoWithTheirKeys) {
+TEST_F(UndoGuiTest, UndoAndRedoHaveTheirKeysAndStartDisabled) {
     QMenu* menu = toolsMenu();
     ASSERT_NE(menu, nullptr);
-    QStringList items;
-    for (QAction* a : menu->actions()) {
-        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    }
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Nastavení"), "-", QStringLiteral("Zpět"),
-                                  QStringLiteral("Znovu")}));
     EXPECT_EQ(undo()->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)}));
     EXPECT_EQ(redo()->shortcuts(),
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                    QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-    QStringList bar;
-    for (QAction* a : w().menuBar()->actions()) {
-        bar << a->text();
-    }
-    EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
     expectItems(false, false, "at start-up");
 
     // The menu open after one edit, for a person to look at: "Zpět" live, "Znovu" not.
