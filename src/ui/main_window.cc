@@ -124,6 +124,11 @@ TForm1::~TForm1() {
 void TForm1::createCanvas() {
     canvas_ = new CanvasWidget(model_, this);
     setCentralWidget(canvas_);
+    // The keyboard is the surface's from the start, and a press on it takes the keyboard back
+    // from a tool-bar field: otherwise the first field would keep Ctrl+Z for itself and
+    // "Zpět" would never hear it after an edit made with the mouse.
+    canvas_->setFocusPolicy(Qt::ClickFocus);
+    canvas_->setFocus();
     connect(canvas_, &CanvasWidget::resized, this, &TForm1::layoutBars);
 }
 

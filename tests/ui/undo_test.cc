@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "commands/model.h"
 #include "support/artifacts.h"
@@ -37,11 +38,15 @@ class UndoGuiTest : public testing::ApplicationFixture {
         }
         return nullptr;
     }
-    // Keys pressed in the main window, as a user does with the window in front.
+    // Keys pressed with the main window in front: they go where a keyboard's go, to the
+    // window's focus widget.
     void press(const char* keys) {
         w().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-        QTest::keySequence(&w(), QKeySequence(QString::fromLatin1(keys)));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_EQ(focus->window(), &w());
+        QTest::keySequence(focus, QKeySequence(QString::fromLatin1(keys)));
     }
     void expectItems(bool canUndo, bool canRedo, const char* when) {
         EXPECT_EQ(undo()->isEnabled(), canUndo) << when;
@@ -126,8 +131,8 @@ TEST_F(UndoGuiTest, ATextFieldKeepsItsOwnUndoKeys) {
     };
     TForm2* dialog = window<TForm2>("TForm2");
     // The body dialog's own fields too, with the dialog in front of the main window.
-    const PixelPoint empty = WorldToScreen(m().view, 300, 300);
-    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(empty.x, empty.y));
+    const QPoint empty(450, 330);  // no disc, bar or button there
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, empty);
     ASSERT_TRUE(dialog->isVisible());
     for (const Field& f : {Field{"mass", dialog->edit(5), dialog},
                            Field{"zoom", w().fieldEdit(ParameterFields::Z), &w()}}) {
@@ -151,6 +156,17 @@ TEST_F(UndoGuiTest, ATextFieldKeepsItsOwnUndoKeys) {
     }
     // The zoom typed in took effect as typing does, and its undo went with it.
     EXPECT_EQ(m().view.Zoom, 2);
+
+    // A press on the surface takes the keyboard back from the field (a middle press on empty
+    // space does nothing else): Ctrl+Z is "Zpět"'s again.
+    // Through the window, as the windowing system delivers it: that is where a press moves
+    // the keyboard focus.
+    QWindow* handle = w().windowHandle();
+    QTest::mouseClick(handle, Qt::MiddleButton, Qt::NoModifier,
+                      handle->mapFromGlobal(w().canvas()->mapToGlobal(empty)));
+    press("Ctrl+Z");
+    EXPECT_EQ(m().bodies.BodyCount, 0);
+    EXPECT_EQ(w().fieldEdit(ParameterFields::Z)->text(), QStringLiteral("2"));
     dialog->Button2Click();
 }
 
