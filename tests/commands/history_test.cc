@@ -341,6 +341,25 @@ TEST_F(HistoryTest, ANewEditAfterUndoClearsTheRedo) {
     EXPECT_EQ(model.history.undoCount(), 2u);
 }
 
+// A body selected for a middle-button drag is a gesture in progress, not part of the system:
+// after an undo nothing is selected, and the release that would have applied the dialog to
+// the slot, now free or another body's, applies nothing.
+TEST_F(HistoryTest, AnUndoEndsAGestureInProgress) {
+    ApplyBodyDialog(model, input("-500"));
+    ApplyingBodyDialog dialog(model);
+    MouseHandlers mouse(model, fields, dialog);
+    mouse.DiscMouseDown(3, kLeftButton);
+    mouse.FormMouseMove(700, 100, kMiddleButton);
+    ASSERT_EQ(model.bodies.SelectedBody, 3);
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies.SelectedBody, 0);
+    const BodyTable undone = model.bodies;
+    mouse.FormMouseUp(700, 100, kMiddleButton);
+    expectSameTable(undone, model.bodies, "after the release");
+    EXPECT_FALSE(model.history.canUndo());
+    EXPECT_TRUE(model.history.canRedo());
+}
+
 // Undo goes back to the state just before the last edit, dropping the motion since; redo goes
 // back to the state just before that undo, motion included.
 TEST_F(HistoryTest, UndoAfterARunRestoresTheStateBeforeTheEdit) {
