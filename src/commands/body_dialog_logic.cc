@@ -1,5 +1,6 @@
 #include "commands/body_dialog_logic.h"
 
+#include "commands/history.h"
 #include "commands/model.h"
 #include "core/collisions.h"
 #include "core/number_text.h"
@@ -20,6 +21,7 @@ bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
         model.bodies.SelectedBody = 0;
         return false;
     }
+    EditSnapshot before = takeSnapshot(model, nullptr);
     const bool edit = in.mode == 2;
     if (edit && in.editedBody >= 1 && in.editedBody <= kMaxBodies) {
         RemoveBody(model, in.editedBody);
@@ -30,7 +32,17 @@ bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
     }
     HandleCollisions(model);
     model.bodies.SelectedBody = 0;
+    recordEdit(model, std::move(before));
     return true;
+}
+
+void DeleteBody(Model& model, int slot) {
+    if (slot < 1 || slot > kMaxBodies) {
+        return;
+    }
+    EditSnapshot before = takeSnapshot(model, nullptr);
+    RemoveBody(model, slot);
+    recordEdit(model, std::move(before));
 }
 
 }  // namespace sidereon

@@ -23,6 +23,8 @@ struct BodyDialogInput {
 // changed), replace or add the body, follow it if asked, resolve collisions. SelectedBody is
 // 0 afterwards in every case. True when the dialog should close.
 bool ApplyBodyDialog(Model& model, const BodyDialogInput& input);
+// The dialog's "Odstranit": the body in that slot goes. A slot outside 1..100 is ignored.
+void DeleteBody(Model& model, int slot);
 
 // What the mouse handlers need from the body dialog (TForm2).
 class BodyDialog {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/history.h"
 #include "commands/run_control.h"
 #include "core/body_table.h"
 #include "core/collisions.h"
@@ -35,7 +36,8 @@ struct Model {
           status(o.status),
           os(o.os),
           decimalSeparator(o.decimalSeparator),
-          dialogs(o.dialogs) {
+          dialogs(o.dialogs),
+          history(o.history) {
         bodies.addListener(&discs);
     }
     Model& operator=(const Model& o) {
@@ -49,6 +51,7 @@ struct Model {
         os = o.os;
         decimalSeparator = o.decimalSeparator;
         dialogs = o.dialogs;
+        history = o.history;
         return *this;
     }
 
@@ -62,6 +65,7 @@ struct Model {
     OsVersion os;
     char decimalSeparator = '.';     // the user's locale's, set by the window
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
+    EditHistory history;             // the edits "Zpět" can take back
 
   private:
     DiscView discs{bodies, view, canvas};

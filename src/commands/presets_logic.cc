@@ -1,5 +1,6 @@
 #include "commands/presets_logic.h"
 
+#include "commands/history.h"
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
 #include "commands/view_commands.h"
@@ -8,6 +9,7 @@
 namespace sidereon {
 
 void LoadPreset(Model& model, ParameterFields& fields, Preset preset) {
+    EditSnapshot before = takeSnapshot(model, &fields);
     ClearBodies(model);
     ResetView(model, fields);
     for (const PresetBody& b : presetBodies(preset)) {
@@ -16,6 +18,7 @@ void LoadPreset(Model& model, ParameterFields& fields, Preset preset) {
     ClearCanvas(model);
     RefreshBodies(model);
     DrawVelocityVectors(model);
+    recordEdit(model, std::move(before));
 }
 
 }  // namespace sidereon

@@ -1,5 +1,6 @@
 #include "commands/run_control.h"
 
+#include "commands/history.h"
 #include "commands/model.h"
 
 namespace sidereon {
@@ -70,6 +71,7 @@ void negateAll(Model& model) {
 }  // namespace
 
 void ReverseVelocities(Model& model) {
+    EditSnapshot before = takeSnapshot(model, nullptr);
     if (model.run.Running()) {
         ToggleRun(model);
         negateAll(model);
@@ -81,6 +83,7 @@ void ReverseVelocities(Model& model) {
         DrawVelocityVectors(model);
         DrawAccelerationVectors(model);
     }
+    recordEdit(model, std::move(before));
 }
 
 void Start1Click(Model& model) {

@@ -1,6 +1,8 @@
 #include "commands/system_commands.h"
 
+#include "commands/history.h"
 #include "commands/model.h"
+#include "commands/view_commands.h"
 #include "core/collisions.h"
 #include "files/atomic_file.h"
 #include "files/settings_file.h"
@@ -51,18 +53,35 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
 
 void LoadSystem(Model& model, FileDialogs& dialogs) {
     stopIfRunning(model);
+    EditSnapshot before = takeSnapshot(model, nullptr);
     if (std::optional<std::string> file = dialogs.OpenDialog1Execute()) {
         readSystemFile(model, *file);
     }
     HandleCollisions(model);
     PlaceDiscs(model);
+    recordEdit(model, std::move(before));
+}
+
+void NewProject(Model& model, ParameterFields& fields) {
+    EditSnapshot before = takeSnapshot(model, &fields);
+    ClearBodies(model);
+    ResetView(model, fields);
+    recordEdit(model, std::move(before));
+}
+
+void ClearSystem(Model& model) {
+    EditSnapshot before = takeSnapshot(model, nullptr);
+    ClearBodies(model);
+    recordEdit(model, std::move(before));
 }
 
 void LoadSystemFile(Model& model, const std::string& file) {
     stopIfRunning(model);
+    EditSnapshot before = takeSnapshot(model, nullptr);
     readSystemFile(model, file);
     HandleCollisions(model);
     PlaceDiscs(model);
+    recordEdit(model, std::move(before));
 }
 
 void AskToSaveChanges(Model& model, FileDialogs& dialogs) {

@@ -7,6 +7,7 @@
 namespace sidereon {
 
 struct Model;
+class ParameterFields;
 
 inline constexpr std::string_view kSaveErrorText = "Chyba při zápisu do souboru!";
 inline constexpr std::string_view kLoadErrorText =
@@ -37,5 +38,9 @@ void LoadSystemFile(Model& model, const std::string& file);
 // The question before a new or ready-made system replaces the current one: with bodies in
 // the table, offers to save them. The caller then replaces the system whatever the answer.
 void AskToSaveChanges(Model& model, FileDialogs& dialogs);
+// "Nový Projekt" once its question is answered: no bodies, the view reset.
+void NewProject(Model& model, ParameterFields& fields);
+// "Smazat tělesa" and "Smazat vše": every body goes; the view stays.
+void ClearSystem(Model& model);
 
 }  // namespace sidereon

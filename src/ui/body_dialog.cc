@@ -162,9 +162,7 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::Button3Click() {
-    if (EditedBody >= 1 && EditedBody <= kMaxBodies) {
-        RemoveBody(model_, EditedBody);
-    }
+    DeleteBody(model_, EditedBody);
     reject();
 }
 

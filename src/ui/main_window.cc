@@ -7,13 +7,16 @@
 #include <QShowEvent>
 #include <QToolBar>
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "commands/model.h"
 #include "commands/mouse.h"
@@ -42,6 +45,33 @@
 #include "view/vector_overlay.h"
 
 namespace sidereon {
+
+namespace {
+
+// A tool-bar field with the focus keeps every key of "Zpět" and "Znovu" for itself, as it
+// keeps its own undo keys: Ctrl+Y is not a line edit's redo under every keyboard scheme, and
+// the system must not change under the user's typing.
+class FieldKeepsUndoKeys : public QObject {
+  public:
+    FieldKeepsUndoKeys(QList<QKeySequence> keys, QObject* parent)
+        : QObject(parent), keys_(std::move(keys)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (keys_.contains(QKeySequence(key->keyCombination()))) {
+                event->accept();  // the key goes to the field, not to the menu
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QList<QKeySequence> keys_;
+};
+
+}  // namespace
 
 TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model), fields_(model) {
     setWindowTitle(QStringLiteral("Sidereon v1.1 "));
@@ -79,6 +109,7 @@ void TForm1::listenToTheModel() {
     model_.canvas.setListener(this);
     model_.status.setListener(this);
     model_.run.setListener(this);
+    model_.history.setListener(this);
     fields_.setListener(this);
 }
 
@@ -87,11 +118,17 @@ TForm1::~TForm1() {
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
     model_.run.setListener(nullptr);
+    model_.history.setListener(nullptr);
 }
 
 void TForm1::createCanvas() {
     canvas_ = new CanvasWidget(model_, this);
     setCentralWidget(canvas_);
+    // The keyboard is the surface's from the start, and a press on it takes the keyboard back
+    // from a tool-bar field: otherwise the first field would keep Ctrl+Z for itself and
+    // "Zpět" would never hear it after an edit made with the mouse.
+    canvas_->setFocusPolicy(Qt::ClickFocus);
+    canvas_->setFocus();
     connect(canvas_, &CanvasWidget::resized, this, &TForm1::layoutBars);
 }
 
@@ -102,6 +139,9 @@ void TForm1::createParameterFields() {
         const char* hint;
         const char* spinName;
     };
+    QList<QKeySequence> undoKeys = menuAction("Zpt1")->shortcuts();
+    undoKeys += menuAction("Znovu1")->shortcuts();
+    auto* keepUndoKeys = new FieldKeepsUndoKeys(undoKeys, this);
     const FieldSpec entries[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
                                  {" Z:", "Edit2", "Zoom", "SpinButton2"},
                                  {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
@@ -112,6 +152,7 @@ void TForm1::createParameterFields() {
         edit->setObjectName(QString::fromLatin1(entries[i].name));
         edit->setToolTip(QString::fromUtf8(entries[i].hint));
         edit->setFixedSize(65, 24);
+        edit->installEventFilter(keepUndoKeys);
         ToolBar1->addWidget(edit);
         // Only the user's keystrokes come in here; the program's writes go through the fields.
         connect(edit, &QLineEdit::textEdited, this,

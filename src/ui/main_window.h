@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/history.h"
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
 #include "core/presets.h"
@@ -53,7 +54,8 @@ struct CommandWindows {
 class TForm1 : public QMainWindow,
                public RepaintListener,
                public RunStateListener,
-               public ParameterFields::Listener {
+               public ParameterFields::Listener,
+               public EditHistory::Listener {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 686;
@@ -143,6 +145,11 @@ class TForm1 : public QMainWindow,
     void Menu1Click();
     void Nast1Click();
     void Uloit1Click();
+    // "Zpět" and "Znovu" in "Nástroje".
+    void Zpt1Click();
+    void Znovu1Click();
+    // After "Zpět" or "Znovu": a body dialog open on a body closes.
+    void closeBodyEditor();
     // The exit confirmation: pauses without the status texts, resumes as it was.
     void exitConfirmation();
     void loadPreset(Preset preset);
@@ -153,6 +160,8 @@ class TForm1 : public QMainWindow,
 
     // RunStateListener: the 1 ms clock runs exactly while the simulation does.
     void runningChanged(bool running) override;
+    // EditHistory::Listener: "Zpět" and "Znovu" are enabled as the history allows.
+    void historyChanged() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -129,7 +130,11 @@ void TForm1::createMenuBar() {
           {"Uloit2", "Uložit", &TForm1::Uloit2Click},
           {nullptr, nullptr, nullptr},
           {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
-        {"Nástroje", {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click}}},
+        {"Nástroje",
+         {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click},
+          {nullptr, nullptr, nullptr},
+          {"Zpt1", "Zpět", &TForm1::Zpt1Click},
+          {"Znovu1", "Znovu", &TForm1::Znovu1Click}}},
         {"Zobrazit",
          {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
           {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
@@ -150,6 +155,10 @@ void TForm1::createMenuBar() {
             connect(a, &QAction::triggered, this, item.handler);
         }
     }
+    menuAction("Zpt1")->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    menuAction("Znovu1")->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    historyChanged();
 }
 
 QAction* TForm1::menuAction(const char* name) const {

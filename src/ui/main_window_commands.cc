@@ -2,11 +2,13 @@
 // opens the windows that go with it.
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <QPushButton>
 
+#include "commands/history.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "commands/presets_logic.h"
@@ -85,11 +87,11 @@ void TForm1::loadPreset(Preset preset) {
 }
 
 void TForm1::SpeedButton3Click() {
-    ClearBodies(model_);
+    ClearSystem(model_);
 }
 
 void TForm1::Smazatve1Click() {
-    ClearBodies(model_);
+    ClearSystem(model_);
 }
 
 void TForm1::Reset1Click() {
@@ -132,8 +134,38 @@ void TForm1::Oprogramu1Click() {
 
 void TForm1::NovProjekt1Click() {
     AskToSaveChanges(model_, fileDialogs_);
-    ClearBodies(model_);
-    ResetView(model_, fields_);
+    NewProject(model_, fields_);
+}
+
+void TForm1::Zpt1Click() {
+    if (Undo(model_, fields_)) {
+        closeBodyEditor();
+    }
+}
+
+void TForm1::Znovu1Click() {
+    if (Redo(model_, fields_)) {
+        closeBodyEditor();
+    }
+}
+
+// The slot an edit dialog holds may now be free or hold another body, which its "Použít"
+// would replace; it closes as its own "Zpět" would. An add dialog stays: it adds to whatever
+// system stands.
+void TForm1::closeBodyEditor() {
+    if (bodyDialog_ != nullptr && bodyDialog_->isVisible() && bodyDialog_->DialogMode == 2) {
+        bodyDialog_->Button2Click();
+    }
+}
+
+// The items are live exactly while there is something to take back or bring back.
+void TForm1::historyChanged() {
+    if (QAction* undo = menuAction("Zpt1")) {
+        undo->setEnabled(model_.history.canUndo());
+    }
+    if (QAction* redo = menuAction("Znovu1")) {
+        redo->setEnabled(model_.history.canRedo());
+    }
 }
 
 void TForm1::HotovSystmy1Click() {
@@ -246,7 +278,7 @@ void TForm1::Start1Click() {
 }
 
 void TForm1::Button3Click() {
-    ClearBodies(model_);
+    ClearSystem(model_);
 }
 
 void TForm1::saveSystem() {

@@ -438,6 +438,29 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
         bar << a->text();
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
+    // Each menu's items in order. "Nástroje" ends with the undo items after a separator; they
+    // are the only items with keys, so none of theirs can take a described item's.
+    const QStringList menus[] = {
+        {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
+         QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít...")},
+        {QStringLiteral("Nastavení"), "-", QStringLiteral("Zpět"), "Znovu"},
+        {"ToolBar", "StatusBar", QStringLiteral("Šipky")},
+        {"Pomoc", "O programu"}};
+    const QStringList withKeys{"Zpt1", "Znovu1"};
+    for (int i = 0; i < 4; ++i) {
+        QMenu* menu = w().menuBar()->actions().value(i)->menu();
+        ASSERT_NE(menu, nullptr) << i;
+        QStringList items;
+        for (QAction* a : menu->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_EQ(a->shortcuts().isEmpty(), !withKeys.contains(a->objectName()))
+                << a->text().toStdString();
+        }
+        EXPECT_EQ(items, menus[i]) << bar.value(i).toStdString();
+    }
+    for (QAction* a : w().popupMenu1()->actions()) {
+        EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
+    }
     THelp* help = window<THelp>("THelp");
     w().SpeedButton4Click();
     EXPECT_TRUE(help->isVisible());

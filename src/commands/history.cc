@@ -1,0 +1,189 @@
+#include "commands/history.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "commands/model.h"
+#include "commands/parameter_fields.h"
+#include "commands/run_control.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+EditHistory::EditHistory(const EditHistory& o)
+    : ring_(o.ring_), first_(o.first_), undoCount_(o.undoCount_), redo_(o.redo_) {}
+
+EditHistory& EditHistory::operator=(const EditHistory& o) {
+    ring_ = o.ring_;
+    first_ = o.first_;
+    undoCount_ = o.undoCount_;
+    redo_ = o.redo_;
+    return *this;
+}
+
+void EditHistory::pushRing(EditSnapshot&& state) {
+    if (undoCount_ == kCapacity) {
+        // Full: the newest takes the oldest one's slot.
+        ring_[first_] = std::move(state);
+        first_ = (first_ + 1) % kCapacity;
+        return;
+    }
+    const std::size_t at = (first_ + undoCount_) % kCapacity;
+    // Until the ring has wrapped once, the slots are filled in order from 0.
+    if (at < ring_.size()) {
+        ring_[at] = std::move(state);
+    } else {
+        ring_.push_back(std::move(state));
+    }
+    ++undoCount_;
+}
+
+void EditHistory::pushEdit(EditSnapshot&& before) {
+    pushRing(std::move(before));
+    redo_.clear();
+}
+
+EditSnapshot EditHistory::popUndo() {
+    --undoCount_;
+    return std::move(ring_[(first_ + undoCount_) % kCapacity]);
+}
+
+void EditHistory::pushUndo(EditSnapshot&& state) {
+    pushRing(std::move(state));
+}
+
+EditSnapshot EditHistory::popRedo() {
+    EditSnapshot s = std::move(redo_.back());
+    redo_.pop_back();
+    return s;
+}
+
+void EditHistory::pushRedo(EditSnapshot&& state) {
+    redo_.push_back(std::move(state));
+}
+
+void EditHistory::clear() {
+    ring_.clear();
+    first_ = 0;
+    undoCount_ = 0;
+    redo_.clear();
+}
+
+void EditHistory::tell() {
+    if (listener_ != nullptr) {
+        listener_->historyChanged();
+    }
+}
+
+EditSnapshot takeSnapshot(const Model& model, const ParameterFields* viewFields) {
+    EditSnapshot s;
+    s.bodies = model.bodies;
+    if (viewFields != nullptr) {
+        s.withView = true;
+        s.Zoom = model.view.Zoom;
+        s.OffsetX = model.view.OffsetX;
+        s.OffsetY = model.view.OffsetY;
+        s.zoomText = std::string(viewFields->text(ParameterFields::Z));
+    }
+    return s;
+}
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameBody(const Body& a, const Body& b) {
+    return sameBits(a.X, b.X) && sameBits(a.Y, b.Y) && sameBits(a.VX, b.VX) &&
+           sameBits(a.VY, b.VY) && sameBits(a.PrevVX, b.PrevVX) && sameBits(a.PrevVY, b.PrevVY) &&
+           sameBits(a.Mass, b.Mass) && sameBits(a.DVX, b.DVX) && sameBits(a.DVY, b.DVY) &&
+           sameBits(a.Size, b.Size) && a.Shape.visible == b.Shape.visible &&
+           a.Shape.color == b.Shape.color;
+}
+
+// The table is replaced as a whole; its listeners hear it as cleared and refilled, so the
+// discs are placed for the view in effect and the surface is redrawn.
+void restore(Model& model, ParameterFields& fields, const EditSnapshot& s) {
+    model.bodies = s.bodies;  // the table keeps its own listeners
+    model.bodies.SelectedBody = 0;
+    if (s.withView) {
+        fields.setText(ParameterFields::Z, s.zoomText);
+        // The text's trip may round; the view comes back with its own bits.
+        model.view.Zoom = s.Zoom;
+        model.view.OffsetX = s.OffsetX;
+        model.view.OffsetY = s.OffsetY;
+    }
+    model.bodies.tell(BodyNews::Cleared);
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        if (model.bodies.at(n).Active) {
+            model.bodies.tell(BodyNews::Added, n);
+        }
+    }
+    ClearCanvas(model);
+    DrawVelocityVectors(model);
+    DrawAccelerationVectors(model);
+    RefreshBodies(model);
+}
+
+void stopIfRunning(Model& model) {
+    if (model.run.Running()) {
+        ToggleRun(model);
+    }
+}
+
+}  // namespace
+
+bool sameSystem(const EditSnapshot& s, const Model& model) {
+    const BodyTable& now = model.bodies;
+    if (s.bodies.BodyCount != now.BodyCount || s.bodies.FollowIndex != now.FollowIndex) {
+        return false;
+    }
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& a = s.bodies.at(n);
+        const Body& b = now.at(n);
+        if (a.Active != b.Active || (a.Active && !sameBody(a, b))) {
+            return false;
+        }
+    }
+    return !s.withView ||
+           (sameBits(s.Zoom, model.view.Zoom) && sameBits(s.OffsetX, model.view.OffsetX) &&
+            sameBits(s.OffsetY, model.view.OffsetY));
+}
+
+void recordEdit(Model& model, EditSnapshot&& before) {
+    if (sameSystem(before, model)) {
+        return;
+    }
+    model.history.pushEdit(std::move(before));
+    model.history.tell();
+}
+
+bool Undo(Model& model, ParameterFields& fields) {
+    EditHistory& h = model.history;
+    if (!h.canUndo()) {
+        return false;
+    }
+    stopIfRunning(model);
+    EditSnapshot target = h.popUndo();
+    h.pushRedo(takeSnapshot(model, target.withView ? &fields : nullptr));
+    restore(model, fields, target);
+    h.tell();
+    return true;
+}
+
+bool Redo(Model& model, ParameterFields& fields) {
+    EditHistory& h = model.history;
+    if (!h.canRedo()) {
+        return false;
+    }
+    stopIfRunning(model);
+    EditSnapshot target = h.popRedo();
+    h.pushUndo(takeSnapshot(model, target.withView ? &fields : nullptr));
+    restore(model, fields, target);
+    h.tell();
+    return true;
+}
+
+}  // namespace sidereon

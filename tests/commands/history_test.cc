@@ -1,0 +1,529 @@
+#include "commands/history.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/body_dialog_logic.h"
+#include "commands/model.h"
+#include "commands/mouse.h"
+#include "commands/parameter_fields.h"
+#include "commands/presets_logic.h"
+#include "commands/run_control.h"
+#include "commands/system_commands.h"
+#include "core/number_text.h"
+#include "files/records.h"
+#include "support/fake_dialogs.h"
+#include "support/systems.h"
+#include "support/temp_folder.h"
+
+namespace sidereon {
+namespace {
+
+// Every field of every slot, the free ones and the discs' pixel places included, bit for bit.
+void expectSameTable(const BodyTable& want, const BodyTable& got, const std::string& what) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    EXPECT_EQ(want.BodyCount, got.BodyCount) << what;
+    EXPECT_EQ(want.FollowIndex, got.FollowIndex) << what;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& a = want.at(n);
+        const Body& b = got.at(n);
+        const std::string at = what + ", slot " + std::to_string(n);
+        EXPECT_EQ(bits(a.X), bits(b.X)) << at;
+        EXPECT_EQ(bits(a.Y), bits(b.Y)) << at;
+        EXPECT_EQ(bits(a.VX), bits(b.VX)) << at;
+        EXPECT_EQ(bits(a.VY), bits(b.VY)) << at;
+        EXPECT_EQ(bits(a.PrevVX), bits(b.PrevVX)) << at;
+        EXPECT_EQ(bits(a.PrevVY), bits(b.PrevVY)) << at;
+        EXPECT_EQ(bits(a.Mass), bits(b.Mass)) << at;
+        EXPECT_EQ(bits(a.DVX), bits(b.DVX)) << at;
+        EXPECT_EQ(bits(a.DVY), bits(b.DVY)) << at;
+        EXPECT_EQ(bits(a.Size), bits(b.Size)) << at;
+        EXPECT_EQ(a.Active, b.Active) << at;
+        EXPECT_EQ(a.Shape.visible, b.Shape.visible) << at;
+        EXPECT_EQ(a.Shape.color, b.Shape.color) << at;
+        EXPECT_EQ(a.Shape.left, b.Shape.left) << at;
+        EXPECT_EQ(a.Shape.top, b.Shape.top) << at;
+        EXPECT_EQ(a.Shape.width, b.Shape.width) << at;
+        EXPECT_EQ(a.Shape.height, b.Shape.height) << at;
+    }
+}
+
+void expectSameView(const ViewState& want, const ViewState& got, const std::string& what) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    EXPECT_EQ(bits(want.Zoom), bits(got.Zoom)) << what;
+    EXPECT_EQ(bits(want.OffsetX), bits(got.OffsetX)) << what;
+    EXPECT_EQ(bits(want.OffsetY), bits(got.OffsetY)) << what;
+}
+
+// The body dialog as the mouse handlers see it; its apply is the real one over what it holds.
+class ApplyingBodyDialog : public BodyDialog {
+  public:
+    explicit ApplyingBodyDialog(Model& m) : model(m) {}
+    void setField(int index, std::string_view text) override {
+        fields[static_cast<std::size_t>(index)] = std::string(text);
+    }
+    void setPanelColor(Color c) override { colour = c; }
+    void setDialogMode(int m) override { mode = m; }
+    void setEditedBody(int s) override { edited = s; }
+    void showModeless() override {}
+    void showModal() override {}
+    void Button1Click() override {
+        ApplyBodyDialog(model, BodyDialogInput{fields[1], fields[2], fields[3], fields[4],
+                                               fields[5], colour, mode, edited, false});
+    }
+
+    Model& model;
+    std::string fields[6] = {"", "0", "0", "0", "0", "1"};
+    Color colour{};
+    int mode = 1, edited = 0;
+};
+
+// One file the open dialog hands over, or a cancel.
+class OneFileDialogs : public FileDialogs {
+  public:
+    std::optional<std::string> SaveDialog1Execute() override { return std::nullopt; }
+    std::optional<std::string> OpenDialog1Execute() override { return open; }
+    std::optional<std::string> open;
+};
+
+class CountingListener : public EditHistory::Listener, public BodyTableListener {
+  public:
+    void historyChanged() override { ++history; }
+    void bodiesChanged(BodyNews n, int slot) override { news.emplace_back(n, slot); }
+    int history = 0;
+    std::vector<std::pair<BodyNews, int>> news;
+};
+
+class HistoryTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        model.dialogs = &dialogs;
+        testing::useDefaultSettings(model);
+        model.view.Width = 800;
+        model.view.Height = 600;
+        // A system with a history of its own: a free slot between bodies, a followed body,
+        // a view away from the centre.
+        testing::addRandomSystem(model, 5, 7);
+        RemoveBody(model, 2);
+        model.bodies.FollowIndex = 4;
+        fields.setText(ParameterFields::Z, "0.75");
+        // A zoom one bit off its text's value: the view comes back with its own bits.
+        model.view.Zoom = std::nextafter(0.75, 1.0);
+        model.view.OffsetX = 120.5;
+        model.view.OffsetY = -40.25;
+        PlaceDiscs(model);
+    }
+    // A system file of three bodies in the folder.
+    std::string threeBodyFile() {
+        std::string bytes;
+        for (int i = 0; i < 3; ++i) {
+            SystemRecord r;
+            r.X = 300.0 * i;
+            r.Y = -50.0 * i;
+            r.VX = i;
+            r.Mass = 2.0 + i;
+            r.color = Color::rgb(10, 20, static_cast<std::uint8_t>(30 * i));
+            auto b = encode(r);
+            bytes.append(b.begin(), b.end());
+        }
+        const auto path = folder / "three.pla";
+        testing::TempFolder::write(path, bytes);
+        return path.string();
+    }
+    BodyDialogInput input(const char* x, int mode = 1, int edited = 0, bool follow = false) {
+        return BodyDialogInput{x, "10", "1", "-2", "4", kRed, mode, edited, follow};
+    }
+
+    testing::TempFolder folder;
+    Model model;
+    testing::FakeDialogs dialogs;
+    ParameterFields fields{model};
+    OneFileDialogs files;
+};
+
+struct EditCase {
+    const char* name;
+    std::function<void(HistoryTest&, Model&, ParameterFields&)> edit;
+};
+
+const EditCase kEdits[] = {
+    {"DialogAdd",
+     [](HistoryTest& t, Model& m, ParameterFields&) { ApplyBodyDialog(m, t.input("-333.5")); }},
+    {"DialogChangeWithFollow",
+     [](HistoryTest& t, Model& m, ParameterFields&) {
+         ApplyBodyDialog(m, t.input("15", 2, 5, true));
+     }},
+    {"DialogDelete", [](HistoryTest&, Model& m, ParameterFields&) { DeleteBody(m, 4); }},
+    {"MiddleButtonDrag",
+     [](HistoryTest&, Model& m, ParameterFields& f) {
+         ApplyingBodyDialog dialog(m);
+         MouseHandlers mouse(m, f, dialog);
+         mouse.DiscMouseDown(3, kLeftButton);  // the edit dialog's fields, then mouse3
+         mouse.FormMouseMove(700, 100, kMiddleButton);
+         mouse.FormMouseUp(700, 100, kMiddleButton);
+     }},
+    {"ClearBodies", [](HistoryTest&, Model& m, ParameterFields&) { ClearSystem(m); }},
+    {"ReverseVelocities", [](HistoryTest&, Model& m, ParameterFields&) { ReverseVelocities(m); }},
+    {"ReverseVelocitiesWhileRunning",
+     [](HistoryTest&, Model& m, ParameterFields&) {
+         ToggleRun(m);
+         ReverseVelocities(m);
+         ToggleRun(m);
+     }},
+    {"Preset",
+     [](HistoryTest&, Model& m, ParameterFields& f) { LoadPreset(m, f, Preset::Lagrange); }},
+    {"NewProject", [](HistoryTest&, Model& m, ParameterFields& f) { NewProject(m, f); }},
+    {"Load",
+     [](HistoryTest& t, Model& m, ParameterFields&) {
+         t.files.open = t.threeBodyFile();
+         LoadSystem(m, t.files);
+     }},
+    {"LoadNamedFile",
+     [](HistoryTest& t, Model& m, ParameterFields&) { LoadSystemFile(m, t.threeBodyFile()); }},
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryEdit : public HistoryTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EveryEdit, IsUndoneAndRedoneBitForBit) {
+    const EditCase& c = GetParam();
+    const Model before = model;
+    const std::string zoomBefore(fields.text(ParameterFields::Z));
+    c.edit(*this, model, fields);
+    ASSERT_EQ(model.history.undoCount(), 1u);
+    ASSERT_FALSE(sameSystem(takeSnapshot(before, &fields), model));
+    const Model after = model;
+    const std::string zoomAfter(fields.text(ParameterFields::Z));
+
+    ASSERT_TRUE(Undo(model, fields));
+    expectSameTable(before.bodies, model.bodies, "undone");
+    expectSameView(before.view, model.view, "undone");
+    EXPECT_EQ(fields.text(ParameterFields::Z), zoomBefore);
+    EXPECT_EQ(model.bodies.SelectedBody, 0);
+    EXPECT_FALSE(model.history.canUndo());
+    EXPECT_TRUE(model.history.canRedo());
+
+    ASSERT_TRUE(Redo(model, fields));
+    expectSameTable(after.bodies, model.bodies, "redone");
+    expectSameView(after.view, model.view, "redone");
+    EXPECT_EQ(fields.text(ParameterFields::Z), zoomAfter);
+    EXPECT_TRUE(model.history.canUndo());
+    EXPECT_FALSE(model.history.canRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(History, EveryEdit, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<EditCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(HistoryTest, EditsThatChangeNothingLeaveNoEntryAndKeepTheRedo) {
+    ApplyBodyDialog(model, input("1"));
+    ASSERT_TRUE(Undo(model, fields));
+    ASSERT_TRUE(model.history.canRedo());
+    const Model before = model;
+    const EditCase cases[] = {
+        {"refused dialog input",
+         [](HistoryTest& t, Model& m, ParameterFields&) { ApplyBodyDialog(m, t.input("x")); }},
+        {"mass 0 refused",
+         [](HistoryTest&, Model& m, ParameterFields&) {
+             ApplyBodyDialog(m, BodyDialogInput{"1", "1", "0", "0", "0", kRed, 1, 0, false});
+         }},
+        {"Použít without a change",
+         [](HistoryTest&, Model& m, ParameterFields&) {
+             // Slot 1 is the lowest free one after its own removal: the body comes back there.
+             const Body& b = m.bodies[1];
+             const std::string x = formatGeneral(b.X, 17, '.');
+             const std::string y = formatGeneral(b.Y, 17, '.');
+             const std::string vx = formatGeneral(b.VX, 17, '.');
+             const std::string vy = formatGeneral(b.VY, 17, '.');
+             const std::string mass = formatGeneral(b.Mass, 17, '.');
+             ApplyBodyDialog(m, BodyDialogInput{x, y, vx, vy, mass, b.Shape.color, 2, 1, false});
+         }},
+        {"delete of no slot", [](HistoryTest&, Model& m, ParameterFields&) { DeleteBody(m, 0); }},
+        {"cancelled load",
+         [](HistoryTest& t, Model& m, ParameterFields&) {
+             t.files.open.reset();
+             LoadSystem(m, t.files);
+         }},
+        {"load of a missing file",
+         [](HistoryTest& t, Model& m, ParameterFields&) {
+             t.files.open = (t.folder / "none.pla").string();
+             LoadSystem(m, t.files);
+         }},
+    };
+    for (const EditCase& c : cases) {
+        c.edit(*this, model, fields);
+        EXPECT_FALSE(model.history.canUndo()) << c.name;
+        EXPECT_TRUE(model.history.canRedo()) << c.name;
+        expectSameTable(before.bodies, model.bodies, c.name);
+    }
+
+    // On an empty table with the view at rest, clearing, a new project and a reversal (which
+    // only flips the signs of the free slots' zeros) change nothing either.
+    Model empty;
+    ParameterFields emptyFields{empty};
+    ClearSystem(empty);
+    NewProject(empty, emptyFields);
+    ReverseVelocities(empty);
+    EXPECT_FALSE(empty.history.canUndo());
+    // The same new project with the view moved is an edit: the view comes back with it.
+    empty.view.OffsetX = 5;
+    NewProject(empty, emptyFields);
+    ASSERT_TRUE(empty.history.canUndo());
+    ASSERT_TRUE(Undo(empty, emptyFields));
+    EXPECT_EQ(empty.view.OffsetX, 5);
+}
+
+TEST_F(HistoryTest, KeepsTheLastHundredEditsAndDropsTheOldest) {
+    // 101 edits of one body: after edit k its x is k.
+    std::vector<BodyTable> states{model.bodies};
+    for (int k = 1; k <= 101; ++k) {
+        ApplyBodyDialog(model, input(std::to_string(k).c_str(), 2, 1));
+        ASSERT_EQ(model.bodies[1].X, k);
+        states.push_back(model.bodies);
+    }
+    EXPECT_EQ(model.history.undoCount(), EditHistory::kCapacity);
+    for (int k = 100; k >= 1; --k) {
+        ASSERT_TRUE(Undo(model, fields)) << k;
+        expectSameTable(states[static_cast<std::size_t>(k)], model.bodies,
+                        "undone to " + std::to_string(k));
+    }
+    // The state before the first edit is gone; the one after it is the oldest kept.
+    EXPECT_FALSE(Undo(model, fields));
+    EXPECT_EQ(model.bodies[1].X, 1);
+    EXPECT_EQ(model.history.redoCount(), EditHistory::kCapacity);
+    for (int k = 2; k <= 101; ++k) {
+        ASSERT_TRUE(Redo(model, fields)) << k;
+        expectSameTable(states[static_cast<std::size_t>(k)], model.bodies,
+                        "redone to " + std::to_string(k));
+    }
+    EXPECT_FALSE(Redo(model, fields));
+
+    // The ring keeps working once wrapped: a full history after more undos and edits.
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(Undo(model, fields));
+    }
+    for (int k = 200; k < 260; ++k) {
+        ApplyBodyDialog(model, input(std::to_string(k).c_str(), 2, 1));
+    }
+    EXPECT_EQ(model.history.undoCount(), EditHistory::kCapacity);
+    EXPECT_EQ(model.history.redoCount(), 0u);
+    for (int k = 258; k >= 200; --k) {
+        ASSERT_TRUE(Undo(model, fields));
+        EXPECT_EQ(model.bodies[1].X, k);
+    }
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies[1].X, 71);  // 101 - 30, the state before the first of those edits
+    // Then the forty older ones that are left, oldest last, and no more.
+    for (int k = 70; k >= 31; --k) {
+        ASSERT_TRUE(Undo(model, fields));
+        EXPECT_EQ(model.bodies[1].X, k);
+    }
+    EXPECT_FALSE(Undo(model, fields));
+}
+
+TEST_F(HistoryTest, ANewEditAfterUndoClearsTheRedo) {
+    ApplyBodyDialog(model, input("1"));
+    ApplyBodyDialog(model, input("2"));
+    ASSERT_TRUE(Undo(model, fields));
+    ASSERT_TRUE(model.history.canRedo());
+    ApplyBodyDialog(model, input("3"));
+    EXPECT_FALSE(model.history.canRedo());
+    EXPECT_FALSE(Redo(model, fields));
+    EXPECT_EQ(model.history.undoCount(), 2u);
+}
+
+// A body selected for a middle-button drag is a gesture in progress, not part of the system:
+// after an undo nothing is selected, and the release that would have applied the dialog to
+// the slot, now free or another body's, applies nothing.
+TEST_F(HistoryTest, AnUndoEndsAGestureInProgress) {
+    ApplyBodyDialog(model, input("-500"));
+    ApplyingBodyDialog dialog(model);
+    MouseHandlers mouse(model, fields, dialog);
+    mouse.DiscMouseDown(3, kLeftButton);
+    mouse.FormMouseMove(700, 100, kMiddleButton);
+    ASSERT_EQ(model.bodies.SelectedBody, 3);
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies.SelectedBody, 0);
+    const BodyTable undone = model.bodies;
+    mouse.FormMouseUp(700, 100, kMiddleButton);
+    expectSameTable(undone, model.bodies, "after the release");
+    EXPECT_FALSE(model.history.canUndo());
+    EXPECT_TRUE(model.history.canRedo());
+}
+
+// Undo goes back to the state just before the last edit, dropping the motion since; redo goes
+// back to the state just before that undo, motion included.
+TEST_F(HistoryTest, UndoAfterARunRestoresTheStateBeforeTheEdit) {
+    model.bodies.FollowIndex = 0;  // the view stays where it is while the system moves
+    const Model beforeEdit = model;
+    ApplyBodyDialog(model, input("-300"));
+    ToggleRun(model);
+    for (int i = 0; i < 200; ++i) {
+        Timer1Timer(model);
+    }
+    ASSERT_TRUE(model.run.Running());
+    const Model atUndo = model;
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_FALSE(model.run.Running());  // stopped first
+    expectSameTable(beforeEdit.bodies, model.bodies, "undone after a run");
+    ASSERT_TRUE(Redo(model, fields));
+    expectSameTable(atUndo.bodies, model.bodies, "redone");
+    // The run was no edit: nothing else to undo.
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_FALSE(model.history.canUndo());
+}
+
+// The run merged or annihilated the body an edit added: "Zpět" brings back the system as it
+// was before the edit, the partner the run took away included; "Znovu" the one the run left.
+TEST(HistoryAfterCollisions, UndoBringsBackWhatTheRunTookAway) {
+    struct Case {
+        const char* name;
+        bool merge;
+        int countAfterRun;
+    };
+    for (const Case& c : {Case{"merge", true, 1}, Case{"annihilation", false, 0}}) {
+        Model m;
+        ParameterFields f{m};
+        testing::useDefaultSettings(m);
+        m.view.Width = 800;
+        m.view.Height = 600;
+        m.settings.MergeOnCollision = c.merge;
+        m.settings.AnnihilateOnCollision = !c.merge;
+        AddBody(m, kBlue, 200, 0, -20, 0, 100);
+        PlaceDiscs(m);
+        const BodyTable beforeEdit = m.bodies;
+        ASSERT_TRUE(
+            ApplyBodyDialog(m, BodyDialogInput{"-200", "0", "20", "0", "100", kRed, 1, 0, false}));
+        ASSERT_EQ(m.bodies.BodyCount, 2) << c.name;
+        ToggleRun(m);
+        for (int i = 0; i < 200000 && m.bodies.BodyCount == 2; ++i) {
+            Timer1Timer(m);
+        }
+        ASSERT_EQ(m.bodies.BodyCount, c.countAfterRun) << c.name;
+        const BodyTable afterRun = m.bodies;
+
+        ASSERT_TRUE(Undo(m, f)) << c.name;
+        expectSameTable(beforeEdit, m.bodies, std::string(c.name) + ", undone");
+        ASSERT_TRUE(Redo(m, f)) << c.name;
+        expectSameTable(afterRun, m.bodies, std::string(c.name) + ", redone");
+    }
+}
+
+// The followed body goes with the edit that made it followed: after "Zpět" the slot is free
+// and the view stays where it is while the system runs; after "Znovu" it follows again.
+TEST_F(HistoryTest, TheFollowGoesWithTheEditThatSetIt) {
+    model.bodies.FollowIndex = 0;
+    ApplyBodyDialog(model, input("15", 2, 5, true));
+    const int followed = model.bodies.FollowIndex;
+    ASSERT_EQ(followed, 2);  // body 5 again, in the lowest free slot
+    auto run = [&](int ticks) {
+        if (!model.run.Running()) {
+            ToggleRun(model);
+        }
+        for (int i = 0; i < ticks; ++i) {
+            Timer1Timer(model);
+        }
+    };
+    run(50);
+    ASSERT_EQ(model.view.OffsetX, -model.bodies[followed].X);
+
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    EXPECT_FALSE(model.bodies[followed].Active);
+    const ViewState still = model.view;
+    run(50);
+    expectSameView(still, model.view, "a run after the undo");
+
+    ASSERT_TRUE(Redo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, followed);
+    run(50);
+    EXPECT_EQ(model.view.OffsetX, -model.bodies[followed].X);
+    EXPECT_EQ(model.view.OffsetY, -model.bodies[followed].Y);
+}
+
+// Restoring replaces the table and tells its listeners; it resolves no collisions, since the
+// state it brings back was a settled one.
+TEST_F(HistoryTest, RestoringTellsTheListenersAndRunsNoCollisionPass) {
+    Model m;
+    ParameterFields f{m};
+    m.settings.MergeOnCollision = false;
+    m.settings.AnnihilateOnCollision = false;
+    AddBody(m, kRed, 0, 0, 0, 0, 100);
+    AddBody(m, kBlue, 1, 0, 0, 0, 100);  // in contact, left as they are
+    ClearSystem(m);
+    m.settings.MergeOnCollision = true;
+    CountingListener listener;
+    m.bodies.addListener(&listener);
+    m.history.setListener(&listener);
+    ASSERT_TRUE(Undo(m, f));
+    EXPECT_EQ(m.bodies.BodyCount, 2);
+    EXPECT_TRUE(m.bodies[1].Active && m.bodies[2].Active);
+    const std::vector<std::pair<BodyNews, int>> told{
+        {BodyNews::Cleared, 0}, {BodyNews::Added, 1}, {BodyNews::Added, 2}, {BodyNews::Refresh, 0}};
+    EXPECT_EQ(listener.news, told);
+    EXPECT_EQ(listener.history, 1);
+    // The discs are placed for the view in effect.
+    EXPECT_TRUE(m.bodies[1].Shape.visible);
+    EXPECT_EQ(m.bodies[1].Shape.width, 100);
+    m.bodies.removeListener(&listener);
+}
+
+TEST_F(HistoryTest, TheHistoryListenerHearsEveryChange) {
+    CountingListener listener;
+    model.history.setListener(&listener);
+    ApplyBodyDialog(model, input("1"));
+    EXPECT_EQ(listener.history, 1);
+    ApplyBodyDialog(model, input("bad"));
+    EXPECT_EQ(listener.history, 1);  // nothing changed
+    Undo(model, fields);
+    Redo(model, fields);
+    EXPECT_EQ(listener.history, 3);
+    Redo(model, fields);  // nothing to redo
+    EXPECT_EQ(listener.history, 3);
+    model.history.setListener(nullptr);
+}
+
+// An edit taken back leaves no trace in the run that follows: the same steps, the same bits
+// and the same saved bytes as a run that never had the edit.
+TEST_F(HistoryTest, AnUndoneEditLeavesTheRunBitForBitAsWithoutIt) {
+    Model plain = model;
+    ApplyBodyDialog(model, input("50"));
+    LoadPreset(model, fields, Preset::FourOrbiting);
+    ASSERT_TRUE(Undo(model, fields));
+    ASSERT_TRUE(Undo(model, fields));
+    for (int i = 0; i < 500; ++i) {
+        AdvanceOneStep(plain);
+        AdvanceOneStep(model);
+    }
+    expectSameTable(plain.bodies, model.bodies, "after the run");
+    EXPECT_EQ(encodeSystem(plain), encodeSystem(model));
+}
+
+TEST(HistoryCopy, ACopiedModelCarriesItsHistoryButNotTheListener) {
+    Model m;
+    ParameterFields f{m};
+    CountingListener listener;
+    m.history.setListener(&listener);
+    AddBody(m, kRed, 0, 0, 0, 0, 1);
+    ClearSystem(m);
+    Model copy = m;
+    ParameterFields copyFields{copy};
+    ASSERT_TRUE(Undo(copy, copyFields));
+    EXPECT_EQ(copy.bodies.BodyCount, 1);
+    EXPECT_EQ(m.bodies.BodyCount, 0);
+    EXPECT_EQ(listener.history, 1);  // the edit on m only
+}
+
+}  // namespace
+}  // namespace sidereon
