@@ -6,6 +6,7 @@
 #include "files/settings_file.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
+#include "ui/energy_window.h"
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
@@ -58,11 +59,13 @@ SidereonApplication::SidereonApplication(int splashTickMs) {
             endProgram_(code);
         }
     };
-    form1_->setCommandWindows({editor, form3, form4, help, about, options});
+    energy_ = std::make_unique<EnergyWindow>(model_, nullptr);
+    form1_->setCommandWindows({editor, form3, form4, help, about, options, energy_.get()});
 }
 
 SidereonApplication::~SidereonApplication() {
     model_.dialogs = nullptr;
+    energy_.reset();
     for (auto& w : others_) {
         w.reset();
     }
@@ -75,6 +78,9 @@ QWidget* SidereonApplication::window(const char* className) const {
         if (w && w->objectName() == QLatin1String(className)) {
             return w.get();
         }
+    }
+    if (energy_ && energy_->objectName() == QLatin1String(className)) {
+        return energy_.get();
     }
     if (form2_ && form2_->objectName() == QLatin1String(className)) {
         return form2_.get();

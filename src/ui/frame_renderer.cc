@@ -8,8 +8,36 @@
 
 #include "commands/model.h"
 #include "ui/color_resolve.h"
+#include "view/trails.h"
+#include "view/view_transform.h"
 
 namespace sidereon {
+
+namespace {
+
+void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palette) {
+    frame.view = model.view;
+    std::size_t total = 0;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        total += static_cast<std::size_t>(model.trails.length(n));
+    }
+    frame.trailPoints.resize(total);
+    WorldPoint* out = frame.trailPoints.data();
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& body = model.bodies.at(n);
+        const int length = model.trails.length(n);
+        if (!body.Active || length < 2) {
+            continue;
+        }
+        const std::size_t first = static_cast<std::size_t>(out - frame.trailPoints.data());
+        model.trails.forEachRun(
+            n, [&](const WorldPoint* run, int count) { out = std::copy(run, run + count, out); });
+        frame.trails.push_back(
+            {toQColor(body.Shape.color, palette).rgb(), first, static_cast<std::size_t>(length)});
+    }
+}
+
+}  // namespace
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font) {
@@ -43,6 +71,9 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
             frame->discs.push_back(
                 {d.left, d.top, d.width, d.height, toQColor(d.color, palette).rgb()});
         }
+    }
+    if (model.trails.enabled()) {
+        takeTrails(*frame, model, palette);
     }
     return frame;
 }
@@ -98,11 +129,44 @@ void paintDiscs(QPainter& painter, const FrameSnapshot& frame) {
     painter.restore();
 }
 
+// A point far off the surface is held at a distance the rasteriser still handles; a segment
+// between two such points lies off the surface either way.
+QPointF screenPoint(const ViewState& view, const WorldPoint& w) {
+    static constexpr double kFar = 1e7;
+    const WorldPoint p = WorldToScreenExact(view, w.x, w.y);
+    auto hold = [](double v) { return v != v ? kFar : std::clamp(v, -kFar, kFar); };
+    return QPointF(hold(p.x), hold(p.y));
+}
+
+// Each trail fades with age: drawn in bands of points, the newest band in the body's own
+// colour and every older one more transparent.
+void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
+    constexpr int kBand = 125;
+    constexpr int kBands = Trails::kLength / kBand;
+    std::vector<QPointF> points;
+    for (const FrameSnapshot::Trail& t : frame.trails) {
+        points.resize(t.count);
+        for (std::size_t i = 0; i < t.count; ++i) {
+            points[i] = screenPoint(frame.view, frame.trailPoints[t.first + i]);
+        }
+        const int n = static_cast<int>(t.count);
+        QColor color = QColor::fromRgb(t.color);
+        int band = 0;
+        for (int end = n; end > 1; end -= kBand, ++band) {
+            const int begin = std::max(0, end - kBand - 1);  // shares a point with the next band
+            color.setAlpha(255 - 230 * std::min(band, kBands - 1) / (kBands - 1));
+            painter.setPen(QPen(color, 0));
+            painter.drawPolyline(points.data() + begin, end - begin);
+        }
+    }
+}
+
 }  // namespace
 
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
     const QRect area(QPoint(0, 0), frame.size);
     painter.fillRect(area, QColor::fromRgb(frame.background));
+    paintTrails(painter, frame);
     painter.setFont(frame.font);
     const std::size_t split = std::min(frame.discsAt, frame.ops.size());
     paintOps(painter, frame, 0, split);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/view_state.h"
+
 class QPainter;
 class QPalette;
 class QThread;
@@ -30,6 +32,11 @@ struct FrameSnapshot {
         int left, top, width, height;
         QRgb color;
     };
+    // One body's trail: `count` world points from `first` in trailPoints, oldest first.
+    struct Trail {
+        QRgb color;
+        std::size_t first, count;
+    };
 
     QSize size;
     QRgb background = 0;
@@ -37,12 +44,15 @@ struct FrameSnapshot {
     std::vector<Op> ops;
     std::size_t discsAt = 0;  // the discs are painted after this many operations
     std::vector<DiscShape> discs;
+    ViewState view;  // maps the trails' world points
+    std::vector<WorldPoint> trailPoints;
+    std::vector<Trail> trails;
 };
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font);
-// The background, then the operations in the order they were made with the discs among
-// them where they were last repainted (only what meets `size`).
+// The background, the trails, then the operations in the order they were made with the discs
+// among them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
 
 // Paints snapshots into images on a thread of its own, so that painting a full table with

@@ -115,6 +115,7 @@ void TForm1::createMenuBar() {
         const char* name;
         const char* caption;
         void (TForm1::*handler)();
+        bool checkable = false;
     };
     struct Menu {
         const char* caption;
@@ -129,11 +130,14 @@ void TForm1::createMenuBar() {
           {"Uloit2", "Uložit", &TForm1::Uloit2Click},
           {nullptr, nullptr, nullptr},
           {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
-        {"Nástroje", {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click}}},
+        {"Nástroje",
+         {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click},
+          {"Energieahybnost1", "Energie a hybnost", &TForm1::Energieahybnost1Click}}},
         {"Zobrazit",
          {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
           {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
-          {"ipky1", "Šipky", &TForm1::ipky1Click}}},
+          {"ipky1", "Šipky", &TForm1::ipky1Click},
+          {"Stopy1", "Stopy", &TForm1::Stopy1Click, true}}},
         {"Pomoc",
          {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
           {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
@@ -147,6 +151,7 @@ void TForm1::createMenuBar() {
             }
             QAction* a = menu->addAction(QString::fromUtf8(item.caption));
             a->setObjectName(QString::fromLatin1(item.name));
+            a->setCheckable(item.checkable);
             connect(a, &QAction::triggered, this, item.handler);
         }
     }

@@ -131,8 +131,9 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     Result r = run("--settings " + path("config.cng") + " --steps 5 --every 2 --trace " +
                    path("t.csv") + " " + path("s.pla"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(
-        r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
+    EXPECT_TRUE(
+        std::regex_match(r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ energy_drift=[-+0-9.e]+ "
+                                           "seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
         << r.out;
 
     std::istringstream csv(slurp(path("t.csv")));
