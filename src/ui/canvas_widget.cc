@@ -129,7 +129,7 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(takeSnapshot(model_, size(), palette(), font()), this,
+    renderer_.render(takeSnapshot(model_, size(), palette(), font(), &trailStorage_), this,
                      [this](QImage image) { frameRendered(std::move(image)); });
 }
 
@@ -155,7 +155,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     }
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
-    paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font()));
+    paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), &trailStorage_));
 }
 
 }  // namespace sidereon

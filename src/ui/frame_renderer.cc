@@ -15,23 +15,22 @@ namespace sidereon {
 
 namespace {
 
-void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palette) {
+void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palette,
+                TrailStorage* storage) {
     frame.view = model.view;
-    std::size_t total = 0;
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        total += static_cast<std::size_t>(model.trails.length(n));
-    }
-    frame.trailPoints.resize(total);
-    WorldPoint* out = frame.trailPoints.data();
+    frame.trailPoints =
+        storage != nullptr ? storage->take() : std::make_shared<std::vector<WorldPoint>>();
+    std::vector<WorldPoint>& points = *frame.trailPoints;
     for (int n = 1; n <= kMaxBodies; ++n) {
         const Body& body = model.bodies.at(n);
         const int length = model.trails.length(n);
         if (!body.Active || length < 2) {
             continue;
         }
-        const std::size_t first = static_cast<std::size_t>(out - frame.trailPoints.data());
-        model.trails.forEachRun(
-            n, [&](const WorldPoint* run, int count) { out = std::copy(run, run + count, out); });
+        const std::size_t first = points.size();
+        model.trails.forEachRun(n, [&](const WorldPoint* run, int count) {
+            points.insert(points.end(), run, run + count);
+        });
         frame.trails.push_back(
             {toQColor(body.Shape.color, palette).rgb(), first, static_cast<std::size_t>(length)});
     }
@@ -39,8 +38,22 @@ void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palett
 
 }  // namespace
 
+std::shared_ptr<std::vector<WorldPoint>> TrailStorage::take() {
+    for (auto& storage : pool_) {
+        if (!storage) {
+            storage = std::make_shared<std::vector<WorldPoint>>();
+        }
+        if (storage.use_count() == 1) {
+            storage->clear();
+            return storage;
+        }
+    }
+    return std::make_shared<std::vector<WorldPoint>>();
+}
+
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
-                                                  const QPalette& palette, const QFont& font) {
+                                                  const QPalette& palette, const QFont& font,
+                                                  TrailStorage* trailStorage) {
     auto frame = std::make_shared<FrameSnapshot>();
     frame->size = size;
     frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
@@ -73,7 +86,7 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
         }
     }
     if (model.trails.enabled()) {
-        takeTrails(*frame, model, palette);
+        takeTrails(*frame, model, palette, trailStorage);
     }
     return frame;
 }
@@ -147,7 +160,7 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
     for (const FrameSnapshot::Trail& t : frame.trails) {
         points.resize(t.count);
         for (std::size_t i = 0; i < t.count; ++i) {
-            points[i] = screenPoint(frame.view, frame.trailPoints[t.first + i]);
+            points[i] = screenPoint(frame.view, (*frame.trailPoints)[t.first + i]);
         }
         const int n = static_cast<int>(t.count);
         QColor color = QColor::fromRgb(t.color);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,25 @@ struct FrameSnapshot {
     std::size_t discsAt = 0;  // the discs are painted after this many operations
     std::vector<DiscShape> discs;
     ViewState view;  // maps the trails' world points
-    std::vector<WorldPoint> trailPoints;
+    // Shared with earlier frames' storage: a full set of trails is megabytes, and a fresh
+    // block every frame would cost the interface thread its page faults.
+    std::shared_ptr<std::vector<WorldPoint>> trailPoints;
     std::vector<Trail> trails;
 };
 
+// The trail points of earlier frames, handed out again once no frame in flight holds them.
+// Used on the interface thread only, where snapshots are taken.
+class TrailStorage {
+  public:
+    std::shared_ptr<std::vector<WorldPoint>> take();
+
+  private:
+    std::array<std::shared_ptr<std::vector<WorldPoint>>, 3> pool_;
+};
+
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
-                                                  const QPalette& palette, const QFont& font);
+                                                  const QPalette& palette, const QFont& font,
+                                                  TrailStorage* trailStorage = nullptr);
 // The background, the trails, then the operations in the order they were made with the discs
 // among them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
