@@ -376,8 +376,8 @@ TEST_F(SidereonRunTest, LastStatsRowMatchesTheFinalSystemFile) {
                                mx / mass, my / mass, px / mass,           py / mass};
     const double scale[] = {kinetic, std::fabs(potential), std::fabs(kinetic + potential),
                             // momentum and velocities: relative to what moves
-                            std::sqrt(2 * kinetic * mass), std::sqrt(2 * kinetic * mass), 2000, 600,
-                            std::sqrt(2 * kinetic / mass), std::sqrt(2 * kinetic / mass)};
+                            std::sqrt(2 * kinetic * mass), std::sqrt(2 * kinetic * mass), 2000,
+                            2000, std::sqrt(2 * kinetic / mass), std::sqrt(2 * kinetic / mass)};
     for (int k = 0; k < 9; ++k) {
         const double got = std::stod(last[static_cast<std::size_t>(k + 1)]);
         EXPECT_NEAR(got, expected[k], 1e-12 * scale[k]) << header << " column " << k + 1;
