@@ -438,6 +438,25 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
         bar << a->text();
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
+    // The extras close the menus they join; "Stopy" starts unchecked.
+    const struct {
+        int menu;
+        QStringList items;
+    } menus[] = {
+        {1, {QStringLiteral("Nastavení"), "Energie a hybnost"}},
+        {2, {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy"}},
+    };
+    for (const auto& c : menus) {
+        QStringList items;
+        for (QAction* a : w().menuBar()->actions()[c.menu]->menu()->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        EXPECT_EQ(items, c.items) << bar[c.menu].toStdString();
+    }
+    EXPECT_TRUE(w().menuAction("Stopy1")->isCheckable());
+    EXPECT_FALSE(w().menuAction("Stopy1")->isChecked());
+    EXPECT_FALSE(m().trails.enabled());
+    EXPECT_FALSE(window<QWidget>("EnergyWindow")->isVisible());
     THelp* help = window<THelp>("THelp");
     w().SpeedButton4Click();
     EXPECT_TRUE(help->isVisible());
