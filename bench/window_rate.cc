@@ -2,7 +2,8 @@
 // overlays on, against the same clock with an empty handler; and how many frames it paints.
 // The window is measured twice, without trails and with full trails ("Stopy"), and the second
 // against the first. Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. Optional
-// argument: seconds per measurement (default 3).
+// arguments: seconds per measurement (default 3), a factor on the bodies' speeds (default 1;
+// 10 draws trails a few hundred pixels long instead of a few dozen).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,7 +46,7 @@ struct WindowRates {
     double frames;
 };
 
-WindowRates windowRate(int ms, bool trails) {
+WindowRates windowRate(int ms, bool trails, double speed) {
     Model model;
     testing::FakeDialogs dialogs;
     model.dialogs = &dialogs;
@@ -56,7 +57,7 @@ WindowRates windowRate(int ms, bool trails) {
     // A 10 x 10 grid over the visible surface, every body with its labels on screen.
     for (int i = 0; i < 100; ++i) {
         AddBody(model, Color::rgb(static_cast<std::uint8_t>(i * 2), 80, 200), -300 + (i % 10) * 62,
-                -200 + (i / 10) * 44, (i % 7) - 3, (i % 5) - 2, 1);
+                -200 + (i / 10) * 44, speed * ((i % 7) - 3), speed * ((i % 5) - 2), 1);
     }
     model.trails.setEnabled(trails);
     // Long enough for every trail to be full; both modes start from the same system.
@@ -86,14 +87,15 @@ WindowRates windowRate(int ms, bool trails) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
+    const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
     // Alternate the two, so that a change in the machine's load hits both alike.
     double empty = 0, ticks = 0, frames = 0, trailTicks = 0, trailFrames = 0;
     for (int round = 0; round < 2; ++round) {
         empty += emptyRate(ms / 2);
-        WindowRates w = windowRate(ms / 2, false);
+        WindowRates w = windowRate(ms / 2, false, speed);
         ticks += w.ticks;
         frames += w.frames;
-        WindowRates t = windowRate(ms / 2, true);
+        WindowRates t = windowRate(ms / 2, true, speed);
         trailTicks += t.ticks;
         trailFrames += t.frames;
     }

@@ -40,10 +40,16 @@ QString pair(double x, double y, char separator) {
            QStringLiteral("  Y=") + general(y, EnergyWindow::kDigits, separator);
 }
 
+// How long ago the left edge of the plot is: "před 40 s", "před 3 min".
+QString spanText(double seconds) {
+    const int s = static_cast<int>(std::lround(seconds));
+    return s < 60 ? QStringLiteral("před %1 s").arg(s) : QStringLiteral("před %1 min").arg(s / 60);
+}
+
 }  // namespace
 
 EnergyPlot::EnergyPlot(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(320, 160);
+    setMinimumSize(320, 220);
 }
 
 void EnergyPlot::add(const Sample& sample) {
@@ -54,38 +60,50 @@ void EnergyPlot::add(const Sample& sample) {
     update();
 }
 
+// Two panels over one time axis: the total energy above, its relative change below. (Within
+// one run the second is the first rescaled; a new start measures from a new energy, and then
+// they part.)
 void EnergyPlot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const QFontMetrics fm(font());
     const int margin = 6;
-    const int axis = fm.horizontalAdvance(QStringLiteral("-8,88888E-88")) + margin;
-    const QRect area(axis, fm.height() + margin, width() - 2 * axis,
-                     height() - 2 * fm.height() - 3 * margin);
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(area.adjusted(0, 0, -1, -1));
-    // The legend above the plot, each name in its line's colour.
-    p.setPen(kTotalColor);
-    const QString total = QStringLiteral("Celková energie");
-    p.drawText(area.left(), fm.ascent() + 2, total);
-    p.setPen(kDriftColor);
-    const QString drift = QStringLiteral("Relativní změna");
-    p.drawText(area.right() - fm.horizontalAdvance(drift), fm.ascent() + 2, drift);
+    const int axis = fm.horizontalAdvance(QStringLiteral("-8,8888E-88")) + 2 * margin;
+    const int title = fm.height() + 2;
+    const int panelHeight = (height() - 3 * margin - fm.height() - 2 * title) / 2;
+    const QRect panels[2] = {
+        QRect(axis, margin + title, width() - axis - margin, panelHeight),
+        QRect(axis, 2 * margin + 2 * title + panelHeight, width() - axis - margin, panelHeight),
+    };
+    const QString titles[2] = {QStringLiteral("Celková energie"),
+                               QStringLiteral("Relativní změna energie od spuštění")};
+    const QColor colors[2] = {kTotalColor, kDriftColor};
+    for (int i = 0; i < 2; ++i) {
+        p.setPen(QColor(160, 160, 160));
+        p.drawRect(panels[i].adjusted(0, 0, -1, -1));
+        p.setPen(colors[i]);
+        p.drawText(panels[i].left(), panels[i].top() - 4, titles[i]);
+    }
+    const QRect& lowest = panels[1];
     p.setPen(Qt::black);
-    const int bottomText = area.bottom() + margin + fm.ascent();
-    p.drawText(area.left(), bottomText, QStringLiteral("před 5 min"));
+    const int bottomText = lowest.bottom() + margin + fm.ascent();
     const QString now = QStringLiteral("teď");
-    p.drawText(area.right() - fm.horizontalAdvance(now), bottomText, now);
-    if (samples_.size() < 2 || area.width() < 2 || area.height() < 2) {
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("Zatím málo údajů"));
+    p.drawText(lowest.right() - fm.horizontalAdvance(now), bottomText, now);
+    if (samples_.size() < 2 || lowest.width() < 2 || panelHeight < 2) {
+        for (const QRect& area : panels) {
+            p.drawText(area, Qt::AlignCenter, QStringLiteral("Zatím málo údajů"));
+        }
         return;
     }
+    // The width holds what has been gathered, up to the span: a young history fills it too.
     const double end = samples_.back().seconds;
-    auto xOf = [&](double s) {
-        return area.left() + (s - (end - kSpanSeconds)) / kSpanSeconds * (area.width() - 1);
-    };
-    // One line on its own scale, with its extremes written beside the plot.
-    auto line = [&](auto value, auto has, const QColor& color, bool leftSide) {
+    const double span = std::clamp(end - samples_.front().seconds, 1.0, kSpanSeconds);
+    p.drawText(lowest.left(), bottomText, spanText(span));
+    // One line in its panel on its own scale, its extremes written to the left.
+    auto line = [&](const QRect& area, auto value, auto has, const QColor& color) {
+        auto xOf = [&](double s) {
+            return area.left() + (s - (end - span)) / span * (area.width() - 1);
+        };
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
         for (const Sample& s : samples_) {
@@ -95,6 +113,8 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
             }
         }
         if (!(lo <= hi)) {
+            p.setPen(Qt::black);
+            p.drawText(area, Qt::AlignCenter, QStringLiteral("Zatím málo údajů"));
             return;
         }
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(std::fabs(hi) * 1e-9, 1e-300);
@@ -122,16 +142,16 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.drawPath(path);
         p.setRenderHint(QPainter::Antialiasing, false);
-        const QString top = fromUtf8(formatGeneral(hi, 5, separator_));
-        const QString bottom = fromUtf8(formatGeneral(lo, 5, separator_));
-        const int x = leftSide ? margin : area.right() + margin;
-        p.drawText(x, area.top() + fm.ascent(), top);
-        p.drawText(x, area.bottom(), bottom);
+        p.setPen(Qt::black);
+        p.drawText(margin, area.top() + fm.ascent(), fromUtf8(formatGeneral(hi, 5, separator_)));
+        p.drawText(margin, area.bottom(), fromUtf8(formatGeneral(lo, 5, separator_)));
     };
-    line([](const Sample& s) { return s.total; }, [](const Sample&) { return true; }, kTotalColor,
-         true);
-    line([](const Sample& s) { return s.drift; }, [](const Sample& s) { return s.hasDrift; },
-         kDriftColor, false);
+    line(
+        panels[0], [](const Sample& s) { return s.total; }, [](const Sample&) { return true; },
+        kTotalColor);
+    line(
+        panels[1], [](const Sample& s) { return s.drift; },
+        [](const Sample& s) { return s.hasDrift; }, kDriftColor);
 }
 
 EnergyWindow::EnergyWindow(Model& model, QWidget* parent)

@@ -14,8 +14,8 @@ namespace sidereon {
 
 struct Model;
 
-// The history of the total energy and its relative change, painted as two lines over the
-// last minutes, each on a scale of its own.
+// The history of the total energy and of its relative change over the last minutes, in two
+// panels over one time axis, each on a scale of its own.
 class EnergyPlot : public QWidget {
     Q_OBJECT
   public:
@@ -34,7 +34,7 @@ class EnergyPlot : public QWidget {
     const std::deque<Sample>& samples() const { return samples_; }
     void setDecimalSeparator(char separator) { separator_ = separator; }
 
-    QSize sizeHint() const override { return QSize(460, 220); }
+    QSize sizeHint() const override { return QSize(460, 300); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

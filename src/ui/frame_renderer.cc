@@ -164,8 +164,11 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
         }
         const int n = static_cast<int>(t.count);
         QColor color = QColor::fromRgb(t.color);
-        int band = 0;
-        for (int end = n; end > 1; end -= kBand, ++band) {
+        // Band 0 holds the newest points; the oldest band is painted first, so that where a
+        // trail crosses itself the newer part lies on top.
+        const int bands = (n - 1 + kBand - 1) / kBand;
+        for (int band = bands - 1; band >= 0; --band) {
+            const int end = n - band * kBand;
             const int begin = std::max(0, end - kBand - 1);  // shares a point with the next band
             color.setAlpha(255 - 230 * std::min(band, kBands - 1) / (kBands - 1));
             painter.setPen(QPen(color, 0));

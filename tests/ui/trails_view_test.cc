@@ -98,5 +98,33 @@ TEST_F(TrailsViewTest, LieWhereTheirWorldPointsFallUnderZoomPanAndFollow) {
     }
 }
 
+// A full trail is the body's own colour at its new end and fades into the surface towards
+// the old one.
+TEST_F(TrailsViewTest, FadeFromTheNewestPointToTheOldest) {
+    model.settings.ShowVelocityVectors = false;
+    model.settings.ShowAccelerationVectors = false;
+    window->menuAction("Stopy1")->trigger();
+    const int light = AddBody(model, kBlue, -100, 50, 30, 0, 0.001);  // 0.1 a step
+    for (int i = 0; i < Trails::kLength + 50; ++i) {
+        RunTick(model);
+    }
+    ASSERT_EQ(model.trails.length(light), Trails::kLength);
+    const QImage image = shot();
+    const double newest = model.trails.point(light, 20).x;
+    const double oldest = model.trails.point(light, Trails::kLength - 20).x;
+    EXPECT_TRUE(paintedNear(image, newest, 50, QColor(0, 0, 255)));
+    // Old: most of the way to the background, yet still drawn.
+    const QPoint p = pixelOf(oldest, 50);
+    int blue = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const QColor c = image.pixelColor(p.x(), p.y() + dy);
+        if (c.red() == c.green() && c.red() != 0xC0) {
+            blue = std::max(blue, c.blue() - c.red());
+        }
+    }
+    EXPECT_GT(blue, 0);
+    EXPECT_LT(blue, 0xFF / 4);
+}
+
 }  // namespace
 }  // namespace sidereon
