@@ -75,6 +75,9 @@ WindowRates windowRate(int ms, bool trails, double speed) {
     const int steps = model.step.StepCounter;
     const double elapsed = static_cast<double>(clock.elapsed());
     window.SpeedButton1Click();
+    if (trails && model.trails.length(1) != Trails::kLength) {
+        std::fprintf(stderr, "warning: the trails are not full\n");
+    }
     if (model.bodies.BodyCount != 100) {
         std::fprintf(stderr, "warning: %d bodies left\n", model.bodies.BodyCount);
     }
