@@ -1,7 +1,9 @@
 // How many of the 1 ms clock's ticks the running main window keeps, with 100 bodies and both
 // overlays on, against the same clock with an empty handler; and how many frames it paints.
-// Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. Optional argument: seconds per
-// measurement (default 3).
+// The window is measured twice, without trails and with full trails ("Stopy"), and the second
+// against the first. Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. Optional
+// arguments: seconds per measurement (default 3), a factor on the bodies' speeds (default 1;
+// 10 draws trails a few hundred pixels long instead of a few dozen).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 
 #include "commands/model.h"
+#include "commands/run_control.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 #include "ui/canvas_widget.h"
@@ -43,7 +46,7 @@ struct WindowRates {
     double frames;
 };
 
-WindowRates windowRate(int ms) {
+WindowRates windowRate(int ms, bool trails, double speed) {
     Model model;
     testing::FakeDialogs dialogs;
     model.dialogs = &dialogs;
@@ -54,7 +57,12 @@ WindowRates windowRate(int ms) {
     // A 10 x 10 grid over the visible surface, every body with its labels on screen.
     for (int i = 0; i < 100; ++i) {
         AddBody(model, Color::rgb(static_cast<std::uint8_t>(i * 2), 80, 200), -300 + (i % 10) * 62,
-                -200 + (i / 10) * 44, (i % 7) - 3, (i % 5) - 2, 1);
+                -200 + (i / 10) * 44, speed * ((i % 7) - 3), speed * ((i % 5) - 2), 1);
+    }
+    model.trails.setEnabled(trails);
+    // Long enough for every trail to be full; both modes start from the same system.
+    for (int i = 0; i < Trails::kLength; ++i) {
+        RunTick(model);
     }
     TForm1 window(model);
     window.show();
@@ -67,6 +75,9 @@ WindowRates windowRate(int ms) {
     const int steps = model.step.StepCounter;
     const double elapsed = static_cast<double>(clock.elapsed());
     window.SpeedButton1Click();
+    if (trails && model.trails.length(1) != Trails::kLength) {
+        std::fprintf(stderr, "warning: the trails are not full\n");
+    }
     if (model.bodies.BodyCount != 100) {
         std::fprintf(stderr, "warning: %d bodies left\n", model.bodies.BodyCount);
     }
@@ -79,20 +90,29 @@ WindowRates windowRate(int ms) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
+    const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
     // Alternate the two, so that a change in the machine's load hits both alike.
-    double empty = 0, ticks = 0, frames = 0;
+    double empty = 0, ticks = 0, frames = 0, trailTicks = 0, trailFrames = 0;
     for (int round = 0; round < 2; ++round) {
         empty += emptyRate(ms / 2);
-        WindowRates w = windowRate(ms / 2);
+        WindowRates w = windowRate(ms / 2, false, speed);
         ticks += w.ticks;
         frames += w.frames;
+        WindowRates t = windowRate(ms / 2, true, speed);
+        trailTicks += t.ticks;
+        trailFrames += t.frames;
     }
     empty /= 2;
     ticks /= 2;
     frames /= 2;
+    trailTicks /= 2;
+    trailFrames /= 2;
     std::printf("empty_handler_ticks_per_second=%.0f\n", empty);
     std::printf("window_ticks_per_second=%.0f\n", ticks);
     std::printf("ratio=%.3f\n", ticks / empty);
     std::printf("frames_per_second=%.1f\n", frames);
+    std::printf("trails_window_ticks_per_second=%.0f\n", trailTicks);
+    std::printf("trails_frames_per_second=%.1f\n", trailFrames);
+    std::printf("trails_ratio=%.3f\n", trailTicks / ticks);
     return 0;
 }

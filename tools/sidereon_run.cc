@@ -1,6 +1,7 @@
 // sidereon-run: advances a saved system without the window.
 //
-//   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--every K] SYSTEM
+//   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--stats FILE]
+//                [--every K] SYSTEM
 
 #include <charconv>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "core/collisions.h"
 #include "core/number_text.h"
 #include "core/simulation.h"
+#include "core/system_stats.h"
 #include "files/atomic_file.h"
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
@@ -32,7 +34,7 @@ constexpr int kUsageExit = 2;
 
 constexpr const char* kUsage =
     "usage: sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] "
-    "[--every K] SYSTEM";
+    "[--stats FILE] [--every K] SYSTEM";
 
 // Message boxes become lines on standard error, each distinct one once per run.
 class StderrDialogs : public UserDialogs {
@@ -54,6 +56,7 @@ struct Options {
     std::string settings;
     std::string out;
     std::string trace;
+    std::string stats;
     std::string system;
     long long steps = 1000;
     long long every = 1;
@@ -84,8 +87,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             (void)name;
             return std::string_view(argv[++i]);
         };
-        if (arg == "--settings" || arg == "--out" || arg == "--trace" || arg == "--steps" ||
-            arg == "--every") {
+        if (arg == "--settings" || arg == "--out" || arg == "--trace" || arg == "--stats" ||
+            arg == "--steps" || arg == "--every") {
             auto v = value(argv[i]);
             if (!v) {
                 return std::string(arg) + " needs a value";
@@ -96,6 +99,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
                 o.out = *v;
             } else if (arg == "--trace") {
                 o.trace = *v;
+            } else if (arg == "--stats") {
+                o.stats = *v;
             } else if (arg == "--steps") {
                 auto n = parseCount(*v, 0);
                 if (!n) {
@@ -189,6 +194,21 @@ void traceRows(std::ostream& out, const Model& model, long long step) {
     }
 }
 
+// Shortest text that reads back as the same double.
+std::string realShortest(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void statsRow(std::ostream& out, const SystemStats& s, long long step) {
+    out << step;
+    for (double v : {s.kinetic, s.potential, s.total, s.px, s.py, s.cx, s.cy, s.cvx, s.cvy}) {
+        out << ',' << realShortest(v);
+    }
+    out << '\n';
+}
+
 int run(int argc, char** argv) {
     Options options;
     if (auto error = parseOptions(argc, argv, options)) {
@@ -219,12 +239,28 @@ int run(int argc, char** argv) {
         trace << "step,slot,x,y,vx,vy,mass,color\n";
     }
 
+    std::ofstream stats;
+    if (!options.stats.empty()) {
+        stats.open(options.stats, std::ios::binary | std::ios::trunc);
+        if (!stats) {
+            return fail(options.stats + ": cannot create the stats file");
+        }
+        stats << "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy\n";
+    }
+    const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
+    if (stats.is_open()) {
+        statsRow(stats, ComputeSystemStats(model.bodies, model.settings.Kappa), 0);
+    }
+
     resetStepState(model);
     auto started = std::chrono::steady_clock::now();
     for (long long step = 1; step <= options.steps; ++step) {
         AdvanceOneStep(model);
         if (trace.is_open() && step % options.every == 0) {
             traceRows(trace, model, step);
+        }
+        if (stats.is_open() && (step % options.every == 0 || step == options.steps)) {
+            statsRow(stats, ComputeSystemStats(model.bodies, model.settings.Kappa), step);
         }
     }
     double seconds =
@@ -234,6 +270,12 @@ int run(int argc, char** argv) {
         trace.close();
         if (!trace) {
             return fail(options.trace + ": cannot write the trace file");
+        }
+    }
+    if (stats.is_open()) {
+        stats.close();
+        if (!stats) {
+            return fail(options.stats + ": cannot write the stats file");
         }
     }
     if (!options.out.empty()) {
@@ -251,8 +293,11 @@ int run(int argc, char** argv) {
     char rate[64];
     std::snprintf(rate, sizeof rate, "seconds=%.3f steps_per_second=%.0f", seconds,
                   seconds > 0 ? static_cast<double>(options.steps) / seconds : 0.0);
+    const std::optional<double> drift =
+        RelativeDrift(startEnergy, ComputeSystemStats(model.bodies, model.settings.Kappa).total);
     std::cout << "steps=" << options.steps << " bodies=" << model.bodies.BodyCount << " p=" << panel
-              << ' ' << rate << '\n';
+              << " energy_drift=" << (drift ? realShortest(*drift) : std::string("nan")) << ' '
+              << rate << '\n';
     return 0;
 }
 

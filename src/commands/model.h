@@ -14,6 +14,7 @@
 #include "files/settings_file.h"
 #include "files/system_file.h"
 #include "view/drawing_surface.h"
+#include "view/trails.h"
 #include "view/vector_overlay.h"
 #include "view/view_transform.h"
 
@@ -23,8 +24,11 @@ namespace sidereon {
 // and passes it by reference; every test builds its own. The lower layers never see it: each
 // of their operations takes the parts it uses. The discs follow the table through its news.
 struct Model {
-    Model() { bodies.addListener(&discs); }
-    ~Model() { bodies.removeListener(&discs); }
+    Model() { listen(); }
+    ~Model() {
+        bodies.removeListener(&trails);
+        bodies.removeListener(&discs);
+    }
     // A copy is a state of its own, its discs following its own table.
     Model(const Model& o)
         : bodies(o.bodies),
@@ -37,8 +41,9 @@ struct Model {
           os(o.os),
           decimalSeparator(o.decimalSeparator),
           dialogs(o.dialogs),
-          history(o.history) {
-        bodies.addListener(&discs);
+          history(o.history),
+          trails(o.trails) {
+        listen();
     }
     Model& operator=(const Model& o) {
         bodies = o.bodies;
@@ -52,6 +57,7 @@ struct Model {
         decimalSeparator = o.decimalSeparator;
         dialogs = o.dialogs;
         history = o.history;
+        trails = o.trails;
         return *this;
     }
 
@@ -66,8 +72,14 @@ struct Model {
     char decimalSeparator = '.';     // the user's locale's, set by the window
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
     EditHistory history;             // the edits "Zpět" can take back
+    Trails trails;                   // off unless "Stopy" is checked
 
   private:
+    void listen() {
+        bodies.addListener(&discs);
+        bodies.addListener(&trails);
+    }
+
     DiscView discs{bodies, view, canvas};
 };
 

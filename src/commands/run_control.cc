@@ -2,6 +2,7 @@
 
 #include "commands/history.h"
 #include "commands/model.h"
+#include "core/system_stats.h"
 
 namespace sidereon {
 
@@ -19,6 +20,9 @@ void AdvanceOneStep(Model& model) {
 
 void RunTick(Model& model) {
     AdvanceOneStep(model);
+    if (model.trails.enabled()) {
+        model.trails.record(model.bodies);
+    }
     ClearCanvas(model);
     PlaceDiscs(model);
     DrawVelocityVectors(model);
@@ -46,6 +50,7 @@ void ToggleRun(Model& model) {
     DrawAccelerationVectors(model);
     model.run.setRunning(!model.run.Running());
     if (model.run.Running()) {
+        model.run.startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
         if (model.bodies.BodyCount != 0) {
             model.status.setPanel(3, kRunningText);
         }

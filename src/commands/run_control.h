@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace sidereon {
@@ -33,6 +34,9 @@ class RunState {
     void setListener(RunStateListener* listener) { listener_ = listener; }
 
     bool tickInProgress = false;  // a message box inside a tick must not start another tick
+    // The total energy when the run last started (ToggleRun to running): what the energy
+    // drift is measured from. Nothing before the first start.
+    std::optional<double> startEnergy;
 
   private:
     bool running_ = false;
@@ -44,8 +48,8 @@ class RunState {
 void stopOutOfRange(Model& model);
 // One step, then the collision pass: how the system advances everywhere it does.
 void AdvanceOneStep(Model& model);
-// One tick: the step and its collisions, clear, place the discs, both overlays, repaint the
-// discs.
+// One tick: the step and its collisions, the trails when they are on, clear, place the
+// discs, both overlays, repaint the discs.
 void RunTick(Model& model);
 // The 1 ms timer's handler: one tick while running; a tick arriving during a tick is dropped.
 void Timer1Timer(Model& model);

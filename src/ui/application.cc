@@ -6,6 +6,7 @@
 #include "files/settings_file.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
+#include "ui/energy_window.h"
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
@@ -61,11 +62,13 @@ SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path
             endProgram_(code);
         }
     };
-    form1_->setCommandWindows({editor, form3, form4, help, about, options});
+    energy_ = std::make_unique<EnergyWindow>(model_, nullptr);
+    form1_->setCommandWindows({editor, form3, form4, help, about, options, energy_.get()});
 }
 
 SidereonApplication::~SidereonApplication() {
     model_.dialogs = nullptr;
+    energy_.reset();
     for (auto& w : others_) {
         w.reset();
     }
@@ -82,6 +85,9 @@ QWidget* SidereonApplication::window(const char* className) const {
         if (w && w->objectName() == QLatin1String(className)) {
             return w.get();
         }
+    }
+    if (energy_ && energy_->objectName() == QLatin1String(className)) {
+        return energy_.get();
     }
     if (form2_ && form2_->objectName() == QLatin1String(className)) {
         return form2_.get();

@@ -15,6 +15,7 @@ namespace sidereon {
 class TForm1;
 class TForm2;
 class TForm8;
+class EnergyWindow;
 class QtUserDialogs;
 
 // The program: the model and the ten windows, created in their fixed order.
@@ -42,6 +43,7 @@ class SidereonApplication {
     std::unique_ptr<QtUserDialogs> dialogs_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<QWidget> others_[8];
+    std::unique_ptr<EnergyWindow> energy_;  // not one of the ten: closed until asked for
     std::function<void(int)> endProgram_ = [](int code) { QCoreApplication::exit(code); };
 };
 

@@ -129,8 +129,9 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF()), this,
-                     [this](QImage image) { frameRendered(std::move(image)); });
+    renderer_.render(
+        takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), &trailStorage_), this,
+        [this](QImage image) { frameRendered(std::move(image)); });
 }
 
 void CanvasWidget::frameRendered(QImage image) {
@@ -162,7 +163,8 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     }
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
-    paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font()));
+    paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
+                                         &trailStorage_));
 }
 
 }  // namespace sidereon

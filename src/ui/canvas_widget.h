@@ -65,6 +65,7 @@ class CanvasWidget : public QWidget {
     Capture capture_ = Capture::None;
     long framesPainted_ = 0;
     FrameRenderer renderer_;
+    TrailStorage trailStorage_;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;

@@ -9,12 +9,53 @@
 
 #include "commands/model.h"
 #include "ui/color_resolve.h"
+#include "view/trails.h"
+#include "view/view_transform.h"
 
 namespace sidereon {
 
+namespace {
+
+void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palette,
+                TrailStorage* storage) {
+    frame.view = model.view;
+    frame.trailPoints =
+        storage != nullptr ? storage->take() : std::make_shared<std::vector<WorldPoint>>();
+    std::vector<WorldPoint>& points = *frame.trailPoints;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& body = model.bodies.at(n);
+        const int length = model.trails.length(n);
+        if (!body.Active || length < 2) {
+            continue;
+        }
+        const std::size_t first = points.size();
+        model.trails.forEachRun(n, [&](const WorldPoint* run, int count) {
+            points.insert(points.end(), run, run + count);
+        });
+        frame.trails.push_back(
+            {toQColor(body.Shape.color, palette).rgb(), first, static_cast<std::size_t>(length)});
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<std::vector<WorldPoint>> TrailStorage::take() {
+    for (auto& storage : pool_) {
+        if (!storage) {
+            storage = std::make_shared<std::vector<WorldPoint>>();
+        }
+        if (storage.use_count() == 1) {
+            storage->clear();
+            return storage;
+        }
+    }
+    return std::make_shared<std::vector<WorldPoint>>();
+}
+
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font,
-                                                  qreal devicePixelRatio) {
+                                                  qreal devicePixelRatio,
+                                                  TrailStorage* trailStorage) {
     auto frame = std::make_shared<FrameSnapshot>();
     frame->size = size;
     frame->devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -46,6 +87,9 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
             frame->discs.push_back(
                 {d.left, d.top, d.width, d.height, toQColor(d.color, palette).rgb()});
         }
+    }
+    if (model.trails.enabled()) {
+        takeTrails(*frame, model, palette, trailStorage);
     }
     return frame;
 }
@@ -109,11 +153,47 @@ void paintDiscs(QPainter& painter, const FrameSnapshot& frame) {
     painter.restore();
 }
 
+// A point far off the surface is held at a distance the rasteriser still handles; a segment
+// between two such points lies off the surface either way.
+QPointF screenPoint(const ViewState& view, const WorldPoint& w) {
+    static constexpr double kFar = 1e7;
+    const WorldPoint p = WorldToScreenExact(view, w.x, w.y);
+    auto hold = [](double v) { return v != v ? kFar : std::clamp(v, -kFar, kFar); };
+    return QPointF(hold(p.x), hold(p.y));
+}
+
+// Each trail fades with age: drawn in bands of points, the newest band in the body's own
+// colour and every older one more transparent.
+void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
+    constexpr int kBand = 125;
+    constexpr int kBands = Trails::kLength / kBand;
+    std::vector<QPointF> points;
+    for (const FrameSnapshot::Trail& t : frame.trails) {
+        points.resize(t.count);
+        for (std::size_t i = 0; i < t.count; ++i) {
+            points[i] = screenPoint(frame.view, (*frame.trailPoints)[t.first + i]);
+        }
+        const int n = static_cast<int>(t.count);
+        QColor color = QColor::fromRgb(t.color);
+        // Band 0 holds the newest points; the oldest band is painted first, so that where a
+        // trail crosses itself the newer part lies on top.
+        const int bands = (n - 1 + kBand - 1) / kBand;
+        for (int band = bands - 1; band >= 0; --band) {
+            const int end = n - band * kBand;
+            const int begin = std::max(0, end - kBand - 1);  // shares a point with the next band
+            color.setAlpha(255 - 230 * std::min(band, kBands - 1) / (kBands - 1));
+            painter.setPen(QPen(color, 0));
+            painter.drawPolyline(points.data() + begin, end - begin);
+        }
+    }
+}
+
 }  // namespace
 
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
     const QRect area(QPoint(0, 0), frame.size);
     painter.fillRect(area, QColor::fromRgb(frame.background));
+    paintTrails(painter, frame);
     painter.setFont(frame.font);
     const std::size_t split = std::min(frame.discsAt, frame.ops.size());
     paintOps(painter, frame, 0, split);

@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <array>
 #include <memory>
 #include <vector>
+
+#include "core/view_state.h"
 
 class QPainter;
 class QPalette;
@@ -30,6 +33,11 @@ struct FrameSnapshot {
         int left, top, width, height;
         QRgb color;
     };
+    // One body's trail: `count` world points from `first` in trailPoints, oldest first.
+    struct Trail {
+        QRgb color;
+        std::size_t first, count;
+    };
 
     QSize size;  // in logical pixels
     // Device pixels per logical pixel of the screen the frame is for; the image is rendered
@@ -40,15 +48,31 @@ struct FrameSnapshot {
     std::vector<Op> ops;
     std::size_t discsAt = 0;  // the discs are painted after this many operations
     std::vector<DiscShape> discs;
+    ViewState view;  // maps the trails' world points
+    // Shared with earlier frames' storage: a full set of trails is megabytes, and a fresh
+    // block every frame would cost the interface thread its page faults.
+    std::shared_ptr<std::vector<WorldPoint>> trailPoints;
+    std::vector<Trail> trails;
+};
+
+// The trail points of earlier frames, handed out again once no frame in flight holds them.
+// Used on the interface thread only, where snapshots are taken.
+class TrailStorage {
+  public:
+    std::shared_ptr<std::vector<WorldPoint>> take();
+
+  private:
+    std::array<std::shared_ptr<std::vector<WorldPoint>>, 3> pool_;
 };
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font,
-                                                  qreal devicePixelRatio = 1.0);
+                                                  qreal devicePixelRatio = 1.0,
+                                                  TrailStorage* trailStorage = nullptr);
 // The image a snapshot is rendered into: its size in device pixels, that ratio set.
 QImage frameImage(const FrameSnapshot& frame);
-// The background, then the operations in the order they were made with the discs among
-// them where they were last repainted (only what meets `size`).
+// The background, the trails, then the operations in the order they were made with the discs
+// among them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
 
 // Paints snapshots into images on a thread of its own, so that painting a full table with

@@ -26,6 +26,7 @@ namespace sidereon {
 
 struct Model;
 class CanvasWidget;
+class EnergyWindow;
 class MouseHandlers;
 class SpinButton;
 class TForm2;
@@ -45,6 +46,7 @@ struct CommandWindows {
     THelp* help = nullptr;
     Tabout* about = nullptr;
     TOptions* options = nullptr;
+    EnergyWindow* energy = nullptr;
 };
 
 // The main window. Its client area is the drawing surface, and the tool bar, the status bar
@@ -138,6 +140,10 @@ class TForm1 : public QMainWindow,
     void Uloit2Click();
     void Odejt1Click();
     void Nastaven1Click();
+    // "Energie a hybnost": the window of the conserved quantities.
+    void Energieahybnost1Click();
+    // "Stopy": trails on or off as the item's check says; off forgets them.
+    void Stopy1Click();
     void Pomoc2Click();
     void Oprogramu1Click();
     void Reset1Click();

@@ -116,6 +116,7 @@ void TForm1::createMenuBar() {
         const char* name;
         const char* caption;
         void (TForm1::*handler)();
+        bool checkable = false;
     };
     struct Menu {
         const char* caption;
@@ -132,13 +133,15 @@ void TForm1::createMenuBar() {
           {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
         {"Nástroje",
          {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click},
+          {"Energieahybnost1", "Energie a hybnost", &TForm1::Energieahybnost1Click},
           {nullptr, nullptr, nullptr},
           {"Zpt1", "Zpět", &TForm1::Zpt1Click},
           {"Znovu1", "Znovu", &TForm1::Znovu1Click}}},
         {"Zobrazit",
          {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
           {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
-          {"ipky1", "Šipky", &TForm1::ipky1Click}}},
+          {"ipky1", "Šipky", &TForm1::ipky1Click},
+          {"Stopy1", "Stopy", &TForm1::Stopy1Click, true}}},
         {"Pomoc",
          {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
           {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
@@ -152,6 +155,7 @@ void TForm1::createMenuBar() {
             }
             QAction* a = menu->addAction(QString::fromUtf8(item.caption));
             a->setObjectName(QString::fromLatin1(item.name));
+            a->setCheckable(item.checkable);
             connect(a, &QAction::triggered, this, item.handler);
         }
     }

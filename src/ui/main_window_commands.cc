@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <QAction>
 #include <QPushButton>
 
 #include "commands/history.h"
@@ -20,6 +21,7 @@
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
+#include "ui/energy_window.h"
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
@@ -108,6 +110,17 @@ void TForm1::Pomoc2Click() {
 
 void TForm1::Nastaven1Click() {
     showModeless(windows_.options);
+}
+
+void TForm1::Energieahybnost1Click() {
+    showModeless(windows_.energy);
+}
+
+void TForm1::Stopy1Click() {
+    if (QAction* item = menuAction("Stopy1")) {
+        model_.trails.setEnabled(item->isChecked());
+        model_.canvas.touch();
+    }
 }
 
 void TForm1::Nahrt1Click() {

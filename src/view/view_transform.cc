@@ -6,10 +6,14 @@
 
 namespace sidereon {
 
+WorldPoint WorldToScreenExact(const ViewState& view, double x, double y) {
+    return WorldPoint{(x + view.OffsetX) * view.Zoom + view.Width / 2.0,
+                      (y + view.OffsetY) * view.Zoom + view.Height / 2.0};
+}
+
 PixelPoint WorldToScreen(const ViewState& view, double x, double y) {
-    double px = (x + view.OffsetX) * view.Zoom + view.Width / 2.0;
-    double py = (y + view.OffsetY) * view.Zoom + view.Height / 2.0;
-    return PixelPoint{roundToInt32(px).value_or(0), roundToInt32(py).value_or(0)};
+    const WorldPoint p = WorldToScreenExact(view, x, y);
+    return PixelPoint{roundToInt32(p.x).value_or(0), roundToInt32(p.y).value_or(0)};
 }
 
 WorldPoint ScreenToWorld(const ViewState& view, double px, double py) {

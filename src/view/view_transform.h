@@ -6,6 +6,8 @@
 
 namespace sidereon {
 
+// Where a world point falls on the surface, unrounded: what lines between world points use.
+WorldPoint WorldToScreenExact(const ViewState& view, double x, double y);
 // Rounded half-even; a value beyond the 32-bit range is clamped to it, NaN gives 0.
 PixelPoint WorldToScreen(const ViewState& view, double x, double y);
 // Unrounded inverse. At Zoom 0 every world point is drawn at the centre and there is no

@@ -47,7 +47,17 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
     const struct {
         int bodies;
         double spread;  // a small one makes bodies merge during the ticks
-    } cases[] = {{100, 20000}, {90, 400}, {0, 1}};  // 90: room for the merged bodies
+        bool trails = false;
+        int ticks = 200;
+    } cases[] = {
+        {100, 20000},
+        {90, 400},  // 90: room for the merged bodies
+        {0, 1},
+        // Trails on, long enough for the rings to wrap round. Room for merges again: a full
+        // table's merge has its message box, whose recording by the fake allocates.
+        {90, 20000, true, Trails::kLength + 100},
+        {90, 400, true, 300},
+    };
     for (auto c : cases) {
         auto model = std::make_unique<Model>();
         testing::FakeDialogs dialogs;
@@ -57,15 +67,24 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         model->settings.ShowVelocityVectors = true;
         model->settings.ShowAccelerationVectors = true;
         testing::addRandomSystem(*model, c.bodies, 5, c.spread);
+        model->trails.setEnabled(c.trails);
         ToggleRun(*model);
         int before = model->bodies.BodyCount;
         allocations = 0;
         counting = true;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < c.ticks; ++i) {
             Timer1Timer(*model);
         }
         counting = false;
-        EXPECT_EQ(allocations.load(), 0) << c.bodies << " bodies over " << c.spread;
+        EXPECT_EQ(allocations.load(), 0)
+            << c.bodies << " bodies over " << c.spread << (c.trails ? " with trails" : "");
+        if (c.trails && c.spread > 1000) {
+            int slot = 1;
+            while (!model->bodies.at(slot).Active) {
+                ++slot;
+            }
+            EXPECT_EQ(model->trails.length(slot), Trails::kLength);
+        }
         if (c.bodies > 0 && c.spread < 1000) {
             EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
         }

@@ -131,8 +131,9 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     Result r = run("--settings " + path("config.cng") + " --steps 5 --every 2 --trace " +
                    path("t.csv") + " " + path("s.pla"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(
-        r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
+    EXPECT_TRUE(
+        std::regex_match(r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ energy_drift=[-+0-9.e]+ "
+                                           "seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
         << r.out;
 
     std::istringstream csv(slurp(path("t.csv")));
@@ -182,6 +183,13 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
         {"--steps -1 " + path("ok.pla"), "--steps"},
         {"--steps abc " + path("ok.pla"), "abc"},
         {"--every 0 " + path("ok.pla"), "--every"},
+        {"--stats " + path("s.csv") + " --every -3 " + path("ok.pla"), "--every"},
+        {"--stats " + path("s.csv") + " --every x2 " + path("ok.pla"), "x2"},
+        {"--stats " + path("s.csv") + " --every 1.5 " + path("ok.pla"), "1.5"},
+        {path("ok.pla") + " --stats", "--stats needs a value"},
+        {"--stats " + path("no/such/dir/s.csv") + " " + path("ok.pla"), "s.csv"},
+        {"--stats " + dir.string() + " " + path("ok.pla"), "cannot create the stats file"},
+        {"--stats /dev/full --steps 3 " + path("ok.pla"), "/dev/full: cannot write the stats"},
         {"--frobnicate " + path("ok.pla"), "--frobnicate"},
         {path("missing.pla"), "missing.pla"},
         {path("partial.pla"), "partial.pla"},
@@ -272,6 +280,113 @@ TEST_F(SidereonRunTest, SettingsPassThroughTheFieldTextsAsAtStartUp) {
     const std::string got = slurp(path("out.pla"));
     EXPECT_TRUE(got == stepped(1e7));
     EXPECT_FALSE(got == stepped(raw));  // the raw value would have given other bits
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text, std::string* header) {
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    *header = line;
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) {
+            fields.push_back(cell);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The state before the first step, then every K steps, and the final step's whatever K.
+TEST_F(SidereonRunTest, StatsRowsComeEveryKStepsAndAfterTheLast) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    const struct {
+        std::string options;
+        std::vector<long long> steps;
+    } cases[] = {
+        {"--steps 5 --every 2", {0, 2, 4, 5}},
+        {"--steps 6 --every 3", {0, 3, 6}},
+        {"--steps 3", {0, 1, 2, 3}},
+        {"--steps 4 --every 10", {0, 4}},
+        {"--steps 0", {0}},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.options + " --stats " + path("st.csv") + " " + path("s.pla"));
+        ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
+        std::string header;
+        const auto rows = csvRows(slurp(path("st.csv")), &header);
+        EXPECT_EQ(header, "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy") << c.options;
+        std::vector<long long> steps;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 10u) << c.options;
+            steps.push_back(std::stoll(row[0]));
+        }
+        EXPECT_EQ(steps, c.steps) << c.options;
+    }
+}
+
+// The last row against the final system file, summed here without the library: the
+// energies, the momentum, the centre of mass and its velocity; and the summary's drift
+// against the first and last rows.
+TEST_F(SidereonRunTest, LastStatsRowMatchesTheFinalSystemFile) {
+    Model m;
+    testing::useDefaultSettings(m);
+    testing::addRandomSystem(m, 15, 3, 2000);  // close enough to attract and merge
+    writeSystem(path("s.pla"), m);
+    Result r = run("--steps 700 --every 100 --stats " + path("st.csv") + " --out " +
+                   path("end.pla") + " " + path("s.pla"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string header;
+    const auto rows = csvRows(slurp(path("st.csv")), &header);
+    ASSERT_EQ(rows.size(), 8u);
+    const std::string end = slurp(path("end.pla"));
+    ASSERT_EQ(end.size() % SystemRecord::kSize, 0u);
+
+    std::vector<SystemRecord> bodies;
+    for (std::size_t at = 0; at < end.size(); at += SystemRecord::kSize) {
+        bodies.push_back(
+            decodeSystemRecord(reinterpret_cast<const std::uint8_t*>(end.data()) + at));
+    }
+    ASSERT_GT(bodies.size(), 1u);
+    ASSERT_LT(bodies.size(), 15u);  // merges did happen
+    const double kappa = defaultSettings(PlatformFamily::NT).Kappa;
+    double kinetic = 0, potential = 0, px = 0, py = 0, mass = 0, mx = 0, my = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const SystemRecord& a = bodies[i];
+        kinetic += a.Mass * (a.VX * a.VX + a.VY * a.VY) / 2;
+        px += a.Mass * a.VX;
+        py += a.Mass * a.VY;
+        mass += a.Mass;
+        mx += a.Mass * a.X;
+        my += a.Mass * a.Y;
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+            const SystemRecord& b = bodies[j];
+            potential -= kappa * a.Mass * b.Mass /
+                         std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y));
+        }
+    }
+    const std::vector<std::string>& last = rows.back();
+    EXPECT_EQ(last[0], "700");
+    const double expected[] = {kinetic,   potential, kinetic + potential, px,       py,
+                               mx / mass, my / mass, px / mass,           py / mass};
+    const double scale[] = {kinetic, std::fabs(potential), std::fabs(kinetic + potential),
+                            // momentum and velocities: relative to what moves
+                            std::sqrt(2 * kinetic * mass), std::sqrt(2 * kinetic * mass), 2000,
+                            2000, std::sqrt(2 * kinetic / mass), std::sqrt(2 * kinetic / mass)};
+    for (int k = 0; k < 9; ++k) {
+        const double got = std::stod(last[static_cast<std::size_t>(k + 1)]);
+        EXPECT_NEAR(got, expected[k], 1e-12 * scale[k]) << header << " column " << k + 1;
+    }
+    const double e0 = std::stod(rows.front()[3]);
+    const double e1 = std::stod(last[3]);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(r.out, match, std::regex("energy_drift=([^ ]+) "))) << r.out;
+    EXPECT_DOUBLE_EQ(std::stod(match[1].str()), (e1 - e0) / std::fabs(e0));
 }
 
 }  // namespace

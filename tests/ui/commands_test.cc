@@ -438,13 +438,14 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
         bar << a->text();
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
-    // Each menu's items in order. "Nástroje" ends with the undo items after a separator; they
-    // are the only items with keys, so none of theirs can take a described item's.
+    // Each menu's items in order. "Nástroje" ends with the undo items after a separator and the
+    // extras close the menus they join; they are the only items with keys, so none of theirs can
+    // take a described item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít...")},
-        {QStringLiteral("Nastavení"), "-", QStringLiteral("Zpět"), "Znovu"},
-        {"ToolBar", "StatusBar", QStringLiteral("Šipky")},
+        {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu"},
+        {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy"},
         {"Pomoc", "O programu"}};
     const QStringList withKeys{"Zpt1", "Znovu1"};
     for (int i = 0; i < 4; ++i) {
@@ -461,6 +462,11 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     for (QAction* a : w().popupMenu1()->actions()) {
         EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
     }
+    // "Stopy" starts unchecked.
+    EXPECT_TRUE(w().menuAction("Stopy1")->isCheckable());
+    EXPECT_FALSE(w().menuAction("Stopy1")->isChecked());
+    EXPECT_FALSE(m().trails.enabled());
+    EXPECT_FALSE(window<QWidget>("EnergyWindow")->isVisible());
     THelp* help = window<THelp>("THelp");
     w().SpeedButton4Click();
     EXPECT_TRUE(help->isVisible());

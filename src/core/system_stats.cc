@@ -1,0 +1,63 @@
+#include "core/system_stats.h"
+
+#include <cmath>
+
+namespace sidereon {
+
+SystemStats ComputeSystemStats(const BodyTable& table, double kappa) {
+    SystemStats s;
+    double mx = 0.0, my = 0.0;  // mass-weighted positions
+    double sx = 0.0, sy = 0.0, svx = 0.0, svy = 0.0;
+    for (int i = 1; i <= kMaxBodies; ++i) {
+        const Body& a = table.at(i);
+        if (!a.Active) {
+            continue;
+        }
+        ++s.bodies;
+        s.mass += a.Mass;
+        s.kinetic += 0.5 * a.Mass * (a.VX * a.VX + a.VY * a.VY);
+        s.px += a.Mass * a.VX;
+        s.py += a.Mass * a.VY;
+        mx += a.Mass * a.X;
+        my += a.Mass * a.Y;
+        sx += a.X;
+        sy += a.Y;
+        svx += a.VX;
+        svy += a.VY;
+        for (int j = i + 1; j <= kMaxBodies; ++j) {
+            const Body& b = table.at(j);
+            if (!b.Active) {
+                continue;
+            }
+            const double dx = a.X - b.X;
+            const double dy = a.Y - b.Y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > 0.0) {
+                s.potential -= kappa * a.Mass * b.Mass / d;
+            }
+        }
+    }
+    s.total = s.kinetic + s.potential;
+    s.momentum = std::hypot(s.px, s.py);
+    if (s.mass != 0.0) {
+        s.cx = mx / s.mass;
+        s.cy = my / s.mass;
+        s.cvx = s.px / s.mass;
+        s.cvy = s.py / s.mass;
+    } else if (s.bodies > 0) {
+        s.cx = sx / s.bodies;
+        s.cy = sy / s.bodies;
+        s.cvx = svx / s.bodies;
+        s.cvy = svy / s.bodies;
+    }
+    return s;
+}
+
+std::optional<double> RelativeDrift(double start, double total) {
+    if (start == 0.0 || !std::isfinite(start) || !std::isfinite(total)) {
+        return std::nullopt;
+    }
+    return (total - start) / std::fabs(start);
+}
+
+}  // namespace sidereon

@@ -1,0 +1,65 @@
+#include "view/trails.h"
+
+namespace sidereon {
+
+void Trails::setEnabled(bool on) {
+    if (on == enabled_) {
+        return;
+    }
+    enabled_ = on;
+    clearAll();
+    if (on) {
+        points_.assign(static_cast<std::size_t>(kMaxBodies) * kLength, WorldPoint{});
+    } else {
+        points_.clear();
+        points_.shrink_to_fit();
+    }
+}
+
+void Trails::clearAll() {
+    head_.fill(0);
+    count_.fill(0);
+}
+
+void Trails::record(const BodyTable& table) {
+    if (!enabled_) {
+        return;
+    }
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& b = table.at(n);
+        if (!b.Active) {
+            continue;
+        }
+        const std::size_t i = index(n);
+        points_[i * kLength + static_cast<std::size_t>(head_[i])] = WorldPoint{b.X, b.Y};
+        head_[i] = head_[i] + 1 == kLength ? 0 : head_[i] + 1;
+        if (count_[i] < kLength) {
+            ++count_[i];
+        }
+    }
+}
+
+WorldPoint Trails::point(int slot, int age) const {
+    const std::size_t i = index(slot);
+    const int at = (head_[i] - 1 - age + 2 * kLength) % kLength;
+    return points_[i * kLength + static_cast<std::size_t>(at)];
+}
+
+void Trails::bodiesChanged(BodyNews news, int slot) {
+    switch (news) {
+        case BodyNews::Added:  // a slot taken again starts afresh
+        case BodyNews::Removed:
+            if (slot >= 1 && slot <= kMaxBodies) {
+                head_[index(slot)] = 0;
+                count_[index(slot)] = 0;
+            }
+            break;
+        case BodyNews::Cleared:
+            clearAll();
+            break;
+        case BodyNews::Refresh:
+            break;
+    }
+}
+
+}  // namespace sidereon

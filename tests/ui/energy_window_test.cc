@@ -1,0 +1,106 @@
+// "Energie a hybnost" in the whole program: opened from "Nástroje", it shows the model's
+// numbers, follows them while the simulation runs, measures the drift from the energy at
+// the start of the run, and reads nothing while it is closed.
+#include <QLabel>
+#include <QTest>
+
+#include "core/system_stats.h"
+#include "support/artifacts.h"
+#include "support/window_fixture.h"
+#include "ui/energy_window.h"
+
+namespace sidereon {
+namespace {
+
+class EnergyWindowTest : public testing::ApplicationFixture {
+  protected:
+    EnergyWindowTest() : ApplicationFixture({.settingsFile = true, .showMainWindow = true}) {}
+    EnergyWindow* energy() { return window<EnergyWindow>("EnergyWindow"); }
+    QString shown(EnergyWindow::Field f) { return energy()->value(f)->text(); }
+    // Two bodies of mass 1 at (±100, 0) moving at ∓10 and ±10 along y.
+    void addPair() {
+        AddBody(m(), kRed, -100, 0, 0, -10, 1);
+        AddBody(m(), kBlue, 100, 0, 0, 10, 1);
+    }
+};
+
+TEST_F(EnergyWindowTest, OpensFromTheMenuWithTheNumbersOfTheSystem) {
+    addPair();
+    ASSERT_FALSE(energy()->isVisible());
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    // Worked by hand: 2 x m v^2 / 2 = 100; -Kappa m m / 200 = -50000.
+    const struct {
+        EnergyWindow::Field field;
+        const char* text;
+    } cases[] = {
+        {EnergyWindow::Kinetic, "100"},
+        {EnergyWindow::Potential, "-50000"},
+        {EnergyWindow::Total, "-49900"},
+        {EnergyWindow::Drift, "—"},  // no run has started
+        {EnergyWindow::Px, "0"},
+        {EnergyWindow::Py, "0"},
+        {EnergyWindow::Momentum, "0"},
+        {EnergyWindow::Centre, "X=0  Y=0"},
+        {EnergyWindow::CentreVelocity, "X=0  Y=0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(c.field), QString::fromUtf8(c.text)) << c.field;
+    }
+    // One body more moves the momentum and the centre at the next frame.
+    AddBody(m(), kWhite, 0, 300, 20, 0, 2);
+    QTRY_COMPARE(shown(EnergyWindow::Px), QStringLiteral("40"));
+    EXPECT_EQ(shown(EnergyWindow::Centre), QStringLiteral("X=0  Y=150"));
+    EXPECT_EQ(shown(EnergyWindow::CentreVelocity), QStringLiteral("X=10  Y=0"));
+    const SystemStats s = ComputeSystemStats(m().bodies, m().settings.Kappa);
+    EXPECT_EQ(energy()->texts(s, std::nullopt, m().decimalSeparator)[EnergyWindow::Total],
+              shown(EnergyWindow::Total));
+    energy()->grab().save(testing::artifactPath(QStringLiteral("energy_window.png")));
+}
+
+TEST_F(EnergyWindowTest, FollowsTheRunAndMeasuresTheDriftFromItsStart) {
+    addPair();
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    const QString before = shown(EnergyWindow::Kinetic);
+    w().SpeedButton1Click();  // Start
+    ASSERT_TRUE(m().run.Running());
+    ASSERT_TRUE(m().run.startEnergy.has_value());
+    EXPECT_EQ(*m().run.startEnergy, -49900.0);
+    QTRY_VERIFY(shown(EnergyWindow::Kinetic) != before);
+    QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
+    QTRY_VERIFY(energy()->plot()->samples().size() >= 2);
+    w().SpeedButton1Click();  // Stop
+    // The drift shown is that of the total shown, from the energy at the start.
+    energy()->refresh();
+    const SystemStats s = ComputeSystemStats(m().bodies, m().settings.Kappa);
+    const double drift = (s.total - -49900.0) / 49900.0;
+    EXPECT_NEAR(energy()->value(EnergyWindow::Drift)->text().replace(',', '.').toDouble(), drift,
+                std::fabs(drift) * 1e-5);
+
+    // A new start measures from the energy of that moment.
+    AddBody(m(), kWhite, 0, 3000, 0, 0, 1);
+    const double now = ComputeSystemStats(m().bodies, m().settings.Kappa).total;
+    w().SpeedButton1Click();
+    EXPECT_EQ(*m().run.startEnergy, now);
+    w().SpeedButton1Click();
+}
+
+TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
+    addPair();
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    energy()->close();
+    ASSERT_FALSE(energy()->isVisible());
+    const QString kinetic = shown(EnergyWindow::Kinetic);
+    const std::size_t samples = energy()->plot()->samples().size();
+    w().SpeedButton1Click();
+    QTest::qWait(400);
+    w().SpeedButton1Click();
+    EXPECT_NE(ComputeSystemStats(m().bodies, m().settings.Kappa).kinetic, 100.0);  // it ran
+    EXPECT_EQ(shown(EnergyWindow::Kinetic), kinetic);
+    EXPECT_EQ(energy()->plot()->samples().size(), samples);
+}
+
+}  // namespace
+}  // namespace sidereon
