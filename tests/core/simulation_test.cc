@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,9 @@ TEST_F(StepTest, AlignedPairsGetExactlyNoCrossComponent) {
         add(c.x2, c.y2);
         SimulationStep(model);
         const Body& b = model.bodies[1];
-        const std::string which = "(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) +
-                                  ") and (" + std::to_string(c.x2) + ", " + std::to_string(c.y2) +
-                                  ")";
+        std::ostringstream where;
+        where << "(" << c.x1 << ", " << c.y1 << ") and (" << c.x2 << ", " << c.y2 << ")";
+        const std::string which = where.str();
         if (c.vertical) {
             EXPECT_EQ(b.VX, 0.0) << which;
             EXPECT_NE(b.VY, 0.0) << which;
