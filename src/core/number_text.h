@@ -36,6 +36,12 @@ std::size_t formatGeneralTo(char* out, std::size_t capacity, double value, int p
 std::size_t formatFixedTo(char* out, std::size_t capacity, double value, int precision,
                           int decimals, char decimalSeparator);
 
+// printf's "%.17g" (the C locale's general format with 17 significant digits, "e+XX"
+// exponents, "inf" and "nan"), which any reader brings back to the very same double: the
+// runner's trace. Writes at most kReal17Capacity characters, without a terminating NUL.
+inline constexpr std::size_t kReal17Capacity = 32;
+std::size_t formatReal17To(char* out, double value);
+
 std::string formatGeneral(double value, int precision = 15, char decimalSeparator = '.');
 std::string formatFixed(double value, int precision, int decimals, char decimalSeparator = '.');
 

@@ -1,6 +1,9 @@
 #include "core/simulation_paths.h"
 
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
 
 #include "core/simulation_kernels.h"
 
@@ -25,11 +28,37 @@ const kernels::KernelSet* kernelsOf(TickPath path) {
     return nullptr;
 }
 
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// SIDEREON_TICK_PATH=plain|sse2|avx2 picks a path for a whole run (to time one path of the
+// runner); an unknown or unsupported name leaves the widest supported path.
+TickPath startingPath() {
+    if (const char* wanted = std::getenv("SIDEREON_TICK_PATH")) {
+        for (TickPath p : kAllTickPaths) {
+            if (sameNameIgnoringCase(wanted, tickPathName(p)) && tickPathSupported(p)) {
+                return p;
+            }
+        }
+    }
+    return bestTickPath();
+}
+
 struct ActivePath {
     std::atomic<TickPath> path;
     std::atomic<const kernels::KernelSet*> set;
 
-    ActivePath() : path(bestTickPath()), set(kernelsOf(path.load())) {}
+    ActivePath() : path(startingPath()), set(kernelsOf(path.load())) {}
 };
 
 // Chosen once, on first use.
@@ -58,8 +87,10 @@ bool tickPathSupported(TickPath path) {
             return true;
 #if defined(__x86_64__)
         case TickPath::Sse2:
+            __builtin_cpu_init();  // in case this runs before the run-time library has done it
             return __builtin_cpu_supports("sse2");
         case TickPath::Avx2:
+            __builtin_cpu_init();
             return __builtin_cpu_supports("avx2");
 #else
         default:
