@@ -4,14 +4,17 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "commands/model.h"
@@ -172,22 +175,132 @@ std::optional<std::string> loadSystem(Model& model, const std::string& path) {
     return std::nullopt;
 }
 
-std::string real17(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
-    return std::string(buf, r.ptr);
-}
+// The trace is formatted and written on a thread of its own: the run only copies the active
+// bodies' numbers into a ring of snapshots, so that tracing every step costs the step little.
+// The rows are those of the plain formatting: step,slot,x,y,vx,vy,mass,color with the reals
+// as "%.17g".
+class TraceWriter {
+  public:
+    explicit TraceWriter(std::ofstream& out)
+        : ring_(kRing), out_(out), worker_([this] { writeRows(); }) {}
+    ~TraceWriter() { finish(); }
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
 
-void traceRows(std::ostream& out, const Model& model, long long step) {
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        const Body& b = model.bodies.at(n);
-        if (!b.Active) {
-            continue;
+    void record(const Model& model, long long step) {
+        {
+            std::unique_lock lock(mutex_);
+            spaceFreed_.wait(lock, [this] { return head_ - tail_ < kRing; });
         }
-        out << step << ',' << n << ',' << real17(b.X) << ',' << real17(b.Y) << ',' << real17(b.VX)
-            << ',' << real17(b.VY) << ',' << real17(b.Mass) << ',' << b.Shape.color.value << '\n';
+        // The slot at head_ is the writer's only after head_ moves past it.
+        Snapshot& snap = ring_[head_ % kRing];
+        snap.step = step;
+        snap.count = 0;
+        for (int n = 1; n <= kMaxBodies; ++n) {
+            const Body& b = model.bodies.at(n);
+            if (b.Active) {
+                snap.rows[snap.count++] = Row{b.X, b.Y, b.VX, b.VY, b.Mass, b.Shape.color.value, n};
+            }
+        }
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex_);
+            ++head_;
+            wake = head_ - tail_ >= kBatch;
+        }
+        if (wake) {
+            rowsReady_.notify_one();
+        }
     }
-}
+
+    // Writes what is left and ends the thread; the stream's state tells how the writing went.
+    void finish() {
+        if (!worker_.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        rowsReady_.notify_one();
+        worker_.join();
+    }
+
+  private:
+    struct Row {
+        double x, y, vx, vy, mass;
+        std::uint32_t color;
+        int slot;
+    };
+    struct Snapshot {
+        long long step = 0;
+        int count = 0;
+        Row rows[kMaxBodies];
+    };
+    static constexpr std::size_t kRing = 256;
+    static constexpr std::size_t kBatch = 16;  // wakes the writer once per this many steps
+    static constexpr std::size_t kFlushAt = std::size_t{1} << 16;
+
+    void writeRows() {
+        std::vector<char> text(kFlushAt + 2 * kMaxBodies * kRowCapacity);
+        std::size_t used = 0;
+        for (;;) {
+            std::size_t from = 0;
+            std::size_t to = 0;
+            {
+                std::unique_lock lock(mutex_);
+                rowsReady_.wait(lock, [this] { return head_ - tail_ >= kBatch || closing_; });
+                from = tail_;
+                to = head_;
+                if (from == to && closing_) {
+                    break;
+                }
+            }
+            for (std::size_t i = from; i < to; ++i) {
+                const Snapshot& snap = ring_[i % kRing];
+                for (int r = 0; r < snap.count; ++r) {
+                    used += formatRow(text.data() + used, snap.step, snap.rows[r]);
+                }
+                if (used >= kFlushAt) {
+                    out_.write(text.data(), static_cast<std::streamsize>(used));
+                    used = 0;
+                }
+            }
+            {
+                std::lock_guard lock(mutex_);
+                tail_ = to;
+            }
+            spaceFreed_.notify_one();
+        }
+        out_.write(text.data(), static_cast<std::streamsize>(used));
+    }
+
+    static constexpr std::size_t kRowCapacity = 2 * 24 + 5 * kReal17Capacity + 8;
+
+    static std::size_t formatRow(char* out, long long step, const Row& row) {
+        char* p = std::to_chars(out, out + kRowCapacity, step).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, out + kRowCapacity, row.slot).ptr;
+        for (double v : {row.x, row.y, row.vx, row.vy, row.mass}) {
+            *p++ = ',';
+            p += formatReal17To(p, v);
+        }
+        *p++ = ',';
+        p = std::to_chars(p, out + kRowCapacity, row.color).ptr;
+        *p++ = '\n';
+        return static_cast<std::size_t>(p - out);
+    }
+
+    std::vector<Snapshot> ring_;
+    std::ofstream& out_;
+    std::mutex mutex_;
+    std::condition_variable rowsReady_;
+    std::condition_variable spaceFreed_;
+    std::size_t head_ = 0;  // snapshots recorded
+    std::size_t tail_ = 0;  // snapshots written
+    bool closing_ = false;
+    std::thread worker_;  // last: it starts once everything above is ready
+};
 
 int run(int argc, char** argv) {
     Options options;
@@ -219,13 +332,20 @@ int run(int argc, char** argv) {
         trace << "step,slot,x,y,vx,vy,mass,color\n";
     }
 
+    std::optional<TraceWriter> tracer;
+    if (trace.is_open()) {
+        tracer.emplace(trace);
+    }
     resetStepState(model);
     auto started = std::chrono::steady_clock::now();
     for (long long step = 1; step <= options.steps; ++step) {
         AdvanceOneStep(model);
-        if (trace.is_open() && step % options.every == 0) {
-            traceRows(trace, model, step);
+        if (tracer && step % options.every == 0) {
+            tracer->record(model, step);
         }
+    }
+    if (tracer) {
+        tracer->finish();  // the trace is part of the run's time
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
