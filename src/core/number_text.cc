@@ -11,35 +11,36 @@
 
 namespace sidereon {
 
+// Both round in the floating-point rounding mode, to nearest with ties to even: the mode a
+// program starts in, and this one never changes it.
 double roundHalfEven(double value) {
-    if (!std::isfinite(value)) {
-        return value;
+    const double r = std::nearbyint(value);
+    // A negative value that rounds to zero gives +0 (only -0 itself stays -0), as the rule
+    // "floor, then up where the rest is more than a half" does.
+    if (r == 0.0 && value != 0.0) {
+        return 0.0;
     }
-    double floorValue = std::floor(value);
-    double diff = value - floorValue;  // exact for doubles
-    if (diff < 0.5) {
-        return floorValue;
-    }
-    if (diff > 0.5) {
-        return floorValue + 1.0;
-    }
-    // A tie: take the even neighbour.
-    return std::fmod(floorValue, 2.0) == 0.0 ? floorValue : floorValue + 1.0;
+    return r;
 }
 
 std::optional<std::int32_t> roundToInt32(double value) {
-    if (std::isnan(value)) {
-        return std::nullopt;
-    }
-    double r = roundHalfEven(value);
     constexpr double lo = static_cast<double>(std::numeric_limits<std::int32_t>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-    if (r < lo) {
+    if (value != value) {
+        return std::nullopt;  // NaN
+    }
+    // At or beyond either end the result is that end, however the value rounds.
+    if (value <= lo) {
         return std::numeric_limits<std::int32_t>::min();
     }
-    if (r > hi) {
+    if (value >= hi) {
         return std::numeric_limits<std::int32_t>::max();
     }
+    // Within 2^31, a sum with 2^52 keeps no fraction: the addition rounds to the integer,
+    // ties to even, and taking 2^52 away again is exact. No call into the maths library.
+    constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+    const double r =
+        value >= 0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
     return static_cast<std::int32_t>(r);
 }
 

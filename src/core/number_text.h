@@ -8,8 +8,8 @@
 
 namespace sidereon {
 
-// Rounds to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-// Independent of the floating-point rounding mode.
+// Rounds to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), in the
+// floating-point rounding mode the program runs in (to nearest, ties to even; never changed).
 double roundHalfEven(double value);
 
 // Rounds half-even and converts to a 32-bit pixel value, clamping at the ends of the range.

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sidereon {
 namespace {
@@ -125,6 +127,90 @@ TEST(RoundToInt32, ClampsAndRejectsNan) {
                  {kNan, std::nullopt}};
     for (auto c : cases) {
         EXPECT_EQ(roundToInt32(c.in), c.out) << c.in;
+    }
+}
+
+// The rule the rounding must keep, written out by hand: floor, then up where the rest is
+// more than a half, and to the even neighbour on a tie.
+double floorRule(double v) {
+    if (!std::isfinite(v)) {
+        return v;
+    }
+    const double f = std::floor(v);
+    const double rest = v - f;
+    if (rest < 0.5) {
+        return f;
+    }
+    if (rest > 0.5) {
+        return f + 1.0;
+    }
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+std::optional<std::int32_t> floorRuleInt32(double v) {
+    if (std::isnan(v)) {
+        return std::nullopt;
+    }
+    const double r = floorRule(v);
+    if (r < -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (r > 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(r);
+}
+
+TEST(Rounding, KeepsTheFloorRuleBitForBit) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.3,
+                                  -0.3,
+                                  0.5,
+                                  -0.5,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1e-300,
+                                  -1e-300,
+                                  2147483647.5,
+                                  2147483646.5,
+                                  -2147483648.5,
+                                  -2147483647.5,
+                                  2147483647.0,
+                                  -2147483648.0,
+                                  2147483648.0,
+                                  -2147483649.0,
+                                  4503599627370495.5,
+                                  -4503599627370495.5,
+                                  4503599627370497.0,
+                                  1e300,
+                                  -1e300,
+                                  kInf,
+                                  -kInf,
+                                  kNan};
+    for (int k = -40; k <= 40; ++k) {  // every half around zero
+        values.push_back(k + 0.5);
+        values.push_back(std::nextafter(k + 0.5, kInf));
+        values.push_back(std::nextafter(k + 0.5, -kInf));
+    }
+    std::uint64_t state = 5;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = static_cast<double>(state >> 11) * 0x1.0p-53;
+        values.push_back((unit - 0.5) * 6e9);                    // across the 32-bit range
+        values.push_back(std::floor((unit - 0.5) * 1e4) * 0.5);  // halves and wholes
+        values.push_back((unit - 0.5) * 4.0);                    // about zero
+    }
+    for (double v : values) {
+        const double own = roundHalfEven(v);
+        const double rule = floorRule(v);
+        if (std::isnan(rule)) {
+            EXPECT_TRUE(std::isnan(own)) << v;
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(own), std::bit_cast<std::uint64_t>(rule))
+                << std::hexfloat << v;
+        }
+        ASSERT_EQ(roundToInt32(v), floorRuleInt32(v)) << std::hexfloat << v;
     }
 }
 
