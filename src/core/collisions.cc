@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/number_text.h"
+#include "core/simulation_paths.h"
 
 namespace sidereon {
 
@@ -104,6 +105,12 @@ void annihilationPass(BodyTable& table) {
 
 void HandleCollisions(BodyTable& table, const Settings& settings, UserDialogs* dialogs,
                       StatusTexts* status) {
+    // Most ticks have no pair in reach: one symmetric screen of the unordered pairs settles
+    // that, and only a tick where some pair may touch runs the ordered passes.
+    if ((!settings.MergeOnCollision && !settings.AnnihilateOnCollision) ||
+        !anyPairMayTouch(table)) {
+        return;
+    }
     if (settings.MergeOnCollision) {
         mergePass(table, dialogs, status);
     }

@@ -1,6 +1,8 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,35 +11,36 @@
 
 namespace sidereon {
 
+// Both round in the floating-point rounding mode, to nearest with ties to even: the mode a
+// program starts in, and this one never changes it.
 double roundHalfEven(double value) {
-    if (!std::isfinite(value)) {
-        return value;
+    const double r = std::nearbyint(value);
+    // A negative value that rounds to zero gives +0 (only -0 itself stays -0), as the rule
+    // "floor, then up where the rest is more than a half" does.
+    if (r == 0.0 && value != 0.0) {
+        return 0.0;
     }
-    double floorValue = std::floor(value);
-    double diff = value - floorValue;  // exact for doubles
-    if (diff < 0.5) {
-        return floorValue;
-    }
-    if (diff > 0.5) {
-        return floorValue + 1.0;
-    }
-    // A tie: take the even neighbour.
-    return std::fmod(floorValue, 2.0) == 0.0 ? floorValue : floorValue + 1.0;
+    return r;
 }
 
 std::optional<std::int32_t> roundToInt32(double value) {
-    if (std::isnan(value)) {
-        return std::nullopt;
-    }
-    double r = roundHalfEven(value);
     constexpr double lo = static_cast<double>(std::numeric_limits<std::int32_t>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-    if (r < lo) {
+    if (value != value) {
+        return std::nullopt;  // NaN
+    }
+    // At or beyond either end the result is that end, however the value rounds.
+    if (value <= lo) {
         return std::numeric_limits<std::int32_t>::min();
     }
-    if (r > hi) {
+    if (value >= hi) {
         return std::numeric_limits<std::int32_t>::max();
     }
+    // Within 2^31, a sum with 2^52 keeps no fraction: the addition rounds to the integer,
+    // ties to even, and taking 2^52 away again is exact. No call into the maths library.
+    constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+    const double r =
+        value >= 0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
     return static_cast<std::int32_t>(r);
 }
 
@@ -169,6 +172,171 @@ std::size_t formatGeneralTo(char* out, std::size_t capacity, double value, int p
         writeGeneral(w, value, precision, decimalSeparator);
     }
     return w.finish();
+}
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
+
+constexpr std::uint64_t kTen16 = 10000000000000000ull;
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+
+constexpr std::array<Wide, 23> kPowersOfTen = [] {
+    std::array<Wide, 23> p{};
+    Wide v = 1;
+    for (auto& x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+// The 17 significant digits of |value| = m * 2^e (m < 2^53), correctly rounded with ties to
+// even, and the decimal exponent of the first one; false where the exact products would
+// not fit 128 bits (below about 1e-6 or from 1e17 on), which the library then formats.
+bool seventeenDigits(std::uint64_t m, int e, std::uint64_t& digits, int& exponent) {
+    // floor(log10(2^(e+52))), the exponent of the smallest double with this e; the value's
+    // own exponent is this one or the next.
+    int guess = ((e + 52) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 16 - guess;  // the scale that puts the 17th digit at the units
+        if (k < 0 || k > 22) {
+            return false;
+        }
+        Wide scaled = static_cast<Wide>(m) * kPowersOfTen[k];
+        Wide whole;
+        bool above = false;  // more than half a unit beyond `whole`
+        bool tie = false;
+        if (e >= 0) {
+            whole = scaled << e;  // e < 5 here, so nothing is lost
+        } else {
+            const int shift = -e;
+            if (shift >= 128) {
+                return false;
+            }
+            whole = scaled >> shift;
+            const Wide rest = scaled - (whole << shift);
+            const Wide half = static_cast<Wide>(1) << (shift - 1);
+            above = rest > half;
+            tie = rest == half;
+        }
+        if (whole >= kTen17) {
+            ++guess;  // one digit too many: one scale less
+            continue;
+        }
+        if (whole < kTen16) {
+            --guess;
+            continue;
+        }
+        std::uint64_t d = static_cast<std::uint64_t>(whole);
+        if (above || (tie && (d & 1) != 0)) {
+            ++d;
+        }
+        exponent = guess;
+        if (d == kTen17) {  // rounded up to the next power of ten
+            d = kTen16;
+            ++exponent;
+        }
+        digits = d;
+        return true;
+    }
+    return false;
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// Eight digits, leading zeros included; the four pairs do not wait on one another.
+void writeEightDigits(char* out, std::uint32_t v) {
+    const std::uint32_t high = v / 10000;
+    const std::uint32_t low = v % 10000;
+    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+// The 17 digits of 10^16 <= v < 10^17.
+void writeSeventeenDigits(char* out, std::uint64_t v) {
+    const std::uint64_t high = v / 100000000;  // nine digits
+    out[0] = static_cast<char>('0' + high / 100000000);
+    writeEightDigits(out + 1, static_cast<std::uint32_t>(high % 100000000));
+    writeEightDigits(out + 9, static_cast<std::uint32_t>(v % 100000000));
+}
+
+}  // namespace
+
+std::size_t formatReal17To(char* out, double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (biased == 0 && fraction == 0) {
+        char* p = out;
+        if (negative) {
+            *p++ = '-';
+        }
+        *p++ = '0';
+        return static_cast<std::size_t>(p - out);
+    }
+    if (biased == 0 || biased == 0x7FF ||
+        !seventeenDigits(fraction | (std::uint64_t{1} << 52), biased - 1075, digits, exponent)) {
+        auto r = std::to_chars(out, out + kReal17Capacity, value, std::chars_format::general, 17);
+        return static_cast<std::size_t>(r.ptr - out);
+    }
+    char text[17];
+    writeSeventeenDigits(text, digits);
+    int count = 17;
+    while (count > 1 && text[count - 1] == '0') {
+        --count;
+    }
+    char* p = out;
+    if (negative) {
+        *p++ = '-';
+    }
+    if (exponent >= -4 && exponent < 17) {
+        if (exponent < 0) {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i) {
+                *p++ = '0';
+            }
+            std::memcpy(p, text, static_cast<std::size_t>(count));
+            p += count;
+        } else {
+            std::memcpy(p, text, static_cast<std::size_t>(exponent + 1));
+            p += exponent + 1;
+            if (count > exponent + 1) {
+                *p++ = '.';
+                const int rest = count - exponent - 1;
+                std::memcpy(p, text + exponent + 1, static_cast<std::size_t>(rest));
+                p += rest;
+            }
+        }
+    } else {
+        *p++ = text[0];
+        if (count > 1) {
+            *p++ = '.';
+            std::memcpy(p, text + 1, static_cast<std::size_t>(count - 1));
+            p += count - 1;
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) {
+            *p++ = '0';
+        }
+        p = std::to_chars(p, out + kReal17Capacity, magnitude).ptr;
+    }
+    return static_cast<std::size_t>(p - out);
 }
 
 std::size_t formatFixedTo(char* out, std::size_t capacity, double value, int precision,

@@ -8,8 +8,8 @@
 
 namespace sidereon {
 
-// Rounds to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-// Independent of the floating-point rounding mode.
+// Rounds to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), in the
+// floating-point rounding mode the program runs in (to nearest, ties to even; never changed).
 double roundHalfEven(double value);
 
 // Rounds half-even and converts to a 32-bit pixel value, clamping at the ends of the range.
@@ -35,6 +35,12 @@ std::size_t formatGeneralTo(char* out, std::size_t capacity, double value, int p
 // falls back to the general format when the integer part has more than `precision` digits.
 std::size_t formatFixedTo(char* out, std::size_t capacity, double value, int precision,
                           int decimals, char decimalSeparator);
+
+// printf's "%.17g" (the C locale's general format with 17 significant digits, "e+XX"
+// exponents, "inf" and "nan"), which any reader brings back to the very same double: the
+// runner's trace. Writes at most kReal17Capacity characters, without a terminating NUL.
+inline constexpr std::size_t kReal17Capacity = 32;
+std::size_t formatReal17To(char* out, double value);
 
 std::string formatGeneral(double value, int precision = 15, char decimalSeparator = '.');
 std::string formatFixed(double value, int precision, int decimals, char decimalSeparator = '.');

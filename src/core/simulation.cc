@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/number_text.h"
+#include "core/simulation_kernels.h"
 
 namespace sidereon {
 
@@ -112,6 +113,22 @@ struct StartVelocities {
     }
 };
 
+void pack(const BodyTable& table, const ActiveSlots& active, kernels::PackedBodies& packed) {
+    const int n = active.count;
+    for (int a = 0; a < n; ++a) {
+        const Body& b = table.at(active.slot[a]);
+        packed.x[a] = b.X;
+        packed.y[a] = b.Y;
+        packed.mass[a] = b.Mass;
+        packed.vx[a] = b.VX;
+        packed.vy[a] = b.VY;
+    }
+    for (int a = n; a < n + kernels::kLaneSlack; ++a) {
+        packed.x[a] = packed.y[a] = packed.mass[a] = packed.vx[a] = packed.vy[a] = 0.0;
+    }
+    packed.count = n;
+}
+
 // A velocity change too large for a double keeps its sign at the largest magnitude; it only
 // sizes the acceleration arrow, and a file must be able to hold it.
 double finiteChange(double change) {
@@ -135,32 +152,12 @@ void measureMomentumBefore(const BodyTable& table, const ActiveSlots& active, St
     }
 }
 
-// A pair's distance is the same both ways round, and the smallest root is the root of the
-// smallest square, so one scan of unordered pairs and one square root give the same value as
-// the ordered scan. The squares are kept for the force pass.
-void findClosestPair(const BodyTable& table, const ActiveSlots& active, StepState& st) {
-    double* pairQ = st.pairDistanceSquared;
-    double minQ = std::numeric_limits<double>::infinity();
-    bool anyPair = false;
-    for (int a = 0, k = 0; a < active.count; ++a) {
-        const Body& bi = table.at(active.slot[a]);
-        for (int b = a + 1; b < active.count; ++b, ++k) {
-            const Body& bj = table.at(active.slot[b]);
-            double dx = bi.X - bj.X;
-            double dy = bi.Y - bj.Y;
-            double q = dx * dx + dy * dy;
-            pairQ[k] = q;
-            if (q < minQ) {
-                minQ = q;
-                anyPair = true;
-            }
-        }
-    }
-    if (anyPair) {
-        double d = std::sqrt(minQ);
-        if (d < st.MinDistance) {
-            st.MinDistance = d;
-        }
+// The smallest root is the root of the smallest square, so one scan of unordered pairs and
+// one square root give the value of the ordered scan.
+void findClosestPair(const kernels::PackedBodies& packed, StepState& st) {
+    double d = std::sqrt(kernels::activeKernels().closestSquare(packed));
+    if (d < st.MinDistance) {
+        st.MinDistance = d;
     }
 }
 
@@ -173,53 +170,15 @@ void chooseStepFactor(StepState& st, const Settings& set) {
     }
 }
 
-// Velocities. Each unordered pair shares its distance and slope roots; each body's velocity
-// still receives its partners' terms in ascending slot order, computed with the written
-// formula, so the bits equal those of the ordered double loop.
-void applyForces(BodyTable& table, const ActiveSlots& active, const StepState& st,
-                 const Settings& set) {
-    const double* pairQ = st.pairDistanceSquared;
-    const double kappa = set.Kappa;
-    const double timeStep = set.TimeStep;
-    const double factor = st.StepFactor;
-    for (int a = 0, k = 0; a < active.count; ++a) {
-        Body& bi = table.at(active.slot[a]);
-        for (int b = a + 1; b < active.count; ++b, ++k) {
-            Body& bj = table.at(active.slot[b]);
-            double d = std::sqrt(pairQ[k]);
-            double d2 = d * d;
-            if (d2 == 0.0) {
-                continue;  // coincident (or all but): no direction, no finite force
-            }
-            double sx = Sign(bj.X - bi.X);  // as seen from i; from j it is -sx
-            double sy = Sign(bj.Y - bi.Y);
-            double rootH = 0.0;
-            double rootK = 0.0;
-            if (sx != 0.0) {
-                double h = (bi.Y - bj.Y) / (bi.X - bj.X);
-                rootH = std::sqrt(h * h + 1.0);
-            }
-            if (sy != 0.0) {
-                double kk = (bi.X - bj.X) / (bi.Y - bj.Y);
-                rootK = std::sqrt(kk * kk + 1.0);
-            }
-            if (bi.Mass != 0.0) {
-                double f = kappa * bi.Mass * bj.Mass / d2;
-                double acc = f / bi.Mass;
-                double ax = sx == 0.0 ? 0.0 : sx * acc / rootH;
-                double ay = sy == 0.0 ? 0.0 : sy * acc / rootK;
-                bi.VX += ax * timeStep * factor;
-                bi.VY += ay * timeStep * factor;
-            }
-            if (bj.Mass != 0.0) {
-                double f = kappa * bj.Mass * bi.Mass / d2;
-                double acc = f / bj.Mass;
-                double ax = sx == 0.0 ? 0.0 : -sx * acc / rootH;
-                double ay = sy == 0.0 ? 0.0 : -sy * acc / rootK;
-                bj.VX += ax * timeStep * factor;
-                bj.VY += ay * timeStep * factor;
-            }
-        }
+// Velocities, by the kernels of the active path (simulation_lanes.h says why they give the
+// bits of the ordered double loop).
+void applyForces(BodyTable& table, const ActiveSlots& active, kernels::PackedBodies& packed,
+                 const StepState& st, const Settings& set) {
+    kernels::activeKernels().addForces(packed, set.Kappa, set.TimeStep, st.StepFactor);
+    for (int a = 0; a < active.count; ++a) {
+        Body& b = table.at(active.slot[a]);
+        b.VX = packed.vx[a];
+        b.VY = packed.vy[a];
     }
 }
 
@@ -350,10 +309,12 @@ void SimulationStep(BodyTable& table, StepState& st, const Settings& set, ViewSt
     if (correction) {
         measureMomentumBefore(table, active, st);
     }
-    findClosestPair(table, active, st);
+    kernels::PackedBodies packed;
+    pack(table, active, packed);
+    findClosestPair(packed, st);
     chooseStepFactor(st, set);
     const StartVelocities start(table, active);
-    applyForces(table, active, st, set);
+    applyForces(table, active, packed, st, set);
     remakeOverflowedSums(table, active, st, set, start);
     recordVelocityChange(table);
     if (correction) {

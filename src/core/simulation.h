@@ -9,8 +9,6 @@
 
 namespace sidereon {
 
-inline constexpr int kMaxPairs = 100 * 99 / 2;
-
 // The state the step carries from one step to the next.
 struct StepState {
     std::int32_t StepCounter = 0;  // steps since the last start or stop
@@ -20,9 +18,6 @@ struct StepState {
     double MomentumAfterX = 0.0, MomentumAfterY = 0.0;
     bool momentumTextStale = true;  // panel 1 is rewritten only when the momentum changed
     bool outOfRange = false;        // the latest step held a body at the end of the range
-
-    // Squared distances of the active pairs, reused between the two scans of a step.
-    double pairDistanceSquared[kMaxPairs] = {};
 };
 
 // Sign of x as a real: 1, 0 or -1.

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/model.h"
@@ -19,6 +21,7 @@
 #include "support/fake_dialogs.h"
 #include "support/literal_tick.h"
 #include "support/systems.h"
+#include "support/tick_paths.h"
 
 namespace sidereon {
 namespace {
@@ -130,28 +133,29 @@ void PrintTo(const ExtremeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+void setUpExtreme(Model& model, testing::FakeDialogs& dialogs, const ExtremeCase& c) {
+    model.dialogs = &dialogs;
+    model.view.Width = 800;
+    model.view.Height = 600;
+    testing::useDefaultSettings(model);
+    model.settings.Kappa = c.kappa;
+    model.settings.TimeStep = c.timeStep;
+    model.settings.MomentumCorrection = c.correction;
+    model.settings.CorrectionInterval = 2;
+    model.settings.StepThreshold = c.stepThreshold;
+    model.settings.StepDetail = c.stepDetail;
+    model.settings.MergeOnCollision = true;
+    model.settings.AnnihilateOnCollision = false;
+    resetStepState(model);
+    for (const Planet& p : c.planets) {
+        ASSERT_NE(AddBody(model, kRed, p.x, p.y, p.vx, p.vy, p.mass), 0);
+    }
+    model.bodies.FollowIndex = 1;
+}
+
 class ExtremeTable : public ::testing::TestWithParam<ExtremeCase> {
   protected:
-    void SetUp() override {
-        const ExtremeCase& c = GetParam();
-        model.dialogs = &dialogs;
-        model.view.Width = 800;
-        model.view.Height = 600;
-        testing::useDefaultSettings(model);
-        model.settings.Kappa = c.kappa;
-        model.settings.TimeStep = c.timeStep;
-        model.settings.MomentumCorrection = c.correction;
-        model.settings.CorrectionInterval = 2;
-        model.settings.StepThreshold = c.stepThreshold;
-        model.settings.StepDetail = c.stepDetail;
-        model.settings.MergeOnCollision = true;
-        model.settings.AnnihilateOnCollision = false;
-        resetStepState(model);
-        for (const Planet& p : c.planets) {
-            ASSERT_NE(AddBody(model, kRed, p.x, p.y, p.vx, p.vy, p.mass), 0);
-        }
-        model.bodies.FollowIndex = 1;
-    }
+    void SetUp() override { setUpExtreme(model, dialogs, GetParam()); }
 
     Model model;
     testing::FakeDialogs dialogs;
@@ -179,23 +183,8 @@ TEST_P(ExtremeTable, EveryValueStaysFiniteAndTheSaveLoadsBack) {
     }
 }
 
-TEST_P(ExtremeTable, MatchesTheLiteralArrangementBitForBit) {
-    Model plain = model;
-    testing::FakeDialogs plainDialogs;
-    plain.dialogs = &plainDialogs;
-    ToggleRun(model);
-    ToggleRun(plain);
-    for (int t = 0; t < GetParam().ticks; ++t) {
-        SimulationStep(model);
-        HandleCollisions(model);
-        testing::literalTick(plain);
-        ASSERT_TRUE(sameBits(model, plain)) << "tick " << t;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtremeTable,
-    ::testing::Values(
+std::vector<ExtremeCase> extremeCases() {
+    return {
         // Kappa * m1 * m2 overflows although the acceleration is modest.
         ExtremeCase{"heavy_far_apart",
                     {{-1e150, 0, 0, 0, 1e200}, {1e150, 0, 0, 0, 1e200}},
@@ -297,11 +286,64 @@ INSTANTIATE_TEST_SUITE_P(
                     100,
                     std::numeric_limits<double>::quiet_NaN(),
                     false,
-                    true}),
-    [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
+                    true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtremeTable, ::testing::ValuesIn(extremeCases()),
+                         [](const ::testing::TestParamInfo<ExtremeCase>& info) {
+                             return info.param.name;
+                         });
+
+// The literal scans apply the same range rules term by term: every path gives their bits.
+class ExtremeOnEachPath : public ::testing::TestWithParam<std::tuple<ExtremeCase, TickPath>> {
+  protected:
+    void SetUp() override {
+        testing::takeTickPath(path_, std::get<1>(GetParam()));
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        setUpExtreme(model, dialogs, std::get<0>(GetParam()));
+    }
+
+    Model model;
+    testing::FakeDialogs dialogs;
+
+  private:
+    std::optional<testing::TickPathScope> path_;
+};
+
+TEST_P(ExtremeOnEachPath, MatchesTheLiteralArrangementBitForBit) {
+    Model plain = model;
+    testing::FakeDialogs plainDialogs;
+    plain.dialogs = &plainDialogs;
+    ToggleRun(model);
+    ToggleRun(plain);
+    for (int t = 0; t < std::get<0>(GetParam()).ticks; ++t) {
+        SimulationStep(model);
+        HandleCollisions(model);
+        testing::literalTick(plain);
+        ASSERT_TRUE(sameBits(model, plain)) << "tick " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtremeOnEachPath,
+    ::testing::Combine(::testing::ValuesIn(extremeCases()), testing::eachTickPath()),
+    [](const ::testing::TestParamInfo<std::tuple<ExtremeCase, TickPath>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               testing::tickPathTestName(std::get<1>(info.param));
+    });
 
 // Tables drawn at random over the whole range of a double, with and without the correction.
-TEST(ExtremeRandom, RandomTablesStayFiniteAndLoadBack) {
+class ExtremeRandom : public ::testing::TestWithParam<TickPath> {
+  protected:
+    void SetUp() override { testing::takeTickPath(path_, GetParam()); }
+
+  private:
+    std::optional<testing::TickPathScope> path_;
+};
+
+TEST_P(ExtremeRandom, RandomTablesStayFiniteAndLoadBack) {
     std::uint64_t state = 20240901;
     auto next = [&state] {
         std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -349,6 +391,11 @@ TEST(ExtremeRandom, RandomTablesStayFiniteAndLoadBack) {
         ASSERT_TRUE(roundTrips(m)) << "round " << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExtremeRandom, testing::eachTickPath(),
+                         [](const ::testing::TestParamInfo<TickPath>& info) {
+                             return testing::tickPathTestName(info.param);
+                         });
 
 // Turned round, the fastest bodies change velocity by more than a double holds; the change is
 // kept at the largest magnitude and the bodies go on moving.

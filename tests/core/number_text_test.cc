@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sidereon {
 namespace {
@@ -123,6 +130,90 @@ TEST(RoundToInt32, ClampsAndRejectsNan) {
     }
 }
 
+// The rule the rounding must keep, written out by hand: floor, then up where the rest is
+// more than a half, and to the even neighbour on a tie.
+double floorRule(double v) {
+    if (!std::isfinite(v)) {
+        return v;
+    }
+    const double f = std::floor(v);
+    const double rest = v - f;
+    if (rest < 0.5) {
+        return f;
+    }
+    if (rest > 0.5) {
+        return f + 1.0;
+    }
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+std::optional<std::int32_t> floorRuleInt32(double v) {
+    if (std::isnan(v)) {
+        return std::nullopt;
+    }
+    const double r = floorRule(v);
+    if (r < -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (r > 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(r);
+}
+
+TEST(Rounding, KeepsTheFloorRuleBitForBit) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.3,
+                                  -0.3,
+                                  0.5,
+                                  -0.5,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1e-300,
+                                  -1e-300,
+                                  2147483647.5,
+                                  2147483646.5,
+                                  -2147483648.5,
+                                  -2147483647.5,
+                                  2147483647.0,
+                                  -2147483648.0,
+                                  2147483648.0,
+                                  -2147483649.0,
+                                  4503599627370495.5,
+                                  -4503599627370495.5,
+                                  4503599627370497.0,
+                                  1e300,
+                                  -1e300,
+                                  kInf,
+                                  -kInf,
+                                  kNan};
+    for (int k = -40; k <= 40; ++k) {  // every half around zero
+        values.push_back(k + 0.5);
+        values.push_back(std::nextafter(k + 0.5, kInf));
+        values.push_back(std::nextafter(k + 0.5, -kInf));
+    }
+    std::uint64_t state = 5;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = static_cast<double>(state >> 11) * 0x1.0p-53;
+        values.push_back((unit - 0.5) * 6e9);                    // across the 32-bit range
+        values.push_back(std::floor((unit - 0.5) * 1e4) * 0.5);  // halves and wholes
+        values.push_back((unit - 0.5) * 4.0);                    // about zero
+    }
+    for (double v : values) {
+        const double own = roundHalfEven(v);
+        const double rule = floorRule(v);
+        if (std::isnan(rule)) {
+            EXPECT_TRUE(std::isnan(own)) << v;
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(own), std::bit_cast<std::uint64_t>(rule))
+                << std::hexfloat << v;
+        }
+        ASSERT_EQ(roundToInt32(v), floorRuleInt32(v)) << std::hexfloat << v;
+    }
+}
+
 struct RealCase {
     const char* text;
     char separator;
@@ -198,6 +289,101 @@ TEST(ParseInt32, AcceptsDecimalIntegersInRange) {
                  {"1 2", std::nullopt}};
     for (auto& c : cases) {
         EXPECT_EQ(parseInt32(c.text), c.expected) << "'" << c.text << "'";
+    }
+}
+
+// The trace's numbers must be the library's "%.17g" byte for byte; the own digits cover the
+// usual range and hand the rest to the library, so the cases reach both and the seams.
+::testing::AssertionResult sameAsLibrary17(double v) {
+    char own[kReal17Capacity];
+    char library[64];
+    const std::size_t n = formatReal17To(own, v);
+    auto r = std::to_chars(library, library + sizeof library, v, std::chars_format::general, 17);
+    const std::string_view expected(library, static_cast<std::size_t>(r.ptr - library));
+    if (std::string_view(own, n) != expected) {
+        return ::testing::AssertionFailure()
+               << std::hexfloat << v << ": " << std::string_view(own, n) << " against " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Real17Format, WritesTheLibrarysSeventeenDigits) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.1,
+                            1.0 / 3.0,
+                            2.0 / 3.0,
+                            123.456,
+                            -40000.0,
+                            1e-4,
+                            9.9999999999999991e-5,
+                            1e-5,
+                            1e-6,
+                            1.0000000000000001e-6,
+                            9.9999999999999995e-7,
+                            1e16,
+                            9999999999999998.0,
+                            1e17,
+                            99999999999999984.0,
+                            1.2345678901234567e16,
+                            4503599627370496.5,
+                            1000000000000000.25,  // a tie at the 17th digit, to even
+                            1000000000000000.75,
+                            1000000000000001.25,
+                            2251799813685247.75,
+                            0.999999999999999999,
+                            0.99999999999999989,
+                            9.9999999999999982,
+                            99.999999999999986,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::epsilon(),
+                            kInf,
+                            -kInf,
+                            kNan};
+    for (double v : cases) {
+        EXPECT_TRUE(sameAsLibrary17(v));
+        EXPECT_TRUE(sameAsLibrary17(std::nextafter(v, kInf)));
+        EXPECT_TRUE(sameAsLibrary17(std::nextafter(v, -kInf)));
+    }
+    // Every power of ten in range and its neighbours: where the first digit's place changes.
+    for (int e = -310; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        EXPECT_TRUE(sameAsLibrary17(p));
+        EXPECT_TRUE(sameAsLibrary17(std::nextafter(p, 0.0)));
+        EXPECT_TRUE(sameAsLibrary17(std::nextafter(p, kInf)));
+    }
+    // Values with exactly 18 significant digits ending in 5: ties between two 17-digit texts.
+    for (int q = 1; q < 4; q += 2) {
+        for (double base = 1e15; base < 2.2e15; base += 1.37e13) {
+            EXPECT_TRUE(sameAsLibrary17(std::floor(base) + q * 0.25));
+        }
+    }
+}
+
+TEST(Real17Format, MatchesTheLibraryOnRandomValues) {
+    std::uint64_t state = 17;
+    auto next = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    int failures = 0;
+    for (int i = 0; i < 400000 && failures < 10; ++i) {
+        // Every bit pattern, then values of the sizes a simulation holds.
+        const double any = std::bit_cast<double>(next());
+        const double usual =
+            std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 100) - 80);
+        for (double v : {any, usual, -usual}) {
+            if (!sameAsLibrary17(v)) {
+                ADD_FAILURE() << sameAsLibrary17(v).message();
+                ++failures;
+            }
+        }
     }
 }
 

@@ -5,16 +5,22 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "commands/model.h"
 #include "core/collisions.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
+#include "support/literal_baseline.h"
 #include "support/literal_tick.h"
 #include "support/systems.h"
+#include "support/tick_paths.h"
 
 namespace sidereon {
 namespace {
@@ -73,9 +79,9 @@ TEST_F(StepTest, AlignedPairsGetExactlyNoCrossComponent) {
         add(c.x2, c.y2);
         SimulationStep(model);
         const Body& b = model.bodies[1];
-        const std::string which = "(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) +
-                                  ") and (" + std::to_string(c.x2) + ", " + std::to_string(c.y2) +
-                                  ")";
+        std::ostringstream where;
+        where << "(" << c.x1 << ", " << c.y1 << ") and (" << c.x2 << ", " << c.y2 << ")";
+        const std::string which = where.str();
         if (c.vertical) {
             EXPECT_EQ(b.VX, 0.0) << which;
             EXPECT_NE(b.VY, 0.0) << which;
@@ -229,9 +235,24 @@ TEST_F(StepTest, InactiveSlotsStillGetTheirVelocityChange) {
 constexpr int kPinnedBodies = 12;
 constexpr std::uint64_t kPinnedHash = 5558949522226166668ull;
 
-// The same system and settings must give the same bytes after N ticks on every machine and
-// with every compiler: a change of the order of operations shows up here.
-TEST(Determinism, PinnedStateAfterAThousandTicks) {
+// The step on one path; a path this machine cannot run is skipped.
+class OnTickPath : public ::testing::TestWithParam<TickPath> {
+  protected:
+    void SetUp() override { testing::takeTickPath(path_, GetParam()); }
+
+  private:
+    std::optional<testing::TickPathScope> path_;
+};
+
+std::string pathTestName(const ::testing::TestParamInfo<TickPath>& info) {
+    return testing::tickPathTestName(info.param);
+}
+
+// The same system and settings must give the same bytes after N ticks on every machine, with
+// every compiler and on every path: a change of the order of operations shows up here.
+using Determinism = OnTickPath;
+
+TEST_P(Determinism, PinnedStateAfterAThousandTicks) {
     Model m;
     testing::FakeDialogs dialogs;
     m.dialogs = &dialogs;
@@ -248,6 +269,8 @@ TEST(Determinism, PinnedStateAfterAThousandTicks) {
     EXPECT_EQ(hash, kPinnedHash) << std::hex << hash;
 }
 
+INSTANTIATE_TEST_SUITE_P(Paths, Determinism, testing::eachTickPath(), pathTestName);
+
 // The project's step and collision pass must give the very bits of the plain ordered scans.
 struct EquivalenceCase {
     const char* name;
@@ -261,7 +284,13 @@ void PrintTo(const EquivalenceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StepEquivalence : public ::testing::TestWithParam<EquivalenceCase> {};
+class StepEquivalence : public ::testing::TestWithParam<std::tuple<EquivalenceCase, TickPath>> {
+  protected:
+    void SetUp() override { testing::takeTickPath(path_, std::get<1>(GetParam())); }
+
+  private:
+    std::optional<testing::TickPathScope> path_;
+};
 
 #ifdef SIDEREON_SANITIZED
 constexpr int kEquivalenceTicks = 1000;  // the sanitizer tree runs the literal scans slowly
@@ -270,7 +299,7 @@ constexpr int kEquivalenceTicks = 10000;
 #endif
 
 TEST_P(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
-    const EquivalenceCase& c = GetParam();
+    const EquivalenceCase& c = std::get<0>(GetParam());
     Model fast;
     Model plain;
     testing::FakeDialogs d1, d2;
@@ -315,13 +344,158 @@ TEST_P(StepEquivalence, MatchesTheLiteralArrangementBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeded, StepEquivalence,
-    ::testing::Values(EquivalenceCase{"full_table_wide", 100, 1, 3000, false},
-                      EquivalenceCase{"full_table_merging", 100, 6, 900, false},
-                      EquivalenceCase{"sixty_merging", 60, 2, 600, false},
-                      EquivalenceCase{"annihilating", 100, 3, 900, true},
-                      EquivalenceCase{"pair", 2, 4, 200, false},
-                      EquivalenceCase{"thirty", 30, 5, 400, false}),
-    [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.name; });
+    ::testing::Combine(::testing::Values(EquivalenceCase{"full_table_wide", 100, 1, 3000, false},
+                                         EquivalenceCase{"full_table_merging", 100, 6, 900, false},
+                                         EquivalenceCase{"sixty_merging", 60, 2, 600, false},
+                                         EquivalenceCase{"annihilating", 100, 3, 900, true},
+                                         EquivalenceCase{"pair", 2, 4, 200, false},
+                                         EquivalenceCase{"thirty", 30, 5, 400, false}),
+                       testing::eachTickPath()),
+    [](const ::testing::TestParamInfo<std::tuple<EquivalenceCase, TickPath>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               testing::tickPathTestName(std::get<1>(info.param));
+    });
+
+// Every field of every slot (inactive ones too: the step writes their velocity change), the
+// step's state and the panels, bit for bit.
+::testing::AssertionResult sameState(const Model& a, const Model& b) {
+    for (int s = 1; s <= kMaxBodies; ++s) {
+        const Body& p = a.bodies[s];
+        const Body& q = b.bodies[s];
+        if (p.Active != q.Active || p.Shape.color != q.Shape.color) {
+            return ::testing::AssertionFailure() << "slot " << s << " differs in use or colour";
+        }
+        const double fields[][2] = {{p.X, q.X},      {p.Y, q.Y},           {p.VX, q.VX},
+                                    {p.VY, q.VY},    {p.PrevVX, q.PrevVX}, {p.PrevVY, q.PrevVY},
+                                    {p.DVX, q.DVX},  {p.DVY, q.DVY},       {p.Mass, q.Mass},
+                                    {p.Size, q.Size}};
+        for (const auto& f : fields) {
+            if (std::bit_cast<std::uint64_t>(f[0]) != std::bit_cast<std::uint64_t>(f[1])) {
+                return ::testing::AssertionFailure() << "slot " << s << ": " << f[0] << " against "
+                                                     << f[1] << " (field " << (&f - fields) << ")";
+            }
+        }
+    }
+    const double step[][2] = {{a.step.MinDistance, b.step.MinDistance},
+                              {a.step.StepFactor, b.step.StepFactor},
+                              {a.step.MomentumBeforeX, b.step.MomentumBeforeX},
+                              {a.step.MomentumAfterY, b.step.MomentumAfterY},
+                              {a.view.OffsetX, b.view.OffsetX}};
+    for (const auto& f : step) {
+        if (std::bit_cast<std::uint64_t>(f[0]) != std::bit_cast<std::uint64_t>(f[1])) {
+            return ::testing::AssertionFailure() << "step state " << (&f - step) << " differs";
+        }
+    }
+    for (int panel = 1; panel <= 3; ++panel) {
+        if (a.status.panel(panel) != b.status.panel(panel)) {
+            return ::testing::AssertionFailure() << "panel " << panel << " differs";
+        }
+    }
+    if (a.bodies.BodyCount != b.bodies.BodyCount || a.bodies.FollowIndex != b.bodies.FollowIndex) {
+        return ::testing::AssertionFailure() << "count or followed body differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every number of bodies up to a full row of lanes and beyond, and near the full table, so
+// that each lane position and each row's end meets a massless body, a coincident pair, a
+// shared x or y and a signed zero; merging and annihilating, correction on and off.
+struct EdgeRound {
+    int bodies;
+    std::uint32_t seed;
+    bool annihilate;
+    bool correction;
+    double threshold;
+};
+
+std::vector<EdgeRound> edgeRounds() {
+    std::vector<EdgeRound> rounds;
+    std::uint32_t seed = 7;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 31, 64, 97, 98, 99, 100}) {
+        for (int variant = 0; variant < 2; ++variant) {
+            rounds.push_back(
+                {n, seed++, variant == 1, (n + variant) % 2 == 0, variant == 0 ? 100.0 : 0.0});
+        }
+    }
+    return rounds;
+}
+
+#ifdef SIDEREON_SANITIZED
+constexpr int kEdgeTicks = 20;
+#else
+constexpr int kEdgeTicks = 200;
+#endif
+
+void setUpEdge(Model& m, testing::FakeDialogs& dialogs, const EdgeRound& r) {
+    m.dialogs = &dialogs;
+    testing::useDefaultSettings(m);
+    m.settings.MergeOnCollision = !r.annihilate;
+    m.settings.AnnihilateOnCollision = r.annihilate;
+    m.settings.MomentumCorrection = r.correction;
+    m.settings.CorrectionInterval = 3;
+    m.settings.StepThreshold = r.threshold;
+    resetStepState(m);
+    testing::addEdgeSystem(m, r.bodies, r.seed);
+    m.bodies.FollowIndex = 1;
+}
+
+using EdgeEquivalence = OnTickPath;
+
+TEST_P(EdgeEquivalence, MatchesTheLiteralArrangementBitForBit) {
+    int collided = 0;
+    for (const EdgeRound& r : edgeRounds()) {
+        Model fast;
+        Model plain;
+        testing::FakeDialogs d1, d2;
+        setUpEdge(fast, d1, r);
+        setUpEdge(plain, d2, r);
+        ASSERT_TRUE(sameState(fast, plain));
+        const int start = fast.bodies.BodyCount;
+        for (int t = 0; t < kEdgeTicks; ++t) {
+            AdvanceOneStep(fast);
+            testing::literalTick(plain);
+            ASSERT_TRUE(sameState(fast, plain))
+                << r.bodies << " bodies, seed " << r.seed << ", tick " << t;
+        }
+        collided += fast.bodies.BodyCount < start ? 1 : 0;
+    }
+    EXPECT_GT(collided, 10) << "the rounds should exercise collisions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EdgeEquivalence, testing::eachTickPath(), pathTestName);
+
+// The benchmark's baseline is the described tick: the literal scans' bits on the edge rounds
+// and on the seeded systems, or its speed-ups would be measured against a different tick.
+TEST(BaselineTick, GivesTheBitsOfTheLiteralTick) {
+    for (const EdgeRound& r : edgeRounds()) {
+        Model base;
+        Model plain;
+        testing::FakeDialogs d1, d2;
+        setUpEdge(base, d1, r);
+        setUpEdge(plain, d2, r);
+        for (int t = 0; t < kEdgeTicks; ++t) {
+            testing::baselineTick(base);
+            testing::literalTick(plain);
+            ASSERT_TRUE(sameState(base, plain))
+                << r.bodies << " bodies, seed " << r.seed << ", tick " << t;
+        }
+    }
+    for (std::uint32_t seed : {1u, 6u}) {
+        Model base;
+        Model plain;
+        testing::FakeDialogs d1, d2;
+        for (auto [m, d] : {std::pair{&base, &d1}, {&plain, &d2}}) {
+            m->dialogs = d;
+            testing::useDefaultSettings(*m);
+            testing::addRandomSystem(*m, 100, seed, 900);
+        }
+        for (int t = 0; t < kEdgeTicks; ++t) {
+            testing::baselineTick(base);
+            testing::literalTick(plain);
+            ASSERT_TRUE(sameState(base, plain)) << "seed " << seed << ", tick " << t;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace sidereon

@@ -16,4 +16,10 @@ void useDefaultSettings(Model& model);
 // one makes them collide.
 void addRandomSystem(Model& model, int count, std::uint32_t seed, double spread = 2000.0);
 
+// `count` bodies that stress the step's special cases, the same on every machine: places on a
+// coarse grid (many pairs share an x or a y; some pairs coincide), coordinates and
+// velocities of +0.0 and -0.0, bodies of mass 0 beside light and heavy ones. Close enough
+// that some of them collide.
+void addEdgeSystem(Model& model, int count, std::uint32_t seed);
+
 }  // namespace sidereon::testing

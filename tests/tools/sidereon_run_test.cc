@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "files/records.h"
 #include "files/settings_apply.h"
 #include "files/system_file.h"
+#include "support/fake_dialogs.h"
 #include "support/systems.h"
 
 namespace sidereon {
@@ -160,6 +162,62 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
         std::getline(last, field, ',');
     }
     EXPECT_EQ(std::stod(field), again.bodies[12].X);
+}
+
+// The trace is written on a thread of its own through a ring of snapshots: every traced step
+// must still come out once, in order, with each real as the library's "%.17g", while bodies
+// merge away and the ring wraps round many times.
+TEST_F(SidereonRunTest, TraceHoldsEveryTracedStepInSeventeenDigits) {
+    Model m;
+    testing::useDefaultSettings(m);
+    testing::addRandomSystem(m, 40, 5, 700);
+    writeSystem(path("s.pla"), m);
+    HandleCollisions(m);  // as the load does
+    resetStepState(m);
+    const int kSteps = 700;
+    for (int every : {1, 7}) {
+        Model again = m;
+        testing::FakeDialogs dialogs;
+        again.dialogs = &dialogs;
+        std::string expected = "step,slot,x,y,vx,vy,mass,color\n";
+        for (int step = 1; step <= kSteps; ++step) {
+            AdvanceOneStep(again);
+            if (step % every != 0) {
+                continue;
+            }
+            for (int n = 1; n <= kMaxBodies; ++n) {
+                const Body& b = again.bodies[n];
+                if (!b.Active) {
+                    continue;
+                }
+                auto whole = [&expected](long long v) {
+                    char text[24];
+                    auto r = std::to_chars(text, text + sizeof text, v);
+                    expected.append(text, r.ptr);
+                };
+                whole(step);
+                expected.push_back(',');
+                whole(n);
+                for (double v : {b.X, b.Y, b.VX, b.VY, b.Mass}) {
+                    char text[32];
+                    auto r =
+                        std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17);
+                    expected.push_back(',');
+                    expected.append(text, r.ptr);
+                }
+                expected.push_back(',');
+                whole(b.Shape.color.value);
+                expected.push_back('\n');
+            }
+        }
+        ASSERT_LT(again.bodies.BodyCount, 40) << "the run should merge bodies";
+        Result r = run("--steps " + std::to_string(kSteps) + " --every " + std::to_string(every) +
+                       " --trace " + path("t.csv") + " " + path("s.pla"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string trace = slurp(path("t.csv"));
+        ASSERT_EQ(trace.size(), expected.size()) << "every " << every;
+        EXPECT_TRUE(trace == expected) << "every " << every;
+    }
 }
 
 TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {

@@ -1,0 +1,54 @@
+#pragma once
+
+// The inner loops of the step and of the contact screen, one set per instruction set. Their
+// files are built with their own target flags, so this header holds plain data and
+// declarations only: an inline function compiled for AVX2 in one of them could otherwise be
+// the copy the linker keeps for the whole program.
+
+namespace sidereon::kernels {
+
+// Room for one widest vector past the last body, so that a row's last vector loads and
+// stores inside the arrays; the slack holds zeros and is never read back.
+inline constexpr int kLaneSlack = 4;
+inline constexpr int kPackedCapacity = 100 + kLaneSlack;
+
+// The active bodies of one step, in ascending slot order. `vx` and `vy` come in as the
+// velocities before the forces and go out as each body's sum of its partners' terms.
+struct PackedBodies {
+    alignas(32) double x[kPackedCapacity];
+    alignas(32) double y[kPackedCapacity];
+    alignas(32) double mass[kPackedCapacity];
+    alignas(32) double vx[kPackedCapacity];
+    alignas(32) double vy[kPackedCapacity];
+    int count;
+};
+
+// The active bodies for the contact test, in ascending slot order, with the same slack.
+struct PackedDiscs {
+    alignas(32) double x[kPackedCapacity];
+    alignas(32) double y[kPackedCapacity];
+    alignas(32) double size[kPackedCapacity];
+    int count;
+};
+
+struct KernelSet {
+    // The smallest squared distance of any pair; +infinity for fewer than two bodies.
+    double (*closestSquare)(const PackedBodies& bodies);
+    // Adds every pair's velocity changes to both bodies' sums, each sum in ascending order of
+    // the partners' slots, with the written formula; a pair at distance 0 and a body of mass 0
+    // add nothing.
+    void (*addForces)(PackedBodies& bodies, double kappa, double timeStep, double factor);
+    // False only when the square test proves that no pair can be in contact.
+    bool (*mayTouch)(const PackedDiscs& discs);
+};
+
+// The kernels of the path in use (simulation_paths.h chooses it).
+const KernelSet& activeKernels();
+
+extern const KernelSet kPlainKernels;
+#if defined(__x86_64__)
+extern const KernelSet kSse2Kernels;
+extern const KernelSet kAvx2Kernels;
+#endif
+
+}  // namespace sidereon::kernels
