@@ -4,20 +4,16 @@
 //                [--every K] SYSTEM
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "commands/model.h"
@@ -30,6 +26,7 @@
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
 #include "files/system_file.h"
+#include "trace_writer.h"
 
 namespace {
 
@@ -181,183 +178,6 @@ std::optional<std::string> loadSystem(Model& model, const std::string& path) {
     HandleCollisions(model);
     return std::nullopt;
 }
-
-// The trace is formatted and written by threads of their own: the run only copies the
-// active bodies' numbers into a ring of snapshots. Each thread takes the next batch of
-// snapshots, formats it, and writes it when the batch before it has been written, so the
-// rows keep their order. The rows are those of the plain formatting:
-// step,slot,x,y,vx,vy,mass,color with the reals as "%.17g". The run wakes a thread only when
-// one is idle and no wake is on its way, so a step seldom pays for a system call.
-class TraceWriter {
-  public:
-    explicit TraceWriter(std::ofstream& out) : ring_(kRing), out_(out) {
-        for (auto& w : workers_) {
-            w = std::thread([this] { writeBatches(); });
-        }
-    }
-    ~TraceWriter() { finish(); }
-    TraceWriter(const TraceWriter&) = delete;
-    TraceWriter& operator=(const TraceWriter&) = delete;
-
-    void record(const Model& model, long long step) {
-        std::size_t at = 0;
-        {
-            std::unique_lock lock(mutex_);
-            if (head_ - written_ == kRing) {
-                work_.notify_all();  // a full ring always has a batch to take
-                runWaiting_ = true;
-                space_.wait(lock, [this] { return head_ - written_ < kRing; });
-                runWaiting_ = false;
-            }
-            at = head_;
-        }
-        // The snapshot at head_ is nobody else's until head_ moves past it.
-        Snapshot& snap = ring_[at % kRing];
-        snap.step = step;
-        snap.count = 0;
-        for (int n = 1; n <= kMaxBodies; ++n) {
-            const Body& b = model.bodies.at(n);
-            if (b.Active) {
-                snap.rows[snap.count++] = Row{b.X, b.Y, b.VX, b.VY, b.Mass, b.Shape.color.value, n};
-            }
-        }
-        bool wake = false;
-        {
-            std::lock_guard lock(mutex_);
-            ++head_;
-            // About the same number of rows per batch whatever the number of bodies.
-            batch_ = std::clamp<std::size_t>(kBatchRows / static_cast<std::size_t>(snap.count + 1),
-                                             kMinBatch, kMaxBatch);
-            wake = idle_ > 0 && !wakeOnItsWay_ && head_ - claimed_ >= batch_;
-            wakeOnItsWay_ = wakeOnItsWay_ || wake;
-        }
-        if (wake) {
-            work_.notify_one();
-        }
-    }
-
-    // Writes what is left and ends the threads; the stream's state tells how the writing went.
-    void finish() {
-        {
-            std::lock_guard lock(mutex_);
-            closing_ = true;
-        }
-        work_.notify_all();
-        for (auto& w : workers_) {
-            if (w.joinable()) {
-                w.join();
-            }
-        }
-    }
-
-  private:
-    struct Row {
-        double x, y, vx, vy, mass;
-        std::uint32_t color;
-        int slot;
-    };
-    struct Snapshot {
-        long long step = 0;
-        int count = 0;
-        Row rows[kMaxBodies];
-    };
-    static constexpr std::size_t kRing = 1024;
-    // Snapshots a thread takes at a time: enough rows to be worth a wake, and room in the
-    // ring for every thread's batch and the run's.
-    static constexpr std::size_t kBatchRows = 1600;
-    static constexpr std::size_t kMinBatch = 8;
-    static constexpr std::size_t kMaxBatch = 160;
-    static constexpr std::size_t kWorkers = 3;  // a 10-body step is quicker than its rows
-    static constexpr std::size_t kRowCapacity = 2 * 24 + 5 * kReal17Capacity + 8;
-
-    void writeBatches() {
-        std::vector<char> text(kBatchRows * 2 * kRowCapacity);
-        for (;;) {
-            std::size_t from = 0;
-            std::size_t to = 0;
-            bool wakeAnother = false;
-            {
-                std::unique_lock lock(mutex_);
-                ++idle_;
-                while (head_ - claimed_ < batch_ && !closing_) {
-                    work_.wait(lock);
-                    wakeOnItsWay_ = false;  // whoever woke, the next batch may wake another
-                }
-                --idle_;
-                if (claimed_ == head_) {
-                    return;  // closing, and nothing left
-                }
-                from = claimed_;
-                to = std::min(head_, from + batch_);
-                claimed_ = to;
-                // More than one batch waiting: an idle thread can take the next.
-                wakeAnother = idle_ > 0 && head_ - claimed_ >= batch_;
-                wakeOnItsWay_ = wakeAnother;
-            }
-            if (wakeAnother) {
-                work_.notify_one();
-            }
-            std::size_t used = 0;
-            for (std::size_t i = from; i < to; ++i) {
-                const Snapshot& snap = ring_[i % kRing];
-                // A batch sized by the latest count can hold earlier, fuller snapshots.
-                const std::size_t room = used + static_cast<std::size_t>(snap.count) * kRowCapacity;
-                if (room > text.size()) {
-                    text.resize(2 * room);
-                }
-                for (int r = 0; r < snap.count; ++r) {
-                    used += formatRow(text.data() + used, snap.step, snap.rows[r]);
-                }
-            }
-            {
-                std::unique_lock lock(mutex_);
-                turn_.wait(lock, [this, from] { return written_ == from; });
-            }
-            // Only the thread whose turn it is writes; the others wait above.
-            out_.write(text.data(), static_cast<std::streamsize>(used));
-            bool runWaits = false;
-            {
-                std::lock_guard lock(mutex_);
-                written_ = to;
-                runWaits = runWaiting_;
-            }
-            turn_.notify_all();
-            if (runWaits) {
-                space_.notify_one();
-            }
-        }
-    }
-
-    static std::size_t formatRow(char* out, long long step, const Row& row) {
-        char* p = std::to_chars(out, out + kRowCapacity, step).ptr;
-        *p++ = ',';
-        p = std::to_chars(p, out + kRowCapacity, row.slot).ptr;
-        for (double v : {row.x, row.y, row.vx, row.vy, row.mass}) {
-            *p++ = ',';
-            p += formatReal17To(p, v);
-        }
-        *p++ = ',';
-        p = std::to_chars(p, out + kRowCapacity, row.color).ptr;
-        *p++ = '\n';
-        return static_cast<std::size_t>(p - out);
-    }
-
-    std::vector<Snapshot> ring_;
-    std::ofstream& out_;
-    std::mutex mutex_;
-    std::condition_variable work_;   // a batch is waiting, or the run is over
-    std::condition_variable turn_;   // a batch was written
-    std::condition_variable space_;  // the ring has room again
-    std::size_t head_ = 0;           // snapshots recorded
-    std::size_t claimed_ = 0;        // snapshots taken by a thread
-    std::size_t written_ = 0;        // snapshots written; the ring before this is free
-    std::size_t batch_ = kMinBatch;
-    int idle_ = 0;  // threads waiting for a batch
-    bool wakeOnItsWay_ = false;
-    bool runWaiting_ = false;
-    bool closing_ = false;
-    std::array<std::thread, kWorkers> workers_;
-};
 
 // Shortest text that reads back as the same double.
 std::string realShortest(double v) {
