@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "commands/body_dialog_logic.h"
 #include "core/system_stats.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
@@ -83,6 +84,29 @@ TEST_F(EnergyWindowTest, FollowsTheRunAndMeasuresTheDriftFromItsStart) {
     const double now = ComputeSystemStats(m().bodies, m().settings.Kappa).total;
     w().SpeedButton1Click();
     EXPECT_EQ(*m().run.startEnergy, now);
+    w().SpeedButton1Click();
+}
+
+// After a run, "Zpět" brings back a system that never ran: the window shows no drift for it
+// rather than its difference from the energy the run started with.
+TEST_F(EnergyWindowTest, AnUndoneEditShowsNoDriftUntilTheNextStart) {
+    addPair();
+    ApplyBodyDialog(m(), BodyDialogInput{"0", "300", "20", "0", "2", kWhite, 1, 0, false});
+    ASSERT_TRUE(m().history.canUndo());
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    w().SpeedButton1Click();  // Start
+    QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
+    w().menuAction("Zpt1")->trigger();
+    ASSERT_FALSE(m().run.Running());
+    ASSERT_EQ(m().bodies.BodyCount, 2);
+    QTRY_COMPARE(shown(EnergyWindow::Total), QStringLiteral("-49900"));
+    EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
+    w().menuAction("Znovu1")->trigger();
+    QTRY_VERIFY(shown(EnergyWindow::Total) != QStringLiteral("-49900"));
+    EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
+    w().SpeedButton1Click();  // a new start measures again
+    QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
     w().SpeedButton1Click();
 }
 
