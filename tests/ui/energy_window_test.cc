@@ -1,8 +1,10 @@
 // "Energie a hybnost" in the whole program: opened from "Nástroje", it shows the model's
 // numbers, follows them while the simulation runs, measures the drift from the energy at
 // the start of the run, and reads nothing while it is closed.
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <utility>
 
 #include "commands/body_dialog_logic.h"
 #include "core/system_stats.h"
@@ -124,6 +126,54 @@ TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     EXPECT_NE(ComputeSystemStats(m().bodies, m().settings.Kappa).kinetic, 100.0);  // it ran
     EXPECT_EQ(shown(EnergyWindow::Kinetic), kinetic);
     EXPECT_EQ(energy()->plot()->samples().size(), samples);
+}
+
+// The window closed for a while and opened again: the plot shows the time it was closed as a
+// gap in both lines, not as a straight line through values never measured.
+TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
+    EnergyPlot plot;
+    plot.resize(460, 300);
+    auto sampleFor = [&plot](double from, double to) {
+        for (double t = from; t <= to; t += 0.25) {
+            plot.add({t, t, t / 100.0, true});
+        }
+    };
+    sampleFor(0.0, 20.0);
+    sampleFor(200.0, 220.0);
+    const QImage image = plot.grab().toImage();
+    // The upper panel's frame on a row across it gives the time axis.
+    const int row = image.height() / 4;
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, row) == qRgb(160, 160, 160)) {
+            right = x;
+            left = left < 0 ? x : left;
+        }
+    }
+    ASSERT_GT(right - left, 200);
+    auto column = [&](double t) { return left + static_cast<int>(t / 220.0 * (right - left)); };
+    // Pixels of the two lines' colours (blue for the total, orange for the drift) in a column.
+    auto linePixels = [&image](int x) {
+        int blue = 0;
+        int orange = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            blue += qBlue(p) > qRed(p) + 80 && qBlue(p) > 120 ? 1 : 0;
+            orange += qRed(p) > qBlue(p) + 80 && qRed(p) > 120 ? 1 : 0;
+        }
+        return std::pair(blue, orange);
+    };
+    for (double t : {10.0, 210.0}) {
+        const auto [blue, orange] = linePixels(column(t));
+        EXPECT_GT(blue, 0) << "sampled at " << t;
+        EXPECT_GT(orange, 0) << "sampled at " << t;
+    }
+    for (double t : {150.0, 190.0}) {
+        const auto [blue, orange] = linePixels(column(t));
+        EXPECT_EQ(blue, 0) << "closed at " << t;
+        EXPECT_EQ(orange, 0) << "closed at " << t;
+    }
 }
 
 }  // namespace
