@@ -7,6 +7,7 @@
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
+#include "core/system_stats.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -127,6 +128,28 @@ void restore(Model& model, ParameterFields& fields, const EditSnapshot& s) {
     RefreshBodies(model);
 }
 
+double totalEnergy(const Model& model, const BodyTable& table) {
+    return ComputeSystemStats(table, model.settings.Kappa).total;
+}
+
+// The drift is measured from the energy the run started with; an edit that changes the energy
+// makes another system, whose drift from that start would mean nothing. A run going on
+// measures from the edited system; a stopped one has no start until "Start".
+void rebaseDrift(Model& model, double energyBefore) {
+    if (!model.run.startEnergy) {
+        return;
+    }
+    const double now = totalEnergy(model, model.bodies);
+    if (sameBits(energyBefore, now)) {
+        return;
+    }
+    if (model.run.Running()) {
+        model.run.startEnergy = now;
+    } else {
+        model.run.startEnergy.reset();
+    }
+}
+
 void stopIfRunning(Model& model) {
     if (model.run.Running()) {
         ToggleRun(model);
@@ -156,6 +179,7 @@ void recordEdit(Model& model, EditSnapshot&& before) {
     if (sameSystem(before, model)) {
         return;
     }
+    rebaseDrift(model, totalEnergy(model, before.bodies));
     model.history.pushEdit(std::move(before));
     model.history.tell();
 }
@@ -166,9 +190,11 @@ bool Undo(Model& model, ParameterFields& fields) {
         return false;
     }
     stopIfRunning(model);
+    const double energyBefore = totalEnergy(model, model.bodies);
     EditSnapshot target = h.popUndo();
     h.pushRedo(takeSnapshot(model, target.withView ? &fields : nullptr));
     restore(model, fields, target);
+    rebaseDrift(model, energyBefore);
     h.tell();
     return true;
 }
@@ -179,9 +205,11 @@ bool Redo(Model& model, ParameterFields& fields) {
         return false;
     }
     stopIfRunning(model);
+    const double energyBefore = totalEnergy(model, model.bodies);
     EditSnapshot target = h.popRedo();
     h.pushUndo(takeSnapshot(model, target.withView ? &fields : nullptr));
     restore(model, fields, target);
+    rebaseDrift(model, energyBefore);
     h.tell();
     return true;
 }

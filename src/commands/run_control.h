@@ -35,7 +35,8 @@ class RunState {
 
     bool tickInProgress = false;  // a message box inside a tick must not start another tick
     // The total energy when the run last started (ToggleRun to running): what the energy
-    // drift is measured from. Nothing before the first start.
+    // drift is measured from. Nothing before the first start, nor after an edit or an undo
+    // that changed the energy of a stopped system; a running one measures from the edit.
     std::optional<double> startEnergy;
 
   private:

@@ -125,18 +125,20 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
         };
         QPainterPath path;
         bool open = false;
+        double last = 0.0;
         for (const Sample& s : samples_) {
             if (!has(s) || !std::isfinite(value(s))) {
                 open = false;
                 continue;
             }
             const QPointF pt(xOf(s.seconds), yOf(value(s)));
-            if (open) {
+            if (open && s.seconds - last <= kGapSeconds) {
                 path.lineTo(pt);
             } else {
                 path.moveTo(pt);
                 open = true;
             }
+            last = s.seconds;
         }
         p.setPen(QPen(color, 1.5));
         p.setRenderHint(QPainter::Antialiasing, true);

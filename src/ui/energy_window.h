@@ -20,6 +20,8 @@ class EnergyPlot : public QWidget {
     Q_OBJECT
   public:
     static constexpr double kSpanSeconds = 300.0;
+    // Samples further apart are not joined: the window was closed between them.
+    static constexpr double kGapSeconds = 1.0;
 
     struct Sample {
         double seconds;  // since the window first showed

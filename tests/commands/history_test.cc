@@ -18,6 +18,7 @@
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
 #include "core/number_text.h"
+#include "core/system_stats.h"
 #include "files/records.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
@@ -151,6 +152,7 @@ class HistoryTest : public ::testing::Test {
 struct EditCase {
     const char* name;
     std::function<void(HistoryTest&, Model&, ParameterFields&)> edit;
+    bool keepsEnergy = false;  // the total energy comes out with the same bits
 };
 
 const EditCase kEdits[] = {
@@ -170,13 +172,15 @@ const EditCase kEdits[] = {
          mouse.FormMouseUp(700, 100, kMiddleButton);
      }},
     {"ClearBodies", [](HistoryTest&, Model& m, ParameterFields&) { ClearSystem(m); }},
-    {"ReverseVelocities", [](HistoryTest&, Model& m, ParameterFields&) { ReverseVelocities(m); }},
+    {"ReverseVelocities", [](HistoryTest&, Model& m, ParameterFields&) { ReverseVelocities(m); },
+     true},
     {"ReverseVelocitiesWhileRunning",
      [](HistoryTest&, Model& m, ParameterFields&) {
          ToggleRun(m);
          ReverseVelocities(m);
          ToggleRun(m);
-     }},
+     },
+     true},
     {"Preset",
      [](HistoryTest&, Model& m, ParameterFields& f) { LoadPreset(m, f, Preset::Lagrange); }},
     {"NewProject", [](HistoryTest&, Model& m, ParameterFields& f) { NewProject(m, f); }},
@@ -219,6 +223,53 @@ TEST_P(EveryEdit, IsUndoneAndRedoneBitForBit) {
     EXPECT_EQ(fields.text(ParameterFields::Z), zoomAfter);
     EXPECT_TRUE(model.history.canUndo());
     EXPECT_FALSE(model.history.canRedo());
+}
+
+// A run measured its drift from its start; after an edit, an undo or a redo that changes the
+// energy of the stopped system the drift has no start (the window shows none) until "Start".
+// An edit that keeps the energy (a reversal) keeps the start.
+TEST_P(EveryEdit, ThatChangesTheEnergyEndsTheDriftsStart) {
+    const EditCase& c = GetParam();
+    auto total = [this] { return ComputeSystemStats(model.bodies, model.settings.Kappa).total; };
+    ToggleRun(model);
+    for (int i = 0; i < 50; ++i) {
+        Timer1Timer(model);
+    }
+    ToggleRun(model);
+    ASSERT_TRUE(model.run.startEnergy.has_value());
+    const double beforeEdit = total();
+    // The run moved the energy: a start would show a drift.
+    ASSERT_NE(*model.run.startEnergy, beforeEdit);
+
+    c.edit(*this, model, fields);
+    ASSERT_EQ(model.history.undoCount(), 1u);
+    if (c.keepsEnergy) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(total()), std::bit_cast<std::uint64_t>(beforeEdit));
+        EXPECT_TRUE(model.run.startEnergy.has_value()) << "edited";
+    } else {
+        ASSERT_NE(total(), beforeEdit);
+        EXPECT_FALSE(model.run.startEnergy.has_value()) << "edited";
+    }
+
+    // A start after the edit measures from the edited system, and an undo ends it again.
+    ToggleRun(model);
+    ToggleRun(model);
+    const std::optional<double> restarted = model.run.startEnergy;
+    ASSERT_TRUE(restarted.has_value());
+    ASSERT_TRUE(Undo(model, fields));
+    if (c.keepsEnergy) {
+        EXPECT_EQ(model.run.startEnergy, restarted) << "undone";
+    } else {
+        EXPECT_FALSE(model.run.startEnergy.has_value()) << "undone";
+    }
+    ToggleRun(model);
+    ASSERT_TRUE(Redo(model, fields));  // stops the run first
+    EXPECT_FALSE(model.run.Running());
+    if (c.keepsEnergy) {
+        EXPECT_TRUE(model.run.startEnergy.has_value()) << "redone";
+    } else {
+        EXPECT_FALSE(model.run.startEnergy.has_value()) << "redone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(History, EveryEdit, ::testing::ValuesIn(kEdits),
@@ -492,6 +543,21 @@ TEST_F(HistoryTest, TheHistoryListenerHearsEveryChange) {
     Redo(model, fields);  // nothing to redo
     EXPECT_EQ(listener.history, 3);
     model.history.setListener(nullptr);
+}
+
+// An edit during a run measures the drift from the edited system, so the run goes on with a
+// drift of 0 where the added body would have shown as a jump of the energy.
+TEST_F(HistoryTest, AnEditWhileRunningMeasuresTheDriftFromTheEditedSystem) {
+    ToggleRun(model);
+    for (int i = 0; i < 50; ++i) {
+        Timer1Timer(model);
+    }
+    ApplyBodyDialog(model, input("-333.5"));
+    ASSERT_TRUE(model.run.Running());
+    const double now = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
+    ASSERT_TRUE(model.run.startEnergy.has_value());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*model.run.startEnergy),
+              std::bit_cast<std::uint64_t>(now));
 }
 
 // An edit taken back leaves no trace in the run that follows: the same steps, the same bits

@@ -1,9 +1,12 @@
 // "Energie a hybnost" in the whole program: opened from "Nástroje", it shows the model's
 // numbers, follows them while the simulation runs, measures the drift from the energy at
 // the start of the run, and reads nothing while it is closed.
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <utility>
 
+#include "commands/body_dialog_logic.h"
 #include "core/system_stats.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
@@ -86,6 +89,29 @@ TEST_F(EnergyWindowTest, FollowsTheRunAndMeasuresTheDriftFromItsStart) {
     w().SpeedButton1Click();
 }
 
+// After a run, "Zpět" brings back a system that never ran: the window shows no drift for it
+// rather than its difference from the energy the run started with.
+TEST_F(EnergyWindowTest, AnUndoneEditShowsNoDriftUntilTheNextStart) {
+    addPair();
+    ApplyBodyDialog(m(), BodyDialogInput{"0", "300", "20", "0", "2", kWhite, 1, 0, false});
+    ASSERT_TRUE(m().history.canUndo());
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    w().SpeedButton1Click();  // Start
+    QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
+    w().menuAction("Zpt1")->trigger();
+    ASSERT_FALSE(m().run.Running());
+    ASSERT_EQ(m().bodies.BodyCount, 2);
+    QTRY_COMPARE(shown(EnergyWindow::Total), QStringLiteral("-49900"));
+    EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
+    w().menuAction("Znovu1")->trigger();
+    QTRY_VERIFY(shown(EnergyWindow::Total) != QStringLiteral("-49900"));
+    EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
+    w().SpeedButton1Click();  // a new start measures again
+    QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
+    w().SpeedButton1Click();
+}
+
 TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     addPair();
     w().menuAction("Energieahybnost1")->trigger();
@@ -100,6 +126,54 @@ TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     EXPECT_NE(ComputeSystemStats(m().bodies, m().settings.Kappa).kinetic, 100.0);  // it ran
     EXPECT_EQ(shown(EnergyWindow::Kinetic), kinetic);
     EXPECT_EQ(energy()->plot()->samples().size(), samples);
+}
+
+// The window closed for a while and opened again: the plot shows the time it was closed as a
+// gap in both lines, not as a straight line through values never measured.
+TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
+    EnergyPlot plot;
+    plot.resize(460, 300);
+    auto sampleFor = [&plot](double from, double to) {
+        for (double t = from; t <= to; t += 0.25) {
+            plot.add({t, t, t / 100.0, true});
+        }
+    };
+    sampleFor(0.0, 20.0);
+    sampleFor(200.0, 220.0);
+    const QImage image = plot.grab().toImage();
+    // The upper panel's frame on a row across it gives the time axis.
+    const int row = image.height() / 4;
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, row) == qRgb(160, 160, 160)) {
+            right = x;
+            left = left < 0 ? x : left;
+        }
+    }
+    ASSERT_GT(right - left, 200);
+    auto column = [&](double t) { return left + static_cast<int>(t / 220.0 * (right - left)); };
+    // Pixels of the two lines' colours (blue for the total, orange for the drift) in a column.
+    auto linePixels = [&image](int x) {
+        int blue = 0;
+        int orange = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            blue += qBlue(p) > qRed(p) + 80 && qBlue(p) > 120 ? 1 : 0;
+            orange += qRed(p) > qBlue(p) + 80 && qRed(p) > 120 ? 1 : 0;
+        }
+        return std::pair(blue, orange);
+    };
+    for (double t : {10.0, 210.0}) {
+        const auto [blue, orange] = linePixels(column(t));
+        EXPECT_GT(blue, 0) << "sampled at " << t;
+        EXPECT_GT(orange, 0) << "sampled at " << t;
+    }
+    for (double t : {150.0, 190.0}) {
+        const auto [blue, orange] = linePixels(column(t));
+        EXPECT_EQ(blue, 0) << "closed at " << t;
+        EXPECT_EQ(orange, 0) << "closed at " << t;
+    }
 }
 
 }  // namespace
