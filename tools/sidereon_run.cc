@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -132,6 +133,45 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) {
+        return true;  // both exist: links to one file count as one
+    }
+    std::error_code ecA, ecB;
+    const fs::path pathA = fs::weakly_canonical(a, ecA);
+    const fs::path pathB = fs::weakly_canonical(b, ecB);
+    return !ecA && !ecB && pathA == pathB;
+}
+
+// Two outputs into one file would mix or replace each other, and a trace or stats file over
+// an input would empty it after it was read; either would end as a success with a file lost.
+std::optional<std::string> clashingFiles(const Options& o) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--out", &o.out}, {"--trace", &o.trace}, {"--stats", &o.stats}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                sameFile(*outputs[i].second, *outputs[j].second)) {
+                return std::string(outputs[i].first) + " and " + outputs[j].first +
+                       " name the same file";
+            }
+        }
+    }
+    const std::pair<const char*, const std::string*> inputs[] = {{"SYSTEM", &o.system},
+                                                                 {"--settings", &o.settings}};
+    for (std::size_t i = 1; i < std::size(outputs); ++i) {
+        for (const auto& [name, file] : inputs) {
+            if (!outputs[i].second->empty() && !file->empty() &&
+                sameFile(*outputs[i].second, *file)) {
+                return std::string(outputs[i].first) + " names the same file as " + name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::string openFailure(const std::string& path, bool notRegular, int error, const char* what) {
     if (notRegular) {
         return path + ": not a regular file";
@@ -199,6 +239,9 @@ int run(int argc, char** argv) {
     if (auto error = parseOptions(argc, argv, options)) {
         std::cerr << "sidereon-run: " << *error << '\n' << kUsage << '\n';
         return kUsageExit;
+    }
+    if (auto error = clashingFiles(options)) {
+        return fail(*error);
     }
 
     Model model;

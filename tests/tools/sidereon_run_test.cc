@@ -255,6 +255,17 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
         {"--settings " + path("nothing.cng") + " " + path("ok.pla"), "nothing.cng"},
         {"--settings " + path("partial.cng") + " " + path("ok.pla"), "partial.cng"},
         {"--out " + path("no/such/dir/out.pla") + " --steps 1 " + path("ok.pla"), "out.pla"},
+        // Two outputs into one file, or an output over an input, would lose a file.
+        {"--stats " + path("x.csv") + " --trace " + path("x.csv") + " " + path("ok.pla"),
+         "--trace and --stats name the same file"},
+        {"--stats " + path("x.csv") + " --out " + dir.string() + "/./x.csv " + path("ok.pla"),
+         "--out and --stats name the same file"},
+        {"--trace " + path("ok.pla") + " " + path("ok.pla"),
+         "--trace names the same file as SYSTEM"},
+        {"--stats " + path("link.pla") + " " + path("ok.pla"),
+         "--stats names the same file as SYSTEM"},
+        {"--trace " + path("ok.cng") + " --settings " + path("ok.cng") + " " + path("ok.pla"),
+         "--trace names the same file as --settings"},
         // What is not a regular file is refused before anything waits on it.
         {"/dev/zero", "/dev/zero: not a regular file"},
         {"/dev/urandom", "/dev/urandom: not a regular file"},
@@ -264,12 +275,15 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
         {"--settings " + path("pipe.pla") + " " + path("ok.pla"), "pipe.pla: not a regular file"},
     };
     ASSERT_EQ(::mkfifo(path("pipe.pla").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink(path("ok.pla").c_str(), path("link.pla").c_str()), 0);
+    write(path("ok.cng"), "");
     for (const auto& c : cases) {
         Result r = run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " -> " << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args;
     }
+    EXPECT_EQ(slurp(path("ok.pla")), ok) << "an input was overwritten";
 }
 
 TEST_F(SidereonRunTest, FullTableMessageGoesToStandardErrorOnce) {
