@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "commands/model.h"
@@ -156,10 +157,73 @@ void paintDiscs(QPainter& painter, const FrameSnapshot& frame) {
 // A point far off the surface is held at a distance the rasteriser still handles; a segment
 // between two such points lies off the surface either way.
 QPointF screenPoint(const ViewState& view, const WorldPoint& w) {
-    static constexpr double kFar = 1e7;
     const WorldPoint p = WorldToScreenExact(view, w.x, w.y);
-    auto hold = [](double v) { return v != v ? kFar : std::clamp(v, -kFar, kFar); };
-    return QPointF(hold(p.x), hold(p.y));
+    return QPointF(p.x, p.y);
+}
+
+// Cuts the segment a–b to the part inside `r` (Liang–Barsky); false where none of it is.
+// Clamping the ends one coordinate at a time instead would tilt a segment whose far end
+// lies beyond the clamp, so it would cross the screen at the wrong place.
+bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        return false;  // an end not a number, or too far out to tell where the segment runs
+    }
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    double enter = 0.0;
+    double leave = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;  // parallel to this edge and outside it
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+    }
+    if (enter > leave) {
+        return false;
+    }
+    const QPointF from = a;
+    if (enter > 0.0) {
+        a = QPointF(from.x() + enter * dx, from.y() + enter * dy);
+    }
+    if (leave < 1.0) {
+        b = QPointF(from.x() + leave * dx, from.y() + leave * dy);
+    }
+    return true;
+}
+
+// Draws the polyline through points[begin..end) with every segment cut to `area`; where a
+// segment leaves the area or one is left out, the line starts again.
+void drawClippedPolyline(QPainter& painter, const QRectF& area, const std::vector<QPointF>& points,
+                         int begin, int end, std::vector<QPointF>& run) {
+    run.clear();
+    for (int i = begin; i + 1 < end; ++i) {
+        QPointF a = points[static_cast<std::size_t>(i)];
+        QPointF b = points[static_cast<std::size_t>(i) + 1];
+        if (!clipSegment(area, a, b)) {
+            continue;
+        }
+        if (run.empty() || run.back() != a) {
+            if (run.size() > 1) {
+                painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+            }
+            run.clear();
+            run.push_back(a);
+        }
+        run.push_back(b);
+    }
+    if (run.size() > 1) {
+        painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+    }
 }
 
 // Each trail fades with age: drawn in bands of points, the newest band in the body's own
@@ -168,6 +232,9 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
     constexpr int kBand = 125;
     constexpr int kBands = Trails::kLength / kBand;
     std::vector<QPointF> points;
+    std::vector<QPointF> run;
+    // A margin wider than any pen, so no cut end shows.
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(frame.size)).adjusted(-16, -16, 16, 16);
     for (const FrameSnapshot::Trail& t : frame.trails) {
         points.resize(t.count);
         for (std::size_t i = 0; i < t.count; ++i) {
@@ -183,7 +250,7 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
             const int begin = std::max(0, end - kBand - 1);  // shares a point with the next band
             color.setAlpha(255 - 230 * std::min(band, kBands - 1) / (kBands - 1));
             painter.setPen(QPen(color, 0));
-            painter.drawPolyline(points.data() + begin, end - begin);
+            drawClippedPolyline(painter, area, points, begin, end, run);
         }
     }
 }

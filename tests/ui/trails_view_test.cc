@@ -126,5 +126,26 @@ TEST_F(TrailsViewTest, FadeFromTheNewestPointToTheOldest) {
     EXPECT_LT(blue, 0xFF / 4);
 }
 
+// A segment whose far end lies millions of pixels out still crosses the screen along its own
+// line, not bent towards a clamped corner.
+TEST_F(TrailsViewTest, ASegmentReachingFarOffScreenKeepsItsDirection) {
+    model.settings.ShowVelocityVectors = false;
+    model.settings.ShowAccelerationVectors = false;
+    window->menuAction("Stopy1")->trigger();
+    const int slot = AddBody(model, kBlue, 0, 0, 0, 0, 0.001);
+    model.trails.record(model.bodies);
+    model.bodies[slot].X = 4e7;
+    model.bodies[slot].Y = 2e7;
+    model.trails.record(model.bodies);
+    ASSERT_EQ(model.trails.length(slot), 2);
+    const QImage image = shot();
+    image.save(testing::artifactPath(QStringLiteral("trails_far_segment.png")));
+    // On the segment's line y = x / 2.
+    EXPECT_TRUE(paintedNear(image, 200, 100, QColor(0, 0, 255)));
+    EXPECT_TRUE(paintedNear(image, 100, 50, QColor(0, 0, 255)));
+    // Where the ends clamped one coordinate at a time would have put it.
+    EXPECT_FALSE(paintedNear(image, 200, 200, QColor(0, 0, 255)));
+}
+
 }  // namespace
 }  // namespace sidereon
