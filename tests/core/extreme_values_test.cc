@@ -344,14 +344,9 @@ class ExtremeRandom : public ::testing::TestWithParam<TickPath> {
 };
 
 TEST_P(ExtremeRandom, RandomTablesStayFiniteAndLoadBack) {
-    std::uint64_t state = 20240901;
-    auto next = [&state] {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
-    auto unit = [&next] { return static_cast<double>(next() >> 11) * 0x1.0p-53; };
+    testing::SplitMix rng{20240901};
+    auto next = [&rng] { return rng.next(); };
+    auto unit = [&rng] { return rng.unit(); };
     auto wide = [&](double lowExponent, double highExponent) {
         double v = std::pow(10.0, lowExponent + (highExponent - lowExponent) * unit());
         return std::isfinite(v) ? v : kMax;

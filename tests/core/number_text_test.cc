@@ -1,4 +1,5 @@
 #include "core/number_text.h"
+#include "support/systems.h"
 
 #include <gtest/gtest.h>
 
@@ -365,13 +366,8 @@ TEST(Real17Format, WritesTheLibrarysSeventeenDigits) {
 }
 
 TEST(Real17Format, MatchesTheLibraryOnRandomValues) {
-    std::uint64_t state = 17;
-    auto next = [&state] {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    testing::SplitMix rng{17};
+    auto next = [&rng] { return rng.next(); };
     int failures = 0;
     for (int i = 0; i < 400000 && failures < 10; ++i) {
         // Every bit pattern, then values of the sizes a simulation holds.

@@ -11,21 +11,6 @@ void useDefaultSettings(Model& model) {
     resetStepState(model);
 }
 
-namespace {
-// A small generator whose sequence is fixed by its definition (no library distributions).
-struct SplitMix {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-};
-}  // namespace
-
 void addRandomSystem(Model& model, int count, std::uint32_t seed, double spread) {
     SplitMix rng{seed};
     for (int i = 0; i < count; ++i) {
