@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/model.h"
+#include "commands/run_control.h"
 #include "core/collisions.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
@@ -463,6 +464,104 @@ TEST_P(EdgeEquivalence, MatchesTheLiteralArrangementBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EdgeEquivalence, testing::eachTickPath(), pathTestName);
+
+// Tables with holes left by removed bodies anywhere in the 100 slots, bodies sharing a place,
+// values from subnormal to the largest double, and settings the other rounds leave at their
+// defaults: a zero or negative Kappa or time step, a threshold below any distance, a step
+// detail of 0. The followed slot may be empty.
+using ScatteredEquivalence = OnTickPath;
+
+#ifdef SIDEREON_SANITIZED
+constexpr int kScatteredRounds = 40;
+#else
+constexpr int kScatteredRounds = 300;
+#endif
+
+TEST_P(ScatteredEquivalence, MatchesTheLiteralArrangementBitForBit) {
+    testing::SplitMix rng{4242};
+    auto pick = [&rng](int n) { return static_cast<int>(rng.next() % static_cast<unsigned>(n)); };
+    auto anyMagnitude = [&] {
+        const double v = std::ldexp(rng.unit() + 0.5, pick(2100) - 1074);
+        return std::isfinite(v) ? v : std::numeric_limits<double>::max();
+    };
+    auto coordinate = [&](int kind) {
+        const double sign = (rng.next() & 1) != 0 ? 1.0 : -1.0;
+        switch (kind) {
+            case 0:
+                return static_cast<double>(pick(5) - 2) * 10.0;  // a coarse grid
+            case 1:
+                return sign * 0.0;
+            case 2:
+                return sign * anyMagnitude();
+            case 3:
+                return sign * std::numeric_limits<double>::denorm_min() * pick(10);
+            case 4:
+                return sign * 1.7e308;
+            default:
+                return rng.range(-100, 100);
+        }
+    };
+    int held = 0;
+    for (int round = 0; round < kScatteredRounds; ++round) {
+        Model m;
+        testing::FakeDialogs dialogs;
+        m.dialogs = &dialogs;
+        testing::useDefaultSettings(m);
+        const double kappas[] = {m.settings.Kappa, 1e300, 1e-300, -1.0, 0.0, 1e308};
+        const double timeSteps[] = {m.settings.TimeStep, -0.5, 0.0, -0.0, 1e200, 1e-200};
+        const double thresholds[] = {0.0, 100.0, 1e-300, -1.0, 1e300};
+        const double details[] = {m.settings.StepDetail, 3.0, 0.0, -1.0};
+        m.settings.Kappa = kappas[pick(6)];
+        m.settings.TimeStep = timeSteps[pick(6)];
+        m.settings.StepThreshold = thresholds[pick(5)];
+        m.settings.StepDetail = details[pick(4)];
+        m.settings.MomentumCorrection = pick(2) != 0;
+        m.settings.CorrectionInterval = 1 + pick(3);
+        m.settings.MergeOnCollision = pick(2) != 0;
+        m.settings.AnnihilateOnCollision = !m.settings.MergeOnCollision && pick(2) != 0;
+        resetStepState(m);
+        const bool ordinary = pick(4) == 0;
+        const int bodies = 1 + pick(kMaxBodies);
+        for (int n = 0; n < bodies; ++n) {
+            double x = coordinate(ordinary ? 5 : pick(6));
+            double y = coordinate(ordinary ? 5 : pick(6));
+            if (n > 0 && pick(6) == 0) {
+                x = m.bodies[1].X;
+                y = m.bodies[1].Y;
+            }
+            const double vx = pick(2) != 0 ? coordinate(2) : rng.range(-100, 100);
+            const double vy = pick(2) != 0 ? coordinate(2) : rng.range(-100, 100);
+            const double masses[] = {0.0, anyMagnitude(), 1e308, rng.range(0, 1000)};
+            const double mass = masses[pick(4)];
+            const auto red = static_cast<std::uint8_t>(pick(256));
+            AddBody(m, Color::rgb(red, 0, 0), x, y, vx, vy, mass);
+        }
+        const int removals = pick(2) != 0 ? pick(bodies) : 0;
+        for (int r = 0; r < removals; ++r) {
+            const int slot = 1 + pick(kMaxBodies);
+            if (m.bodies[slot].Active) {
+                RemoveBody(m, slot);
+            }
+        }
+        m.bodies.FollowIndex = 1 + pick(kMaxBodies);
+        ToggleRun(m);
+        Model plain = m;
+        testing::FakeDialogs plainDialogs;
+        plain.dialogs = &plainDialogs;
+        bool roundHeld = false;
+        for (int t = 0; t < 5; ++t) {
+            AdvanceOneStep(m);
+            testing::literalTick(plain);
+            ASSERT_TRUE(sameState(m, plain)) << "round " << round << ", tick " << t;
+            ASSERT_EQ(m.run.Running(), plain.run.Running()) << "round " << round << ", tick " << t;
+            roundHeld = roundHeld || m.step.outOfRange;
+        }
+        held += roundHeld ? 1 : 0;
+    }
+    EXPECT_GT(held, kScatteredRounds / 10) << "the rounds should reach the end of the range";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ScatteredEquivalence, testing::eachTickPath(), pathTestName);
 
 // The benchmark's baseline is the described tick: the literal scans' bits on the edge rounds
 // and on the seeded systems, or its speed-ups would be measured against a different tick.

@@ -164,59 +164,79 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     EXPECT_EQ(std::stod(field), again.bodies[12].X);
 }
 
-// The trace is written on a thread of its own through a ring of snapshots: every traced step
+// The trace is written on threads of their own through a ring of snapshots: every traced step
 // must still come out once, in order, with each real as the library's "%.17g", while bodies
-// merge away and the ring wraps round many times.
+// merge away, when the ring wraps round (20000 snapshots go round a ring of 1024 many times; a
+// pair steps quicker than its rows are formatted, so the run often waits for room), and for
+// an empty table.
+struct TraceCase {
+    const char* name;
+    int bodies;
+    double spread;
+    int steps;
+    std::vector<int> everies;
+    bool merges;
+};
+
 TEST_F(SidereonRunTest, TraceHoldsEveryTracedStepInSeventeenDigits) {
-    Model m;
-    testing::useDefaultSettings(m);
-    testing::addRandomSystem(m, 40, 5, 700);
-    writeSystem(path("s.pla"), m);
-    HandleCollisions(m);  // as the load does
-    resetStepState(m);
-    const int kSteps = 700;
-    for (int every : {1, 7}) {
-        Model again = m;
-        testing::FakeDialogs dialogs;
-        again.dialogs = &dialogs;
-        std::string expected = "step,slot,x,y,vx,vy,mass,color\n";
-        for (int step = 1; step <= kSteps; ++step) {
-            AdvanceOneStep(again);
-            if (step % every != 0) {
-                continue;
-            }
-            for (int n = 1; n <= kMaxBodies; ++n) {
-                const Body& b = again.bodies[n];
-                if (!b.Active) {
+    const TraceCase cases[] = {{"merging", 40, 700, 700, {1, 7}, true},
+                               {"pair_round_the_ring", 2, 1e6, 20000, {1, 3}, false},
+                               {"empty_table", 0, 700, 3000, {1}, false}};
+    for (const TraceCase& c : cases) {
+        Model m;
+        testing::useDefaultSettings(m);
+        testing::addRandomSystem(m, c.bodies, 5, c.spread);
+        writeSystem(path("s.pla"), m);
+        HandleCollisions(m);  // as the load does
+        resetStepState(m);
+        for (int every : c.everies) {
+            Model again = m;
+            testing::FakeDialogs dialogs;
+            again.dialogs = &dialogs;
+            std::string expected = "step,slot,x,y,vx,vy,mass,color\n";
+            for (int step = 1; step <= c.steps; ++step) {
+                AdvanceOneStep(again);
+                if (step % every != 0) {
                     continue;
                 }
-                auto whole = [&expected](long long v) {
-                    char text[24];
-                    auto r = std::to_chars(text, text + sizeof text, v);
-                    expected.append(text, r.ptr);
-                };
-                whole(step);
-                expected.push_back(',');
-                whole(n);
-                for (double v : {b.X, b.Y, b.VX, b.VY, b.Mass}) {
-                    char text[32];
-                    auto r =
-                        std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17);
+                for (int n = 1; n <= kMaxBodies; ++n) {
+                    const Body& b = again.bodies[n];
+                    if (!b.Active) {
+                        continue;
+                    }
+                    auto whole = [&expected](long long v) {
+                        char text[24];
+                        auto r = std::to_chars(text, text + sizeof text, v);
+                        expected.append(text, r.ptr);
+                    };
+                    whole(step);
                     expected.push_back(',');
-                    expected.append(text, r.ptr);
+                    whole(n);
+                    for (double v : {b.X, b.Y, b.VX, b.VY, b.Mass}) {
+                        char text[32];
+                        auto r = std::to_chars(text, text + sizeof text, v,
+                                               std::chars_format::general, 17);
+                        expected.push_back(',');
+                        expected.append(text, r.ptr);
+                    }
+                    expected.push_back(',');
+                    whole(b.Shape.color.value);
+                    expected.push_back('\n');
                 }
-                expected.push_back(',');
-                whole(b.Shape.color.value);
-                expected.push_back('\n');
             }
+            if (c.merges) {
+                ASSERT_LT(again.bodies.BodyCount, c.bodies) << "the run should merge bodies";
+            } else {
+                ASSERT_EQ(again.bodies.BodyCount, c.bodies) << c.name;
+            }
+            Result r =
+                run("--steps " + std::to_string(c.steps) + " --every " + std::to_string(every) +
+                    " --trace " + path("t.csv") + " " + path("s.pla"));
+            ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+            const std::string trace = slurp(path("t.csv"));
+            ASSERT_EQ(trace.size(), expected.size()) << c.name << ", every " << every;
+            EXPECT_TRUE(trace == expected) << c.name << ", every " << every;
         }
-        ASSERT_LT(again.bodies.BodyCount, 40) << "the run should merge bodies";
-        Result r = run("--steps " + std::to_string(kSteps) + " --every " + std::to_string(every) +
-                       " --trace " + path("t.csv") + " " + path("s.pla"));
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string trace = slurp(path("t.csv"));
-        ASSERT_EQ(trace.size(), expected.size()) << "every " << every;
-        EXPECT_TRUE(trace == expected) << "every " << every;
     }
 }
 
