@@ -62,6 +62,22 @@ bool isQtOption(const QString& name) {
     return names.contains(name);
 }
 
+// The option as it was written: the parser strips one dash or two ("-x.pla" and "--x.pla"
+// are both "x.pla") and any "=value".
+QString typedOption(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        if (option == QLatin1Char('-') + name || option == QStringLiteral("--") + name) {
+            return option;
+        }
+    }
+    return QStringLiteral("--") + name;
+}
+
 CommandLine error(const QString& what) {
     CommandLine out;
     out.action = CommandLine::Action::Error;
@@ -107,10 +123,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         const QStringList unknown = parser.unknownOptionNames();
         CommandLine out = unknown.isEmpty()
                               ? error(parser.errorText())
-                              : error(QStringLiteral("neznámá volba „%1%2“")
-                                          .arg(unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                           : QStringLiteral("--"),
-                                               unknown.first()));
+                              : error(QStringLiteral("neznámá volba „%1“")
+                                          .arg(typedOption(arguments, unknown.first())));
         out.unknownOptions = unknown;
         return out;
     }
