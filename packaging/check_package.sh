@@ -100,6 +100,17 @@ if have man; then
         out=$(MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
         [ -z "$out" ] || fail "man page $page: $out"
     done
+    # Every option the programs name in their usage or help has its place in the page.
+    for page in sidereon sidereon-run; do
+        text=$(LC_ALL=C MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>/dev/null)
+        case $page in
+            sidereon) named=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/sidereon" --help) ;;
+            sidereon-run) named=$("$prefix/bin/sidereon-run" 2>&1 >/dev/null) ;;
+        esac
+        for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$named" | sort -u); do
+            grep -q -- "$option\b" <<<"$text" || fail "the manual page $page lacks $option"
+        done
+    done
 fi
 
 # The Debian package.
