@@ -156,8 +156,7 @@ void CanvasWidget::frameRendered(QImage image) {
 bool CanvasWidget::frameFits() const {
     // The frame is drawn at its own ratio; one for another screen or an old size waits for
     // the next.
-    const qreal ratio = frame_.devicePixelRatio();
-    return ratio == devicePixelRatioF() && (QSizeF(frame_.size()) / ratio).toSize() == size();
+    return sidereon::frameFits(frame_, size(), devicePixelRatioF());
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/frame_renderer.h"
 
 namespace sidereon {
 namespace {
@@ -125,6 +126,26 @@ TEST_F(HighDensityScreen, APressOnEveryDevicePixelOfADiscHitsItAndNoneBeside) {
         QApplication::sendEvent(canvas, &release);
         EXPECT_EQ(onDisc.count(), c.onDisc ? 1 : 0) << c.name;
         EXPECT_EQ(onSurface.count(), c.onDisc ? 0 : 1) << c.name;
+    }
+}
+
+// A rendered frame is shown only when it fits the surface; one that never fits would leave
+// every frame to be painted again on the interface thread. Fractional scale factors make
+// the device size a rounded one.
+TEST(FrameFit, TheImageMadeForASurfaceFitsItAndNoOther) {
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+        for (int width = 1; width <= 40; ++width) {
+            FrameSnapshot snapshot;
+            snapshot.size = QSize(width, 3 * width + 1);
+            snapshot.devicePixelRatio = ratio;
+            const QImage image = frameImage(snapshot);
+            EXPECT_TRUE(frameFits(image, snapshot.size, ratio)) << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size + QSize(1, 0), ratio))
+                << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size - QSize(0, 1), ratio))
+                << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size, ratio + 0.25)) << ratio << " " << width;
+        }
     }
 }
 
