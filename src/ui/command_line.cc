@@ -100,6 +100,25 @@ bool settledBeforeToolkit(const CommandLine& line) {
     return true;
 }
 
+void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArguments,
+                   const std::string& startFolder) {
+    if (!line.file) {
+        return;
+    }
+    // FILE comes after the options, so the last argument that decodes to it is the one.
+    for (std::size_t i = rawArguments.size(); i-- > 1;) {
+        const std::string& raw = rawArguments[i];
+        if (QFile::decodeName(QByteArray::fromStdString(raw)) != line.fileArgument) {
+            continue;
+        }
+        const bool anchored = raw.front() == '/' || !startFolder.empty();
+        if (anchored && raw != QFile::encodeName(line.fileArgument).toStdString()) {
+            line.file = raw.front() == '/' ? raw : startFolder + '/' + raw;
+        }
+        return;
+    }
+}
+
 QString versionText() {
     return QStringLiteral("Sidereon " SIDEREON_VERSION);
 }
@@ -149,6 +168,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         }
         const QString absolute = QDir(startFolder).absoluteFilePath(files.first());
         out.file = QFile::encodeName(absolute).toStdString();
+        out.fileArgument = files.first();
     }
     out.desktop = parser.isSet(desktop);
     return out;
