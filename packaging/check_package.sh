@@ -7,6 +7,7 @@
 # Usage: check_package.sh BUILD_DIR APP_ID VERSION
 set -u
 build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
 id=$2
 version=$3
 work=$(mktemp -d)
@@ -54,12 +55,42 @@ fi
 if have update-mime-database; then
     cp -r "$share/mime" "$work/mime"
     update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database"
-    grep -q '^50:application/x-sidereon-system:\*\.pla$' "$work/mime/globs2" ||
+    grep -q '^60:application/x-sidereon-system:\*\.pla$' "$work/mime/globs2" ||
         fail "*.pla is not application/x-sidereon-system: $(cat "$work/mime/globs2")"
     type=$work/mime/application/x-sidereon-system.xml
     grep -q '<comment>Sidereon system</comment>' "$type" || fail "no English comment"
     grep -q '<comment xml:lang="cs">Systém těles Sidereonu</comment>' "$type" ||
         fail "no Czech comment"
+    # Beside the desktop's own types: shared-mime-info also claims *.pla for iRiver
+    # playlists, and a saved system must still come out as ours while a playlist, told by
+    # its magic, stays a playlist.
+    system_types=/usr/share/mime/packages/freedesktop.org.xml
+    if [ -f "$system_types" ]; then
+        db=$work/desktop/mime
+        mkdir -p "$db/packages" "$work/files"
+        cp "$share/mime/packages/$id.xml" "$system_types" "$db/packages/"
+        update-mime-database "$db" >/dev/null 2>&1 || fail "update-mime-database beside $system_types"
+        cp "$source/fuzz/corpus/system/lagrange" "$work/files/system.pla"
+        printf '\0\0\0\0iriver UMS PLA\0\0\0\0' >"$work/files/playlist.pla"
+        lookup() {  # tool, file
+            case $1 in
+                gio) gio info -a standard::content-type "$2" | sed -n 's/^ *standard::content-type: //p' ;;
+                mimetype) mimetype --brief "$2" ;;
+            esac
+        }
+        for tool in gio mimetype; do
+            if ! have $tool; then
+                echo "skipped: the file type as $tool sees it ($tool is not installed)"
+                continue
+            fi
+            got=$(XDG_DATA_HOME=$work/desktop XDG_DATA_DIRS=$work/none lookup $tool "$work/files/system.pla")
+            [ "$got" = application/x-sidereon-system ] || fail "$tool takes a saved system for '$got'"
+            if [ $tool = gio ]; then
+                got=$(XDG_DATA_HOME=$work/desktop XDG_DATA_DIRS=$work/none lookup gio "$work/files/playlist.pla")
+                [ "$got" = audio/x-iriver-pla ] || fail "gio takes an iRiver playlist for '$got'"
+            fi
+        done
+    fi
 else
     echo "skipped: update-mime-database (shared-mime-info) is not installed"
 fi
@@ -68,6 +99,17 @@ if have man; then
     for page in sidereon sidereon-run; do
         out=$(MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
         [ -z "$out" ] || fail "man page $page: $out"
+    done
+    # Every option the programs name in their usage or help has its place in the page.
+    for page in sidereon sidereon-run; do
+        text=$(LC_ALL=C MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>/dev/null)
+        case $page in
+            sidereon) named=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/sidereon" --help) ;;
+            sidereon-run) named=$("$prefix/bin/sidereon-run" 2>&1 >/dev/null) ;;
+        esac
+        for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$named" | sort -u); do
+            grep -q -- "$option\b" <<<"$text" || fail "the manual page $page lacks $option"
+        done
     done
 fi
 
@@ -78,8 +120,11 @@ have dpkg-shlibdeps || fail "dpkg-shlibdeps (dpkg-dev) is needed for the package
 deb=$(ls "$work"/pkg/sidereon_"$version"-1_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package sidereon_$version-1_*.deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
-    [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
+# libqt6svg6 is no library the binaries link but holds the plugins that read the window
+# icon, an SVG; without them the window has no icon.
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libstdc++6 libc6; do
+    [[ ", $depends," == *", $lib "[,\(]* || ", $depends," == *", $lib,"* ]] ||
+        fail "Depends lacks $lib: $depends"
 done
 echo "package: $(basename "$deb"), Depends: $depends"
 if have lintian; then

@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "files/settings_file.h"
 #include "files/user_folder.h"
@@ -39,10 +43,13 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    const CommandLine line = sidereon::parseCommandLine(QCoreApplication::arguments(), startFolder);
+    CommandLine line = sidereon::parseCommandLine(QCoreApplication::arguments(), startFolder);
     if (line.action != CommandLine::Action::Run) {
         return finish(line);
     }
+    std::error_code noFolder;
+    sidereon::keepFileBytes(line, std::vector<std::string>(argv, argv + argc),
+                            std::filesystem::current_path(noFolder).native());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/sidereon.svg")));
     QApplication::setApplicationName(QStringLiteral("Sidereon"));
     QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));

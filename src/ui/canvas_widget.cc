@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include "commands/model.h"
 #include "commands/mouse.h"
@@ -30,6 +31,13 @@ bool discCovers(const Disc& disc, QPoint p) {
     std::int64_t y = p.y();
     return x >= disc.left && x < std::int64_t{disc.left} + disc.width && y >= disc.top &&
            y < std::int64_t{disc.top} + disc.height;
+}
+
+// The logical pixel under the pointer. On a scaled screen the pointer's device pixel falls
+// inside a logical one (x.5 at twice the density); rounding would hand a disc's last device
+// column and row to the pixel after it, so the position is floored as the frame is drawn.
+QPoint pixelUnder(const QPointF& position) {
+    return QPoint(qFloor(position.x()), qFloor(position.y()));
 }
 
 }  // namespace
@@ -59,7 +67,7 @@ bool CanvasWidget::overEmptySurface(QPoint pos) const {
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = pixelUnder(event->position());
     if (childAt(pos) != nullptr) {
         // A bar, a label or a button lets a press through to its parent; it is not the
         // surface's, even where a disc lies beneath.
@@ -81,7 +89,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = pixelUnder(event->position());
     // A hand over the discs, a cross-hair over the empty surface.
     const Qt::CursorShape shape = discAt(pos) != 0 ? Qt::PointingHandCursor : Qt::CrossCursor;
     if (cursor().shape() != shape) {
@@ -96,7 +104,7 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = pixelUnder(event->position());
     const Capture capture = capture_;
     if (event->button() == Qt::LeftButton) {
         capture_ = Capture::None;
@@ -148,8 +156,7 @@ void CanvasWidget::frameRendered(QImage image) {
 bool CanvasWidget::frameFits() const {
     // The frame is drawn at its own ratio; one for another screen or an old size waits for
     // the next.
-    const qreal ratio = frame_.devicePixelRatio();
-    return ratio == devicePixelRatioF() && (QSizeF(frame_.size()) / ratio).toSize() == size();
+    return sidereon::frameFits(frame_, size(), devicePixelRatioF());
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

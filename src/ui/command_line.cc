@@ -62,6 +62,22 @@ bool isQtOption(const QString& name) {
     return names.contains(name);
 }
 
+// The option as it was written: the parser strips one dash or two ("-x.pla" and "--x.pla"
+// are both "x.pla") and any "=value".
+QString typedOption(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        if (option == QLatin1Char('-') + name || option == QStringLiteral("--") + name) {
+            return option;
+        }
+    }
+    return QStringLiteral("--") + name;
+}
+
 CommandLine error(const QString& what) {
     CommandLine out;
     out.action = CommandLine::Action::Error;
@@ -82,6 +98,25 @@ bool settledBeforeToolkit(const CommandLine& line) {
         }
     }
     return true;
+}
+
+void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArguments,
+                   const std::string& startFolder) {
+    if (!line.file) {
+        return;
+    }
+    // FILE comes after the options, so the last argument that decodes to it is the one.
+    for (std::size_t i = rawArguments.size(); i-- > 1;) {
+        const std::string& raw = rawArguments[i];
+        if (QFile::decodeName(QByteArray::fromStdString(raw)) != line.fileArgument) {
+            continue;
+        }
+        const bool anchored = raw.front() == '/' || !startFolder.empty();
+        if (anchored && raw != QFile::encodeName(line.fileArgument).toStdString()) {
+            line.file = raw.front() == '/' ? raw : startFolder + '/' + raw;
+        }
+        return;
+    }
 }
 
 QString versionText() {
@@ -107,10 +142,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         const QStringList unknown = parser.unknownOptionNames();
         CommandLine out = unknown.isEmpty()
                               ? error(parser.errorText())
-                              : error(QStringLiteral("neznámá volba „%1%2“")
-                                          .arg(unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                           : QStringLiteral("--"),
-                                               unknown.first()));
+                              : error(QStringLiteral("neznámá volba „%1“")
+                                          .arg(typedOption(arguments, unknown.first())));
         out.unknownOptions = unknown;
         return out;
     }
@@ -135,6 +168,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         }
         const QString absolute = QDir(startFolder).absoluteFilePath(files.first());
         out.file = QFile::encodeName(absolute).toStdString();
+        out.fileArgument = files.first();
     }
     out.desktop = parser.isSet(desktop);
     return out;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sidereon {
 
@@ -15,6 +16,8 @@ struct CommandLine {
     bool desktop = false;
     // The system to open after start-up, made absolute against the start folder.
     std::optional<std::string> file;
+    // FILE as the parser saw it, decoded.
+    QString fileArgument;
     // The help or version text (for standard output) or the error with a short usage (for
     // standard error), each ending in a newline.
     QString text;
@@ -29,6 +32,13 @@ struct CommandLine {
 // application object before this sees them; unknown options and more than one file are
 // errors. A relative FILE is resolved against `startFolder`.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder);
+
+// Puts back the bytes the system gave for FILE. The arguments reach the parser decoded as
+// UTF-8, so a name that is not (one from an old Latin-2 archive) would come back as other
+// bytes, naming no file; the raw argument it was decoded from is taken instead, made
+// absolute against the start folder's own bytes.
+void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArguments,
+                   const std::string& startFolder);
 
 // Whether the answer to these arguments stands before the application object exists: help,
 // version, and errors that name none of Qt's own options. Otherwise the toolkit may take some

@@ -281,10 +281,24 @@ FrameRenderer::~FrameRenderer() {
     delete thread_;
 }
 
+namespace {
+
+QSize deviceSize(QSize size, qreal ratio) {
+    return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
+}  // namespace
+
+bool frameFits(const QImage& image, QSize size, qreal devicePixelRatio) {
+    // Compared in device pixels: at a fractional ratio the rounded-up device size divided
+    // back is no whole logical size (5 at 1.25 is 7 device pixels, 5.6 logical ones).
+    return image.devicePixelRatio() == devicePixelRatio &&
+           image.size() == deviceSize(size, devicePixelRatio);
+}
+
 QImage frameImage(const FrameSnapshot& frame) {
     const qreal ratio = frame.devicePixelRatio;
-    QImage image(qCeil(frame.size.width() * ratio), qCeil(frame.size.height() * ratio),
-                 QImage::Format_RGB32);
+    QImage image(deviceSize(frame.size, ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     return image;
 }

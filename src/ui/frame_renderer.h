@@ -71,6 +71,9 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
                                                   TrailStorage* trailStorage = nullptr);
 // The image a snapshot is rendered into: its size in device pixels, that ratio set.
 QImage frameImage(const FrameSnapshot& frame);
+// Whether an image made by frameImage is the one for a surface of this logical size on a
+// screen of this ratio.
+bool frameFits(const QImage& image, QSize size, qreal devicePixelRatio);
 // The background, the trails, then the operations in the order they were made with the discs
 // among them where they were last repainted (only what meets `size`).
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);

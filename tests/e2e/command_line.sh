@@ -2,7 +2,8 @@
 # The built program's command line, as a shell and a desktop start it (run under xvfb-run):
 #  - --help, --version and usage errors answer with their exit codes without a display;
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
-#  - a good FILE given relative to the start folder opens quietly;
+#  - a good FILE given relative to the start folder opens quietly, also one whose name is
+#    not UTF-8;
 #  - --desktop keeps Config.cng in $XDG_DATA_HOME/sidereon, created 0700, not in the
 #    working folder; an empty or relative XDG_DATA_HOME falls back to ~/.local/share.
 # Usage: command_line.sh PROGRAM GOOD_SYSTEM BAD_SYSTEM SETTINGS_FILE ARTIFACTS_DIR
@@ -88,6 +89,15 @@ pid=$!
 wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
 wait_window '^Chyba!$' 20 >/dev/null && fail "a relative good file was refused"
 import -window root "$artifacts/e2e_good_file.png" 2>/dev/null || true
+stop
+
+# A name that is not UTF-8 (Latin-2 "číslo"), passed on as the file system's bytes.
+latin2=$(printf 'systems/\350\355slo.pla')
+cp "$good" "$latin2"
+"$program" "$latin2" &
+pid=$!
+wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+wait_window '^Chyba!$' 20 >/dev/null && fail "a file whose name is not UTF-8 was refused"
 stop
 
 # From the desktop: the settings folder is the user's; the working folder stays untouched.

@@ -114,6 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "sidereon: neznámá volba „-x“",
                   true},
+        // A file name with a leading dash, given without "--": the message names it as typed.
+        ParseCase{"UnknownWordWithOneDash",
+                  {"-x.pla"},
+                  Action::Error,
+                  nullptr,
+                  false,
+                  "sidereon: neznámá volba „-x.pla“",
+                  true},
+        ParseCase{"UnknownLongOptionWithValue",
+                  {"--bogus=1"},
+                  Action::Error,
+                  nullptr,
+                  false,
+                  "sidereon: neznámá volba „--bogus“",
+                  true},
         ParseCase{"TwoFiles",
                   {"a.pla", "b.pla"},
                   Action::Error,
@@ -144,6 +159,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "sidereon: neznámá volba",
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file name that is not UTF-8 comes back as the bytes the system gave, not as the ones
+// its decoded text encodes to.
+TEST(CommandLineFileBytes, TheFileKeepsTheBytesOfItsArgument) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // after the program's name
+        std::string file;
+    } cases[] = {
+        {"Latin-2 name", {"caf\xe9.pla"}, "/start/here/caf\xe9.pla"},
+        {"absolute, after --desktop",
+         {"--desktop", "/tmp/\xe8\xedslo.pla"},
+         "/tmp/\xe8\xedslo.pla"},
+        {"after --", {"--", "-\xe9.pla"}, "/start/here/-\xe9.pla"},
+        {"UTF-8 name", {"Slune\xc4\x8dn\xc3\xad.pla"}, "/start/here/Slune\xc4\x8dn\xc3\xad.pla"},
+        {"relative with dots", {"../a.pla"}, "/start/here/../a.pla"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> raw{"sidereon"};
+        raw.insert(raw.end(), c.args.begin(), c.args.end());
+        QStringList decoded;
+        for (const std::string& a : raw) {
+            decoded << QString::fromLocal8Bit(QByteArray::fromStdString(a));
+        }
+        CommandLine line = parseCommandLine(decoded, QStringLiteral("/start/here"));
+        ASSERT_TRUE(line.file.has_value()) << c.name;
+        keepFileBytes(line, raw, "/start/here");
+        EXPECT_EQ(*line.file, c.file) << c.name;
+    }
+}
 
 // A system named on the command line, opened after start-up as "Nahrát" opens one.
 class OpenAtStart : public testing::ApplicationFixture {

@@ -3,10 +3,13 @@
 // frame has the screen's full resolution.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/frame_renderer.h"
 
 namespace sidereon {
 namespace {
@@ -79,6 +82,71 @@ TEST_F(HighDensityScreen, TheFrameHasTheScreensPixelsAndTheDescribedLogicalSize)
     const QImage shown = window->canvas()->grab().toImage();
     EXPECT_EQ(shown.size(), frame.size());
     EXPECT_EQ(shown.pixelColor(2 * d.left + 8, row), QColor(255, 0, 0));
+}
+
+// The pointer over a disc on this screen: the window system reports a device pixel, which
+// is half a logical pixel here. Each device pixel belongs to the disc exactly when the
+// frame draws it inside the disc's square.
+TEST_F(HighDensityScreen, APressOnEveryDevicePixelOfADiscHitsItAndNoneBeside) {
+    ASSERT_EQ(window->devicePixelRatioF(), 2.0) << "QT_SCALE_FACTOR=2 is not in effect";
+    const int a = AddBody(model, Color::rgb(255, 0, 0), 0, 0, 0, 0, 4);
+    const Disc& d = model.bodies[a].Shape;
+    CanvasWidget* canvas = window->canvas();
+    const int middleX = 2 * d.left + d.width;  // device pixels
+    const int middleY = 2 * d.top + d.height;
+    const struct {
+        const char* name;
+        int deviceX, deviceY;
+        bool onDisc;
+    } cases[] = {
+        {"first column", 2 * d.left, middleY, true},
+        {"column before it", 2 * d.left - 1, middleY, false},
+        {"last column", 2 * (d.left + d.width) - 1, middleY, true},
+        {"column after it", 2 * (d.left + d.width), middleY, false},
+        {"first row", middleX, 2 * d.top, true},
+        {"row above it", middleX, 2 * d.top - 1, false},
+        {"last row", middleX, 2 * (d.top + d.height) - 1, true},
+        {"row below it", middleX, 2 * (d.top + d.height), false},
+    };
+    const QImage frame = renderedFrame();
+    const QColor background(0xC0, 0xC0, 0xC0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame.pixelColor(c.deviceX, c.deviceY) != background, c.onDisc)
+            << c.name << ": the frame";
+        QSignalSpy onDisc(canvas, &CanvasWidget::discPressed);
+        QSignalSpy onSurface(canvas, &CanvasWidget::surfacePressed);
+        const QPointF at(c.deviceX / 2.0, c.deviceY / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &press);
+        // Let go outside the surface, which ends the capture.
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-5, -5),
+                            canvas->mapToGlobal(QPointF(-5, -5)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(canvas, &release);
+        EXPECT_EQ(onDisc.count(), c.onDisc ? 1 : 0) << c.name;
+        EXPECT_EQ(onSurface.count(), c.onDisc ? 0 : 1) << c.name;
+    }
+}
+
+// A rendered frame is shown only when it fits the surface; one that never fits would leave
+// every frame to be painted again on the interface thread. Fractional scale factors make
+// the device size a rounded one.
+TEST(FrameFit, TheImageMadeForASurfaceFitsItAndNoOther) {
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+        for (int width = 1; width <= 40; ++width) {
+            FrameSnapshot snapshot;
+            snapshot.size = QSize(width, 3 * width + 1);
+            snapshot.devicePixelRatio = ratio;
+            const QImage image = frameImage(snapshot);
+            EXPECT_TRUE(frameFits(image, snapshot.size, ratio)) << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size + QSize(1, 0), ratio))
+                << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size - QSize(0, 1), ratio))
+                << ratio << " " << width;
+            EXPECT_FALSE(frameFits(image, snapshot.size, ratio + 0.25)) << ratio << " " << width;
+        }
+    }
 }
 
 }  // namespace
