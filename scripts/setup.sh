@@ -18,7 +18,8 @@ if [[ $mode == test ]]; then
     # end-to-end checks.
     packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool imagemagick)
     # The desktop files' validators and the Debian package's tools.
-    packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db)
+    packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db
+               libglib2.0-bin libfile-mimeinfo-perl)
 fi
 
 missing=()
