@@ -37,7 +37,20 @@ constexpr int kUsageExit = 2;
 
 constexpr const char* kUsage =
     "usage: sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] "
-    "[--stats FILE] [--every K] SYSTEM";
+    "[--stats FILE] [--every K] SYSTEM\n"
+    "       sidereon-run --help";
+
+constexpr const char* kHelp =
+    "Advances a saved system (.pla) without the window and prints a summary line.\n"
+    "  --settings FILE  the settings file to apply (default: the standard settings)\n"
+    "  --steps N        the number of ticks (default 1000)\n"
+    "  --out FILE       write the final system as the program saves one\n"
+    "  --trace FILE     write a CSV line per body after every K-th tick\n"
+    "  --stats FILE     write a CSV line of energies, momentum and centre of mass\n"
+    "  --every K        the interval of the trace and the stats (default 1)\n"
+    "  --help           show this text\n"
+    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or "
+    "written.\n";
 
 // Message boxes become lines on standard error, each distinct one once per run.
 class StderrDialogs : public UserDialogs {
@@ -63,6 +76,7 @@ struct Options {
     std::string system;
     long long steps = 1000;
     long long every = 1;
+    bool help = false;
 };
 
 int fail(const std::string& message) {
@@ -90,6 +104,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             (void)name;
             return std::string_view(argv[++i]);
         };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return std::nullopt;
+        }
         if (arg == "--settings" || arg == "--out" || arg == "--trace" || arg == "--stats" ||
             arg == "--steps" || arg == "--every") {
             auto v = value(argv[i]);
@@ -239,6 +257,10 @@ int run(int argc, char** argv) {
     if (auto error = parseOptions(argc, argv, options)) {
         std::cerr << "sidereon-run: " << *error << '\n' << kUsage << '\n';
         return kUsageExit;
+    }
+    if (options.help) {
+        std::cout << kUsage << "\n\n" << kHelp;
+        return 0;
     }
     if (auto error = clashingFiles(options)) {
         return fail(*error);

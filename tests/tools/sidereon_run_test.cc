@@ -306,6 +306,17 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
     EXPECT_EQ(slurp(path("ok.pla")), ok) << "an input was overwritten";
 }
 
+TEST_F(SidereonRunTest, HelpPrintsTheUsageAndRunsNothing) {
+    for (const std::string args : {"--help", "-h", "--steps 5 --help", "--help --frobnicate"}) {
+        Result r = run(args + " --out " + path("never.pla") + " " + path("missing.pla"));
+        EXPECT_EQ(r.exitCode, 0) << args << " -> " << r.err;
+        EXPECT_NE(r.out.find("usage: sidereon-run"), std::string::npos) << args;
+        EXPECT_NE(r.out.find("--stats FILE"), std::string::npos) << args;
+        EXPECT_TRUE(r.err.empty()) << args << " -> " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(path("never.pla"))) << args;
+    }
+}
+
 TEST_F(SidereonRunTest, FullTableMessageGoesToStandardErrorOnce) {
     std::string bytes;
     for (int i = 0; i < 130; ++i) {
