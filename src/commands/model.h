@@ -20,47 +20,8 @@
 
 namespace sidereon {
 
-// The whole application state, one instance of each part: the application object creates it
-// and passes it by reference; every test builds its own. The lower layers never see it: each
-// of their operations takes the parts it uses. The discs follow the table through its news.
-struct Model {
-    Model() { listen(); }
-    ~Model() {
-        bodies.removeListener(&trails);
-        bodies.removeListener(&discs);
-    }
-    // A copy is a state of its own, its discs following its own table.
-    Model(const Model& o)
-        : bodies(o.bodies),
-          settings(o.settings),
-          view(o.view),
-          canvas(o.canvas),
-          step(o.step),
-          run(o.run),
-          status(o.status),
-          os(o.os),
-          decimalSeparator(o.decimalSeparator),
-          dialogs(o.dialogs),
-          history(o.history),
-          trails(o.trails) {
-        listen();
-    }
-    Model& operator=(const Model& o) {
-        bodies = o.bodies;
-        settings = o.settings;
-        view = o.view;
-        canvas = o.canvas;
-        step = o.step;
-        run = o.run;
-        status = o.status;
-        os = o.os;
-        decimalSeparator = o.decimalSeparator;
-        dialogs = o.dialogs;
-        history = o.history;
-        trails = o.trails;
-        return *this;
-    }
-
+// The parts of the application state, each copied as it copies itself.
+struct ModelParts {
     BodyTable bodies;
     Settings settings;
     ViewState view;
@@ -73,6 +34,25 @@ struct Model {
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
     EditHistory history;             // the edits "Zpět" can take back
     Trails trails;                   // off unless "Stopy" is checked
+};
+
+// The whole application state, one instance of each part: the application object creates it
+// and passes it by reference; every test builds its own. The lower layers never see it: each
+// of their operations takes the parts it uses. The discs and the trails follow the table
+// through its news.
+struct Model : ModelParts {
+    Model() { listen(); }
+    ~Model() {
+        bodies.removeListener(&trails);
+        bodies.removeListener(&discs);
+    }
+    // A copy is a state of its own, its discs and trails following its own table (a table
+    // copies no listeners and keeps its own when assigned).
+    Model(const Model& o) : ModelParts(o) { listen(); }
+    Model& operator=(const Model& o) {
+        ModelParts::operator=(o);
+        return *this;
+    }
 
   private:
     void listen() {
