@@ -46,19 +46,7 @@ QT_QPA_PLATFORM=offscreen "$program" -platform offscreen --version >"$work/out" 
     fail "-platform offscreen --version failed"
 grep -q '^Sidereon 1\.1$' "$work/out" || fail "-platform offscreen --version printed nothing"
 
-# Waits for a visible window whose name matches; prints its id.
-wait_window() {
-    local id
-    for _ in $(seq 1 "${2:-100}"); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/x_windows.sh"
 stop() {
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null

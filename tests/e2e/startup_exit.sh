@@ -14,19 +14,7 @@ cd "$work"
 
 fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
-# Waits for a window whose name matches the pattern; prints its id.
-wait_window() {
-    local pattern=$1 id
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/x_windows.sh"
 
 "$program" &
 pid=$!
