@@ -20,9 +20,7 @@ void AdvanceOneStep(Model& model) {
 
 void RunTick(Model& model) {
     AdvanceOneStep(model);
-    if (model.trails.enabled()) {
-        model.trails.record(model.bodies);
-    }
+    model.trails.record(model.bodies);  // nothing while "Stopy" is off
     ClearCanvas(model);
     PlaceDiscs(model);
     DrawVelocityVectors(model);
