@@ -184,34 +184,37 @@ void recordEdit(Model& model, EditSnapshot&& before) {
     model.history.tell();
 }
 
-bool Undo(Model& model, ParameterFields& fields) {
+namespace {
+
+// One step back (undo) or forward (redo): the state left behind goes to the other side.
+bool travel(Model& model, ParameterFields& fields, bool back) {
     EditHistory& h = model.history;
-    if (!h.canUndo()) {
+    if (back ? !h.canUndo() : !h.canRedo()) {
         return false;
     }
     stopIfRunning(model);
     const double energyBefore = totalEnergy(model, model.bodies);
-    EditSnapshot target = h.popUndo();
-    h.pushRedo(takeSnapshot(model, target.withView ? &fields : nullptr));
+    EditSnapshot target = back ? h.popUndo() : h.popRedo();
+    EditSnapshot left = takeSnapshot(model, target.withView ? &fields : nullptr);
+    if (back) {
+        h.pushRedo(std::move(left));
+    } else {
+        h.pushUndo(std::move(left));
+    }
     restore(model, fields, target);
     rebaseDrift(model, energyBefore);
     h.tell();
     return true;
 }
 
+}  // namespace
+
+bool Undo(Model& model, ParameterFields& fields) {
+    return travel(model, fields, true);
+}
+
 bool Redo(Model& model, ParameterFields& fields) {
-    EditHistory& h = model.history;
-    if (!h.canRedo()) {
-        return false;
-    }
-    stopIfRunning(model);
-    const double energyBefore = totalEnergy(model, model.bodies);
-    EditSnapshot target = h.popRedo();
-    h.pushUndo(takeSnapshot(model, target.withView ? &fields : nullptr));
-    restore(model, fields, target);
-    rebaseDrift(model, energyBefore);
-    h.tell();
-    return true;
+    return travel(model, fields, false);
 }
 
 }  // namespace sidereon
