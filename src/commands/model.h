@@ -4,6 +4,7 @@
 #include "commands/run_control.h"
 #include "core/body_table.h"
 #include "core/collisions.h"
+#include "core/integrators/method.h"
 #include "core/os_version.h"
 #include "core/settings.h"
 #include "core/simulation.h"
@@ -27,6 +28,8 @@ struct ModelParts {
     ViewState view;
     DrawingSurface canvas;
     StepState step;
+    IntegrationMethod method = IntegrationMethod::Euler;  // "Metoda výpočtu"
+    MethodState methodState;  // what the chosen method carries between ticks
     RunState run;
     StatusTexts status;
     OsVersion os;
@@ -97,10 +100,12 @@ inline void DrawAccelerationVectors(Model& m) {
 inline void HandleCollisions(Model& m) {
     HandleCollisions(m.bodies, m.settings, m.dialogs, &m.status);
 }
-// The step over the whole state: a run whose step had to hold a body stops and says why.
+// The step of the chosen method over the whole state, its report shown at once: a run whose
+// step had to hold a body stops and says why.
 inline void SimulationStep(Model& m) {
-    SimulationStep(m.bodies, m.step, m.settings, m.view, m.status, m.decimalSeparator);
-    if (m.step.outOfRange) [[unlikely]] {
+    const StepReport report = AdvanceSystem(m.method, m.bodies, m.step, m.methodState, m.settings);
+    applyStepReport(m, report);
+    if (report.outOfRange) [[unlikely]] {
         stopOutOfRange(m);
     }
 }

@@ -1,10 +1,32 @@
 #include "commands/run_control.h"
 
+#include <charconv>
+
 #include "commands/history.h"
 #include "commands/model.h"
+#include "core/number_text.h"
 #include "core/system_stats.h"
 
 namespace sidereon {
+
+void applyStepReport(Model& model, const StepReport& report) {
+    if (report.momentumChanged) {
+        char text[kNumberTextCapacity + 4] = "p= ";
+        std::size_t n = 3 + formatFixedTo(text + 3, sizeof text - 3, report.momentum, 5, 2,
+                                          model.decimalSeparator);
+        model.status.setPanel(1, std::string_view(text, n));
+    }
+    if (report.outOfRange) [[unlikely]] {
+        model.status.setPanel(3, kOutOfRangeText);
+    }
+    if (report.follows) {
+        model.view.OffsetX = report.offsetX;
+        model.view.OffsetY = report.offsetY;
+    }
+    char count[16];
+    auto result = std::to_chars(count, count + sizeof count, report.bodyCount);
+    model.status.setPanel(2, std::string_view(count, static_cast<std::size_t>(result.ptr - count)));
+}
 
 void stopOutOfRange(Model& model) {
     if (model.run.Running()) {

@@ -6,6 +6,7 @@
 namespace sidereon {
 
 struct Model;
+struct StepReport;
 
 inline constexpr std::string_view kRunningText = "Simulace je v chodu...";
 inline constexpr std::string_view kStoppedText = "Vstup uživatele...";
@@ -44,6 +45,9 @@ class RunState {
     RunStateListener* listener_ = nullptr;
 };
 
+// What a step reported, into the status panels and the view: the momentum (when it changed),
+// the body count, the followed body's offset, the state panel when a body was held.
+void applyStepReport(Model& model, const StepReport& report);
 // After a step that held a body at the end of the range: a run stops, and the state panel
 // says why.
 void stopOutOfRange(Model& model);

@@ -4,8 +4,6 @@
 
 #include "core/body_table.h"
 #include "core/settings.h"
-#include "core/status_texts.h"
-#include "core/view_state.h"
 
 namespace sidereon {
 
@@ -20,6 +18,18 @@ struct StepState {
     bool outOfRange = false;        // the latest step held a body at the end of the range
 };
 
+// What a step leaves for the window, which the tick applies before the collision pass: the
+// momentum panel's value, the body count, the followed body's offset, a body held at the end
+// of the range. The step itself writes no text and moves no view.
+struct StepReport {
+    bool momentumChanged = false;  // panel 1 shows a new value
+    double momentum = 0.0;         // |MomentumBefore| of the latest correction step
+    std::int32_t bodyCount = 0;    // panel 2
+    bool follows = false;          // the followed body is active: the view centres it
+    double offsetX = 0.0, offsetY = 0.0;
+    bool outOfRange = false;  // a body was held: a run stops, panel 3 says why
+};
+
 // Sign of x as a real: 1, 0 or -1.
 inline double Sign(double x) {
     return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
@@ -28,17 +38,15 @@ inline double Sign(double x) {
 // Whether this step number is one of the momentum correction steps (1, N+1, 2N+1, ...).
 bool isCorrectionStep(const Settings& settings, std::int32_t stepCounter);
 
-// One step of gravity: velocities first, then positions, with the variable step, the momentum
-// correction and the follow offset; writes status panels 1 and 2 (reals with `separator`). A
+// One step of gravity: velocities first, then positions, with the variable step and the
+// momentum correction; the report carries what the panels and the follow offset show. A
 // pair at distance 0 and a body of mass 0 exert and feel nothing, so no NaN or infinity
 // reaches the table from them. Where a pair's velocity change is not finite in the usual
 // order of operations, it comes from wideAttraction (the check is made on each body's sum,
 // outside the pair loop); a correction whose momentum totals are not finite is left out; a
 // body whose new velocity or position would still not be finite keeps its velocity and
-// position from before the step, `outOfRange` is set and panel 3 says kOutOfRangeText (the
-// caller stops a run).
-void SimulationStep(BodyTable& table, StepState& step, const Settings& settings, ViewState& view,
-                    StatusTexts& status, char separator);
+// position from before the step and `outOfRange` is set (the caller stops a run).
+StepReport SimulationStep(BodyTable& table, StepState& step, const Settings& settings);
 
 // The velocity change (dvx, dvy) that body `on` gets from `from` in one step, evaluated on
 // mantissas and exponents so that nothing overflows on the way. Both are 0 where the change

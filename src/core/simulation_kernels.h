@@ -40,6 +40,12 @@ struct KernelSet {
     void (*addForces)(PackedBodies& bodies, double kappa, double timeStep, double factor);
     // False only when the square test proves that no pair can be in contact.
     bool (*mayTouch)(const PackedDiscs& discs);
+    // The accelerations of `n` bodies, Kappa m r / |r|^3 summed over the partners in
+    // ascending order (a body of mass 0 feels them too, and exerts nothing; a pair at
+    // distance 0 adds nothing). `x`, `y` and `mass` hold kLaneSlack zeros past the last body;
+    // `ax` and `ay` have room for them and are written whole.
+    void (*accelerations)(const double* x, const double* y, const double* mass, int n, double kappa,
+                          double* ax, double* ay);
 };
 
 // The kernels of the path in use (simulation_paths.h chooses it).

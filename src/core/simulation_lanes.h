@@ -143,9 +143,49 @@ bool mayTouchIn(const PackedDiscs& p) {
     return false;
 }
 
+// The same arrangement for the other methods' accelerations, in the usual vector form: one
+// square root and one division per pair, the terms of body a and of body b sharing them.
+template <class L>
+void accelerationsIn(const double* x, const double* y, const double* mass, int n, double kappa,
+                     double* ax, double* ay) {
+    using V = typename L::V;
+    using M = typename L::M;
+    const V zero = L::set1(0.0);
+    const V negZero = L::set1(-0.0);
+    const V vKappa = L::set1(kappa);
+    for (int a = 0; a < n + kLaneSlack; ++a) {
+        ax[a] = 0.0;
+        ay[a] = 0.0;
+    }
+    for (int a = 0; a < n; ++a) {
+        const V xa = L::set1(x[a]);
+        const V ya = L::set1(y[a]);
+        const V ma = L::set1(mass[a]);
+        double sumX = ax[a];
+        double sumY = ay[a];
+        for (int b = a + 1; b < n; b += L::kWidth) {
+            const V dx = L::sub(L::load(x + b), xa);
+            const V dy = L::sub(L::load(y + b), ya);
+            const V d2 = L::add(L::mul(dx, dx), L::mul(dy, dy));
+            const V d = L::sqrt(d2);
+            const M live = L::both(L::lanesBelow(n - b), L::notEqual(d2, zero));
+            const V q = L::div(vKappa, L::mul(d2, d));
+            const V qb = L::mul(q, L::load(mass + b));
+            const V qa = L::mul(q, ma);
+            L::addInOrder(sumX, L::select(live, L::mul(qb, dx), negZero));
+            L::addInOrder(sumY, L::select(live, L::mul(qb, dy), negZero));
+            // b's pull towards a is the opposite vector; subtracting +0.0 keeps a -0.0 sum.
+            L::store(ax + b, L::sub(L::load(ax + b), L::select(live, L::mul(qa, dx), zero)));
+            L::store(ay + b, L::sub(L::load(ay + b), L::select(live, L::mul(qa, dy), zero)));
+        }
+        ax[a] = sumX;
+        ay[a] = sumY;
+    }
+}
+
 template <class L>
 constexpr KernelSet kernelSetOf() {
-    return KernelSet{&closestSquareIn<L>, &addForcesIn<L>, &mayTouchIn<L>};
+    return KernelSet{&closestSquareIn<L>, &addForcesIn<L>, &mayTouchIn<L>, &accelerationsIn<L>};
 }
 
 }  // namespace

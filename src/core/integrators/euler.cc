@@ -1,11 +1,11 @@
-#include "core/simulation.h"
-
+// The described step: semi-implicit Euler with the closest-pair shrink and the momentum
+// correction, in its exact order of operations.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "core/number_text.h"
+#include "core/integrators/stages.h"
+#include "core/simulation.h"
 #include "core/simulation_kernels.h"
 
 namespace sidereon {
@@ -83,21 +83,10 @@ void pairVelocityChange(const Body& self, const Body& other, double kappa, doubl
     }
 }
 
+using integrators::ActiveSlots;
+using integrators::countStep;
+
 namespace {
-
-// The active slots of one step, in ascending order.
-struct ActiveSlots {
-    int slot[kMaxBodies];
-    int count = 0;
-
-    explicit ActiveSlots(const BodyTable& table) {
-        for (int n = 1; n <= kMaxBodies; ++n) {
-            if (table.at(n).Active) {
-                slot[count++] = n;
-            }
-        }
-    }
-};
 
 // What each active body's velocity was before the forces: what it keeps if its step leaves
 // the range, and where a sum made again starts.
@@ -134,12 +123,6 @@ void pack(const BodyTable& table, const ActiveSlots& active, kernels::PackedBodi
 double finiteChange(double change) {
     constexpr double kMax = std::numeric_limits<double>::max();
     return std::clamp(change, -kMax, kMax);
-}
-
-void countStep(StepState& st) {
-    // After the largest count the numbering starts again as after a start.
-    st.StepCounter =
-        st.StepCounter == std::numeric_limits<std::int32_t>::max() ? 1 : st.StepCounter + 1;
 }
 
 void measureMomentumBefore(const BodyTable& table, const ActiveSlots& active, StepState& st) {
@@ -276,33 +259,9 @@ bool moveBodies(BodyTable& table, const ActiveSlots& active, const StepState& st
     return held;
 }
 
-void followBody(const BodyTable& table, ViewState& view) {
-    const int slot = table.FollowIndex;
-    if (slot >= 1 && slot <= kMaxBodies && table.at(slot).Active) {
-        view.OffsetX = -table.at(slot).X;
-        view.OffsetY = -table.at(slot).Y;
-    }
-}
-
-void writeMomentumPanel(StepState& st, StatusTexts& status, char separator) {
-    double magnitude = std::sqrt(st.MomentumBeforeX * st.MomentumBeforeX +
-                                 st.MomentumBeforeY * st.MomentumBeforeY);
-    char text[kNumberTextCapacity + 4] = "p= ";
-    std::size_t n = 3 + formatFixedTo(text + 3, sizeof text - 3, magnitude, 5, 2, separator);
-    status.setPanel(1, std::string_view(text, n));
-    st.momentumTextStale = false;
-}
-
-void writeCountPanel(const BodyTable& table, StatusTexts& status) {
-    char text[16];
-    auto result = std::to_chars(text, text + sizeof text, table.BodyCount);
-    status.setPanel(2, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
-}
-
 }  // namespace
 
-void SimulationStep(BodyTable& table, StepState& st, const Settings& set, ViewState& view,
-                    StatusTexts& status, char separator) {
+StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) {
     countStep(st);
     const ActiveSlots active(table);
     const bool correction = isCorrectionStep(set, st.StepCounter);
@@ -321,16 +280,25 @@ void SimulationStep(BodyTable& table, StepState& st, const Settings& set, ViewSt
         correctMomentum(table, active, st);
     }
     // Panel 1 is rewritten only when its value changed.
-    if (st.momentumTextStale) {
-        writeMomentumPanel(st, status, separator);
-    }
+    const bool momentumChanged = st.momentumTextStale;
+    st.momentumTextStale = false;
     st.outOfRange = moveBodies(table, active, st, set, start);
-    if (st.outOfRange) [[unlikely]] {
-        status.setPanel(3, kOutOfRangeText);
-    }
-    followBody(table, view);
-    writeCountPanel(table, status);
+    StepReport report = integrators::reportAfter(table, st, st.outOfRange);
+    report.momentumChanged = momentumChanged;
+    report.momentum = std::sqrt(st.MomentumBeforeX * st.MomentumBeforeX +
+                                st.MomentumBeforeY * st.MomentumBeforeY);
     st.MinDistance = set.StepThreshold;
+    return report;
 }
+
+namespace integrators {
+
+StepReport eulerTick(BodyTable& table, StepState& step, MethodState& state,
+                     const Settings& settings) {
+    state.valid = false;  // whatever another method left no longer describes the bodies
+    return SimulationStep(table, step, settings);
+}
+
+}  // namespace integrators
 
 }  // namespace sidereon

@@ -1,0 +1,132 @@
+#include "core/integrators/stages.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace sidereon::integrators {
+
+void loadPhase(const BodyTable& table, const ActiveSlots& active, Phase& phase) {
+    const int n = active.count;
+    for (int a = 0; a < n; ++a) {
+        const Body& b = table.at(active.slot[a]);
+        phase.x[a] = b.X;
+        phase.y[a] = b.Y;
+        phase.vx[a] = b.VX;
+        phase.vy[a] = b.VY;
+        phase.mass[a] = b.Mass;
+    }
+    for (int a = n; a < n + kLaneSlack; ++a) {
+        phase.x[a] = phase.y[a] = phase.vx[a] = phase.vy[a] = phase.mass[a] = 0.0;
+    }
+    phase.count = n;
+}
+
+void accelerationsAt(const double* x, const double* y, const double* mass, int n, double kappa,
+                     Accelerations& out) {
+    kernels::activeKernels().accelerations(x, y, mass, n, kappa, out.ax, out.ay);
+}
+
+void countStep(StepState& st) {
+    st.StepCounter =
+        st.StepCounter == std::numeric_limits<std::int32_t>::max() ? 1 : st.StepCounter + 1;
+}
+
+bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start,
+                 const Phase& end) {
+    bool held = false;
+    for (int a = 0; a < active.count; ++a) {
+        const int slot = active.slot[a];
+        Body& b = table.at(slot);
+        const bool finite = std::isfinite(end.x[a]) && std::isfinite(end.y[a]) &&
+                            std::isfinite(end.vx[a]) && std::isfinite(end.vy[a]);
+        if (finite) [[likely]] {
+            SetBodyPosition(table, slot, end.x[a], end.y[a]);
+            b.VX = end.vx[a];
+            b.VY = end.vy[a];
+            // The difference of two finite values can still overflow; it only sizes the
+            // acceleration arrow, and a file must be able to hold it.
+            constexpr double kMax = std::numeric_limits<double>::max();
+            b.DVX = std::fmin(std::fmax(end.vx[a] - start.vx[a], -kMax), kMax);
+            b.DVY = std::fmin(std::fmax(end.vy[a] - start.vy[a], -kMax), kMax);
+        } else {
+            SetBodyPosition(table, slot, start.x[a], start.y[a]);
+            b.VX = start.vx[a];
+            b.VY = start.vy[a];
+            b.DVX = 0.0;
+            b.DVY = 0.0;
+            held = true;
+        }
+        b.PrevVX = b.VX;
+        b.PrevVY = b.VY;
+    }
+    return held;
+}
+
+StepReport reportAfter(const BodyTable& table, const StepState& step, bool outOfRange) {
+    (void)step;
+    StepReport r;
+    r.bodyCount = table.BodyCount;
+    const int slot = table.FollowIndex;
+    if (slot >= 1 && slot <= kMaxBodies && table.at(slot).Active) {
+        r.follows = true;
+        r.offsetX = -table.at(slot).X;
+        r.offsetY = -table.at(slot).Y;
+    }
+    r.outOfRange = outOfRange;
+    return r;
+}
+
+namespace {
+bool same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+}  // namespace
+
+bool continuesLastTick(const MethodState& state, IntegrationMethod method, const BodyTable& table,
+                       double kappa, double tick) {
+    if (!state.valid || state.method != method || !same(state.kappa, kappa) ||
+        !same(state.tick, tick)) {
+        return false;
+    }
+    int a = 0;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& b = table.at(n);
+        if (!b.Active) {
+            continue;
+        }
+        if (a >= state.count || state.slot[a] != n || !same(state.x[a], b.X) ||
+            !same(state.y[a], b.Y) || !same(state.vx[a], b.VX) || !same(state.vy[a], b.VY) ||
+            !same(state.mass[a], b.Mass)) {
+            return false;
+        }
+        ++a;
+    }
+    return a == state.count;
+}
+
+void rememberTick(MethodState& state, IntegrationMethod method, const BodyTable& table,
+                  double kappa, double tick) {
+    state.method = method;
+    state.kappa = kappa;
+    state.tick = tick;
+    int a = 0;
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        const Body& b = table.at(n);
+        if (!b.Active) {
+            continue;
+        }
+        state.slot[a] = n;
+        state.x[a] = b.X;
+        state.y[a] = b.Y;
+        state.vx[a] = b.VX;
+        state.vy[a] = b.VY;
+        state.mass[a] = b.Mass;
+        ++a;
+    }
+    state.count = a;
+    state.valid = true;
+}
+
+}  // namespace sidereon::integrators

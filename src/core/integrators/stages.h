@@ -1,0 +1,87 @@
+#pragma once
+
+// The stages the integration methods share, for their files only: which slots are active, the
+// bodies packed for the pair loops, the accelerations of the other methods, and the range rule
+// that keeps a body whose new values would not be finite where it stood.
+
+#include <cstdint>
+
+#include "core/body_table.h"
+#include "core/integrators/method.h"
+#include "core/settings.h"
+#include "core/simulation.h"
+#include "core/simulation_kernels.h"
+
+namespace sidereon::integrators {
+
+using kernels::kLaneSlack;
+using kernels::kPackedCapacity;
+
+// The active slots of one step, in ascending order.
+struct ActiveSlots {
+    int slot[kMaxBodies];
+    int count = 0;
+
+    explicit ActiveSlots(const BodyTable& table) {
+        for (int n = 1; n <= kMaxBodies; ++n) {
+            if (table.at(n).Active) {
+                slot[count++] = n;
+            }
+        }
+    }
+};
+
+// Positions, velocities and masses of the active bodies in slot order, with kLaneSlack zeros
+// past the last one, as the pair loops read them.
+struct Phase {
+    alignas(32) double x[kPackedCapacity];
+    alignas(32) double y[kPackedCapacity];
+    alignas(32) double vx[kPackedCapacity];
+    alignas(32) double vy[kPackedCapacity];
+    alignas(32) double mass[kPackedCapacity];
+    int count = 0;
+};
+
+struct Accelerations {
+    alignas(32) double ax[kPackedCapacity];
+    alignas(32) double ay[kPackedCapacity];
+};
+
+void loadPhase(const BodyTable& table, const ActiveSlots& active, Phase& phase);
+
+// The accelerations at `x`, `y` (kLaneSlack zeros past `n`), by the active path's loop.
+void accelerationsAt(const double* x, const double* y, const double* mass, int n, double kappa,
+                     Accelerations& out);
+
+// Counts a step as the described step does: after the largest count the numbering starts
+// again as after a start.
+void countStep(StepState& step);
+
+// Writes the tick's end into the table. A body whose new position or velocity is not finite
+// keeps its position and velocity from `start` (its DVX, DVY then 0); the result says whether
+// any was held. DVX, DVY are the velocity change over the tick; PrevVX, PrevVY the new
+// velocity.
+bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start, const Phase& end);
+
+// The report of a tick that wrote no momentum: the count and the followed body's offset.
+StepReport reportAfter(const BodyTable& table, const StepState& step, bool outOfRange);
+
+// Whether the table, Kappa and the tick's length are what `method`'s last tick left; when
+// not, the method starts afresh.
+bool continuesLastTick(const MethodState& state, IntegrationMethod method, const BodyTable& table,
+                       double kappa, double tick);
+// Keeps the table as this tick left it, for continuesLastTick.
+void rememberTick(MethodState& state, IntegrationMethod method, const BodyTable& table,
+                  double kappa, double tick);
+
+// The methods' ticks, one file each.
+StepReport eulerTick(BodyTable& table, StepState& step, MethodState& state,
+                     const Settings& settings);
+StepReport leapfrogTick(BodyTable& table, StepState& step, MethodState& state,
+                        const Settings& settings);
+StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& state,
+                     const Settings& settings);
+StepReport ias15Tick(BodyTable& table, StepState& step, MethodState& state,
+                     const Settings& settings);
+
+}  // namespace sidereon::integrators
