@@ -58,35 +58,39 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         {90, 20000, true, Trails::kLength + 100},
         {90, 400, true, 300},
     };
-    for (auto c : cases) {
-        auto model = std::make_unique<Model>();
-        testing::FakeDialogs dialogs;
-        model->dialogs = &dialogs;
-        model->view = ViewState{1, 0, 0, 800, 600};
-        testing::useDefaultSettings(*model);
-        model->settings.ShowVelocityVectors = true;
-        model->settings.ShowAccelerationVectors = true;
-        testing::addRandomSystem(*model, c.bodies, 5, c.spread);
-        model->trails.setEnabled(c.trails);
-        ToggleRun(*model);
-        int before = model->bodies.BodyCount;
-        allocations = 0;
-        counting = true;
-        for (int i = 0; i < c.ticks; ++i) {
-            Timer1Timer(*model);
-        }
-        counting = false;
-        EXPECT_EQ(allocations.load(), 0)
-            << c.bodies << " bodies over " << c.spread << (c.trails ? " with trails" : "");
-        if (c.trails && c.spread > 1000) {
-            int slot = 1;
-            while (!model->bodies.at(slot).Active) {
-                ++slot;
+    for (IntegrationMethod method : kAllMethods) {
+        for (auto c : cases) {
+            auto model = std::make_unique<Model>();
+            model->method = method;
+            testing::FakeDialogs dialogs;
+            model->dialogs = &dialogs;
+            model->view = ViewState{1, 0, 0, 800, 600};
+            testing::useDefaultSettings(*model);
+            model->settings.ShowVelocityVectors = true;
+            model->settings.ShowAccelerationVectors = true;
+            testing::addRandomSystem(*model, c.bodies, 5, c.spread);
+            model->trails.setEnabled(c.trails);
+            ToggleRun(*model);
+            int before = model->bodies.BodyCount;
+            allocations = 0;
+            counting = true;
+            for (int i = 0; i < c.ticks; ++i) {
+                Timer1Timer(*model);
             }
-            EXPECT_EQ(model->trails.length(slot), Trails::kLength);
-        }
-        if (c.bodies > 0 && c.spread < 1000) {
-            EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
+            counting = false;
+            EXPECT_EQ(allocations.load(), 0)
+                << methodName(method) << ", " << c.bodies << " bodies over " << c.spread
+                << (c.trails ? " with trails" : "");
+            if (c.trails && c.spread > 1000) {
+                int slot = 1;
+                while (!model->bodies.at(slot).Active) {
+                    ++slot;
+                }
+                EXPECT_EQ(model->trails.length(slot), Trails::kLength);
+            }
+            if (c.bodies > 0 && c.spread < 1000) {
+                EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
+            }
         }
     }
 }
