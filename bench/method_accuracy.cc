@@ -23,10 +23,8 @@ struct NamedPreset {
 };
 
 constexpr NamedPreset kPresets[] = {
-    {Preset::TwoOrbiting, "two orbiting"},
-    {Preset::Lagrange, "Lagrange"},
-    {Preset::FourOrbiting, "four orbiting"},
-    {Preset::OneAroundHeavy, "one around heavy"},
+    {Preset::TwoOrbiting, "two orbiting"},        {Preset::Lagrange, "Lagrange"},
+    {Preset::FourOrbiting, "four orbiting"},      {Preset::OneAroundHeavy, "one around heavy"},
     {Preset::TwoAroundHeavy, "two around heavy"},
 };
 

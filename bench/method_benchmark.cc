@@ -98,8 +98,8 @@ class RateReporter : public benchmark::ConsoleReporter {
                     rates.push_back(1e9 / ns);
                 }
                 std::sort(rates.begin(), rates.end());
-                std::printf("%8d %10s %10.0f %10.0f %10.0f\n", n, methodName(method),
-                            rates.front(), rates[rates.size() / 2], rates.back());
+                std::printf("%8d %10s %10.0f %10.0f %10.0f\n", n, methodName(method), rates.front(),
+                            rates[rates.size() / 2], rates.back());
             }
         }
     }

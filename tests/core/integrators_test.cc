@@ -381,6 +381,22 @@ TEST_P(EveryMethod, ABodyLeavingTheRangeIsHeldAndTheRunStops) {
     EXPECT_EQ(m.status.panel(3), kOutOfRangeText);
 }
 
+// The panels show what the described step shows with its correction off: the momentum of
+// the last correction step (none yet: 0.00), the body count, the followed body centred.
+TEST_P(EveryMethod, PanelsAndFollowAfterATick) {
+    Model m;
+    m.method = GetParam();
+    KeplerOrbit orbit;
+    orbit.place(m, 300);
+    m.bodies.FollowIndex = 2;
+    AdvanceOneStep(m);
+    EXPECT_EQ(m.status.panel(1), "p= 0.00");
+    EXPECT_EQ(m.status.panel(2), "2");
+    EXPECT_EQ(m.view.OffsetX, -m.bodies[2].X);
+    EXPECT_EQ(m.view.OffsetY, -m.bodies[2].Y);
+    EXPECT_NE(m.bodies[2].Y, 0.0);
+}
+
 // A body of mass 0 feels the others and pulls nothing: a test particle.
 TEST_P(EveryMethod, AMasslessBodyFallsAndPullsNothing) {
     if (GetParam() == IntegrationMethod::Euler) {

@@ -279,14 +279,9 @@ StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) 
     if (correction) {
         correctMomentum(table, active, st);
     }
-    // Panel 1 is rewritten only when its value changed.
-    const bool momentumChanged = st.momentumTextStale;
-    st.momentumTextStale = false;
     st.outOfRange = moveBodies(table, active, st, set, start);
+    // Panel 1 is rewritten only when its value changed.
     StepReport report = integrators::reportAfter(table, st, st.outOfRange);
-    report.momentumChanged = momentumChanged;
-    report.momentum = std::sqrt(st.MomentumBeforeX * st.MomentumBeforeX +
-                                st.MomentumBeforeY * st.MomentumBeforeY);
     st.MinDistance = set.StepThreshold;
     return report;
 }

@@ -64,9 +64,12 @@ bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start
     return held;
 }
 
-StepReport reportAfter(const BodyTable& table, const StepState& step, bool outOfRange) {
-    (void)step;
+StepReport reportAfter(const BodyTable& table, StepState& step, bool outOfRange) {
     StepReport r;
+    r.momentumChanged = step.momentumTextStale;
+    step.momentumTextStale = false;
+    r.momentum = std::sqrt(step.MomentumBeforeX * step.MomentumBeforeX +
+                           step.MomentumBeforeY * step.MomentumBeforeY);
     r.bodyCount = table.BodyCount;
     const int slot = table.FollowIndex;
     if (slot >= 1 && slot <= kMaxBodies && table.at(slot).Active) {

@@ -63,8 +63,10 @@ void countStep(StepState& step);
 // velocity.
 bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start, const Phase& end);
 
-// The report of a tick that wrote no momentum: the count and the followed body's offset.
-StepReport reportAfter(const BodyTable& table, const StepState& step, bool outOfRange);
+// The report of a tick: the count, the followed body's offset, and panel 1's momentum when it
+// has not been shown yet (the other methods make no correction steps, so it stays as the
+// described step last left it).
+StepReport reportAfter(const BodyTable& table, StepState& step, bool outOfRange);
 
 // Whether the table, Kappa and the tick's length are what `method`'s last tick left; when
 // not, the method starts afresh.
