@@ -1,7 +1,7 @@
 // sidereon-run: advances a saved system without the window.
 //
 //   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--stats FILE]
-//                [--every K] SYSTEM
+//                [--every K] [--method NAME] SYSTEM
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +20,7 @@
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
 #include "core/collisions.h"
+#include "core/integrators/method.h"
 #include "core/number_text.h"
 #include "core/simulation.h"
 #include "core/system_stats.h"
@@ -27,30 +28,12 @@
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
 #include "files/system_file.h"
+#include "options.h"
 #include "trace_writer.h"
 
 namespace {
 
 using namespace sidereon;
-
-constexpr int kUsageExit = 2;
-
-constexpr const char* kUsage =
-    "usage: sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] "
-    "[--stats FILE] [--every K] SYSTEM\n"
-    "       sidereon-run --help";
-
-constexpr const char* kHelp =
-    "Advances a saved system (.pla) without the window and prints a summary line.\n"
-    "  --settings FILE  the settings file to apply (default: the standard settings)\n"
-    "  --steps N        the number of ticks (default 1000)\n"
-    "  --out FILE       write the final system as the program saves one\n"
-    "  --trace FILE     write a CSV line per body after every K-th tick\n"
-    "  --stats FILE     write a CSV line of energies, momentum and centre of mass\n"
-    "  --every K        the interval of the trace and the stats (default 1)\n"
-    "  --help           show this text\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or "
-    "written.\n";
 
 // Message boxes become lines on standard error, each distinct one once per run.
 class StderrDialogs : public UserDialogs {
@@ -76,79 +59,49 @@ struct Options {
     std::string system;
     long long steps = 1000;
     long long every = 1;
-    bool help = false;
+    IntegrationMethod method = IntegrationMethod::Euler;
 };
+
+// The runner's options; each row stores what it takes into `o`.
+tools::CommandLine runnerCommandLine(Options& o) {
+    auto takeMethod = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto method = methodFromName(text)) {
+            o.method = *method;
+            return std::nullopt;
+        }
+        return "must be one of " + methodNameList();
+    };
+    return {
+        .program = "sidereon-run",
+        .operand = "SYSTEM",
+        .summary = "Advances a saved system (.pla) without the window and prints a summary line.",
+        .options =
+            {
+                {"--settings", "FILE",
+                 "the settings file to apply (default: the standard settings)",
+                 tools::takeText(&o.settings)},
+                {"--steps", "N", "the number of ticks (default 1000)",
+                 tools::takeCount(&o.steps, 0)},
+                {"--out", "FILE", "write the final system as the program saves one",
+                 tools::takeText(&o.out)},
+                {"--trace", "FILE", "write a CSV line per body after every K-th tick",
+                 tools::takeText(&o.trace)},
+                {"--stats", "FILE", "write a CSV line of energies, momentum and centre of mass",
+                 tools::takeText(&o.stats)},
+                {"--every", "K", "the interval of the trace and the stats (default 1)",
+                 tools::takeCount(&o.every, 1)},
+                {"--method", "NAME",
+                 "the integration method: " + methodNameList() + " (default euler)", takeMethod},
+            },
+        .epilogue =
+            "Exit status: 0 on success, 2 on a usage error or a file that cannot be read "
+            "or written.\n",
+    };
+}
 
 int fail(const std::string& message) {
     std::cerr << "sidereon-run: " << message << '\n';
-    return kUsageExit;
-}
-
-std::optional<long long> parseCount(std::string_view text, long long minimum) {
-    long long value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || value < minimum) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// Returns an error text, or nothing when the options are complete.
-std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](const char* name) -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                return std::nullopt;
-            }
-            (void)name;
-            return std::string_view(argv[++i]);
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return std::nullopt;
-        }
-        if (arg == "--settings" || arg == "--out" || arg == "--trace" || arg == "--stats" ||
-            arg == "--steps" || arg == "--every") {
-            auto v = value(argv[i]);
-            if (!v) {
-                return std::string(arg) + " needs a value";
-            }
-            if (arg == "--settings") {
-                o.settings = *v;
-            } else if (arg == "--out") {
-                o.out = *v;
-            } else if (arg == "--trace") {
-                o.trace = *v;
-            } else if (arg == "--stats") {
-                o.stats = *v;
-            } else if (arg == "--steps") {
-                auto n = parseCount(*v, 0);
-                if (!n) {
-                    return "--steps needs a whole number of 0 or more, not '" + std::string(*v) +
-                           "'";
-                }
-                o.steps = *n;
-            } else {
-                auto n = parseCount(*v, 1);
-                if (!n) {
-                    return "--every needs a whole number of 1 or more, not '" + std::string(*v) +
-                           "'";
-                }
-                o.every = *n;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + std::string(arg);
-        } else if (o.system.empty()) {
-            o.system = arg;
-        } else {
-            return "more than one SYSTEM given";
-        }
-    }
-    if (o.system.empty()) {
-        return std::string("no SYSTEM given");
-    }
-    return std::nullopt;
+    return tools::kUsageExit;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -254,14 +207,12 @@ void statsRow(std::ostream& out, const SystemStats& s, long long step) {
 
 int run(int argc, char** argv) {
     Options options;
-    if (auto error = parseOptions(argc, argv, options)) {
-        std::cerr << "sidereon-run: " << *error << '\n' << kUsage << '\n';
-        return kUsageExit;
+    const tools::CommandLine line = runnerCommandLine(options);
+    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
+    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
+        return *status;
     }
-    if (options.help) {
-        std::cout << kUsage << "\n\n" << kHelp;
-        return 0;
-    }
+    options.system = parsed.operand;
     if (auto error = clashingFiles(options)) {
         return fail(*error);
     }
@@ -306,6 +257,7 @@ int run(int argc, char** argv) {
     if (trace.is_open()) {
         tracer.emplace(trace);
     }
+    model.method = options.method;  // after the settings, which must not choose it for us
     resetStepState(model);
     auto started = std::chrono::steady_clock::now();
     for (long long step = 1; step <= options.steps; ++step) {
@@ -354,7 +306,7 @@ int run(int argc, char** argv) {
         RelativeDrift(startEnergy, ComputeSystemStats(model.bodies, model.settings.Kappa).total);
     std::cout << "steps=" << options.steps << " bodies=" << model.bodies.BodyCount << " p=" << panel
               << " energy_drift=" << (drift ? realShortest(*drift) : std::string("nan")) << ' '
-              << rate << '\n';
+              << rate << " method=" << methodName(model.method) << '\n';
     return 0;
 }
 

@@ -17,6 +17,7 @@
 
 #include "commands/model.h"
 #include "core/collisions.h"
+#include "core/integrators/method.h"
 #include "core/simulation.h"
 #include "files/records.h"
 #include "files/settings_apply.h"
@@ -133,9 +134,9 @@ TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     Result r = run("--settings " + path("config.cng") + " --steps 5 --every 2 --trace " +
                    path("t.csv") + " " + path("s.pla"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(
-        std::regex_match(r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ energy_drift=[-+0-9.e]+ "
-                                           "seconds=[0-9.]+ steps_per_second=[0-9]+\n")))
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("steps=5 bodies=12 p=[0-9.]+ energy_drift=[-+0-9.e]+ "
+                          "seconds=[0-9.]+ steps_per_second=[0-9]+ method=euler\n")))
         << r.out;
 
     std::istringstream csv(slurp(path("t.csv")));
@@ -269,6 +270,11 @@ TEST_F(SidereonRunTest, RefusesBadUseAndBadFilesWithExitCode2) {
         {"--stats " + dir.string() + " " + path("ok.pla"), "cannot create the stats file"},
         {"--stats /dev/full --steps 3 " + path("ok.pla"), "/dev/full: cannot write the stats"},
         {"--frobnicate " + path("ok.pla"), "--frobnicate"},
+        {"--method rk4 " + path("ok.pla"),
+         "--method must be one of euler, leapfrog, pefrl, ias15, not 'rk4'"},
+        {"--method '' " + path("ok.pla"), "--method must be one of"},
+        {path("ok.pla") + " --method", "--method needs a value"},
+        {"--method=leapfrog " + path("ok.pla"), "unknown option --method=leapfrog"},
         {path("missing.pla"), "missing.pla"},
         {path("partial.pla"), "partial.pla"},
         {path("negative.pla"), "negative.pla"},
@@ -311,9 +317,68 @@ TEST_F(SidereonRunTest, HelpPrintsTheUsageAndRunsNothing) {
         Result r = run(args + " --out " + path("never.pla") + " " + path("missing.pla"));
         EXPECT_EQ(r.exitCode, 0) << args << " -> " << r.err;
         EXPECT_NE(r.out.find("usage: sidereon-run"), std::string::npos) << args;
-        EXPECT_NE(r.out.find("--stats FILE"), std::string::npos) << args;
+        for (const char* listed :
+             {"--stats FILE", "--method NAME", "euler, leapfrog, pefrl, ias15"}) {
+            EXPECT_NE(r.out.find(listed), std::string::npos) << args << " lacks " << listed;
+        }
         EXPECT_TRUE(r.err.empty()) << args << " -> " << r.err;
         EXPECT_FALSE(std::filesystem::exists(path("never.pla"))) << args;
+    }
+}
+
+// Each method advances the system as the library's tick of that method does, the name in any
+// case, and the summary names it last; no option is the program's own step, byte for byte.
+TEST_F(SidereonRunTest, MethodChoosesTheTickAndEndsTheSummary) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    const int steps = 300;
+    auto library = [&](IntegrationMethod method) {
+        Model own;
+        spreadSystem(own);
+        HandleCollisions(own);  // as the load does
+        own.method = method;
+        resetStepState(own);
+        for (int i = 0; i < steps; ++i) {
+            AdvanceOneStep(own);
+        }
+        auto out = encodeSystem(own);
+        return std::string(out.begin(), out.end());
+    };
+    auto runWith = [&](const std::string& option, const std::string& file) {
+        Result r = run("--steps " + std::to_string(steps) + " " + option + " --out " + path(file) +
+                       " " + path("s.pla"));
+        EXPECT_EQ(r.exitCode, 0) << option << ": " << r.err;
+        return r.out;
+    };
+    std::string summary = runWith("", "none.pla");
+    EXPECT_TRUE(summary.ends_with(" method=euler\n")) << summary;
+    const std::string byDefault = slurp(path("none.pla"));
+    EXPECT_TRUE(byDefault == library(IntegrationMethod::Euler));
+
+    const struct {
+        const char* option;
+        IntegrationMethod method;
+        bool physics;  // ias15 is not written yet: only its name is checked
+    } cases[] = {
+        {"euler", IntegrationMethod::Euler, true},  {"leapfrog", IntegrationMethod::Leapfrog, true},
+        {"pefrl", IntegrationMethod::Pefrl, true},  {"PeFRL", IntegrationMethod::Pefrl, true},
+        {"ias15", IntegrationMethod::Ias15, false},
+    };
+    for (const auto& c : cases) {
+        summary = runWith("--method " + std::string(c.option), "out.pla");
+        const std::string name = methodName(c.method);
+        EXPECT_TRUE(std::regex_match(summary, std::regex("steps=300 bodies=12 p=[0-9.]+ "
+                                                         "energy_drift=[-+0-9.e]+ seconds=[0-9.]+ "
+                                                         "steps_per_second=[0-9]+ method=" +
+                                                         name + "\n")))
+            << c.option << ": " << summary;
+        if (!c.physics) {
+            continue;
+        }
+        const std::string got = slurp(path("out.pla"));
+        EXPECT_TRUE(got == library(c.method)) << c.option;
+        EXPECT_EQ(got == byDefault, c.method == IntegrationMethod::Euler) << c.option;
     }
 }
 
