@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
-    sidereon::SidereonApplication sidereon(1000, settingsFolder);
+    sidereon::SidereonApplication sidereon(1000, settingsFolder, line.desktop);
     sidereon.mainWindow().show();
     if (line.file) {
         // Once the main window is up, so that a failure message has it to stand over.

@@ -27,12 +27,17 @@ char localeDecimalSeparator() {
 SidereonApplication::SidereonApplication(int splashTickMs)
     : SidereonApplication(splashTickMs, workingFolder()) {}
 
-SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder) {
+SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder,
+                                         bool fromDesktop) {
     model_.decimalSeparator = localeDecimalSeparator();
+    if (fromDesktop) {
+        programSettings_ = ProgramSettings(settingsFolder);
+    }
     form1_ = std::make_unique<TForm1>(model_);
     dialogs_ = std::make_unique<QtUserDialogs>(form1_.get());
     model_.dialogs = dialogs_.get();
     form1_->FormCreate(splashTickMs, settingsFolder);
+    form1_->useProgramSettings(&programSettings_);
 
     form2_ = std::make_unique<TForm2>(model_, form1_.get());
     form1_->setBodyDialog(form2_.get());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/model.h"
+#include "ui/program_settings.h"
 
 class QWidget;
 
@@ -22,9 +23,11 @@ class QtUserDialogs;
 class SidereonApplication {
   public:
     // `splashTickMs` is the splash timer's interval; tests shorten it. The settings file is
-    // read from and saved to `settingsFolder`.
+    // read from and saved to `settingsFolder`; started `fromDesktop`, the program keeps its
+    // own choices beside it too (ProgramSettings).
     explicit SidereonApplication(int splashTickMs = 1000);
-    SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder);
+    SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder,
+                        bool fromDesktop = false);
     ~SidereonApplication();
 
     Model& model() { return model_; }
@@ -39,6 +42,7 @@ class SidereonApplication {
 
   private:
     Model model_;
+    ProgramSettings programSettings_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<QtUserDialogs> dialogs_;
     std::unique_ptr<TForm2> form2_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "commands/method_choice.h"
 #include "commands/model.h"
 #include "core/number_text.h"
 #include "ui/text.h"
@@ -19,14 +20,14 @@ namespace sidereon {
 namespace {
 
 constexpr const char* kCaptions[EnergyWindow::kFields] = {
-    "Kinetická energie:",  "Potenciální energie:",
-    "Celková energie:",    "Relativní změna energie od spuštění:",
-    "Hybnost ve směru X:", "Hybnost ve směru Y:",
-    "Velikost hybnosti:",  "Těžiště:",
+    "Kinetická energie:",  "Potenciální energie:",     "Celková energie:",
+    "Metoda výpočtu:",     "Relativní chyba energie:", "Hybnost ve směru X:",
+    "Hybnost ve směru Y:", "Velikost hybnosti:",       "Těžiště:",
     "Rychlost těžiště:",
 };
 constexpr const char* kNames[EnergyWindow::kFields] = {
-    "Kinetic", "Potential", "Total", "Drift", "Px", "Py", "Momentum", "Centre", "CentreVelocity",
+    "Kinetic", "Potential", "Total",    "Method", "Drift",
+    "Px",      "Py",        "Momentum", "Centre", "CentreVelocity",
 };
 const QColor kTotalColor(0, 90, 200);
 const QColor kDriftColor(200, 60, 0);
@@ -61,8 +62,8 @@ void EnergyPlot::add(const Sample& sample) {
 }
 
 // Two panels over one time axis: the total energy above, its relative change below. (Within
-// one run the second is the first rescaled; a new start measures from a new energy, and then
-// they part.)
+// one run the second is the first rescaled; a new start, or a change of method while running,
+// measures from a new energy, and then they part.)
 void EnergyPlot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
@@ -76,7 +77,7 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
         QRect(axis, 2 * margin + 2 * title + panelHeight, width() - axis - margin, panelHeight),
     };
     const QString titles[2] = {QStringLiteral("Celková energie"),
-                               QStringLiteral("Relativní změna energie od spuštění")};
+                               QStringLiteral("Relativní chyba energie")};
     const QColor colors[2] = {kTotalColor, kDriftColor};
     for (int i = 0; i < 2; ++i) {
         p.setPen(QColor(160, 160, 160));
@@ -164,8 +165,16 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFields; ++i) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kCaptions[i]), this), i, 0);
+        auto* caption = new QLabel(QString::fromUtf8(kCaptions[i]), this);
+        grid->addWidget(caption, i, 0);
         auto* v = new QLabel(this);
+        if (i == Drift) {
+            const QString hint = QStringLiteral(
+                "Změna celkové energie od spuštění simulace (nebo od změny metody za běhu) "
+                "dělená velikostí energie na jejím začátku.");
+            caption->setToolTip(hint);
+            v->setToolTip(hint);
+        }
         v->setObjectName(QString::fromLatin1(kNames[i]));
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->setMinimumWidth(v->fontMetrics().horizontalAdvance(
@@ -183,11 +192,13 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
 }
 
 std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats& s,
+                                                               IntegrationMethod method,
                                                                std::optional<double> drift,
                                                                char separator) {
     return {general(s.kinetic, kDigits, separator),
             general(s.potential, kDigits, separator),
             general(s.total, kDigits, separator),
+            fromUtf8(methodCaption(method)),
             drift ? general(*drift, kDriftDigits, separator) : QStringLiteral("—"),
             general(s.px, kDigits, separator),
             general(s.py, kDigits, separator),
@@ -202,7 +213,7 @@ void EnergyWindow::refresh() {
     if (model_.run.startEnergy) {
         drift = RelativeDrift(*model_.run.startEnergy, stats.total);
     }
-    const auto shown = texts(stats, drift, model_.decimalSeparator);
+    const auto shown = texts(stats, model_.method, drift, model_.decimalSeparator);
     for (int i = 0; i < kFields; ++i) {
         QLabel* label = values_[static_cast<std::size_t>(i)];
         if (label->text() != shown[static_cast<std::size_t>(i)]) {

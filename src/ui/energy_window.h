@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 
+#include "core/integrators/method.h"
 #include "core/system_stats.h"
 
 class QLabel;
@@ -46,14 +47,26 @@ class EnergyPlot : public QWidget {
     char separator_ = '.';
 };
 
-// "Energie a hybnost": the energies, the relative drift since the run last started, the
-// total momentum and the centre of mass, read from the model at the frame rate while the
-// window is shown; hidden, it reads nothing and the tick never knows of it.
+// "Energie a hybnost": the energies, the method in use and its relative energy error since
+// the run last started (or the method changed while it ran), the total momentum and the
+// centre of mass, read from the model at the frame rate while the window is shown; hidden, it
+// reads nothing and the tick never knows of it.
 class EnergyWindow : public QWidget {
     Q_OBJECT
   public:
-    enum Field { Kinetic, Potential, Total, Drift, Px, Py, Momentum, Centre, CentreVelocity };
-    static constexpr int kFields = 9;
+    enum Field {
+        Kinetic,
+        Potential,
+        Total,
+        Method,
+        Drift,
+        Px,
+        Py,
+        Momentum,
+        Centre,
+        CentreVelocity
+    };
+    static constexpr int kFields = 10;
     static constexpr int kRefreshMs = 16;
     static constexpr int kSampleMs = 250;
     // Significant digits of the values and of the drift.
@@ -68,8 +81,8 @@ class EnergyWindow : public QWidget {
     QLabel* value(Field field) const { return values_[static_cast<std::size_t>(field)]; }
     EnergyPlot* plot() const { return plot_; }
     // The texts the window shows for a state of the model.
-    static std::array<QString, kFields> texts(const SystemStats& stats, std::optional<double> drift,
-                                              char separator);
+    static std::array<QString, kFields> texts(const SystemStats& stats, IntegrationMethod method,
+                                              std::optional<double> drift, char separator);
 
   protected:
     void showEvent(QShowEvent* event) override;

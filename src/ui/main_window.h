@@ -10,6 +10,7 @@
 #include "commands/history.h"
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
+#include "core/integrators/method.h"
 #include "core/presets.h"
 #include "core/repaint_listener.h"
 #include "ui/qt_file_dialogs.h"
@@ -28,6 +29,7 @@ struct Model;
 class CanvasWidget;
 class EnergyWindow;
 class MouseHandlers;
+class ProgramSettings;
 class SpinButton;
 class TForm2;
 class TForm3;
@@ -151,6 +153,15 @@ class TForm1 : public QMainWindow,
     void Menu1Click();
     void Nast1Click();
     void Uloit1Click();
+    // An item of "Metoda výpočtu": the next tick takes that method; kept for the next start
+    // where the program keeps its own settings.
+    void chooseMethod(IntegrationMethod method);
+    // Where the program keeps its own choices (none: a start from a terminal); the method
+    // they name comes into use and is checked.
+    void useProgramSettings(ProgramSettings* settings);
+    QMenu* methodMenu() const { return MethodMenu; }
+    // The object name of a method's item: "Metoda_leapfrog".
+    static QString methodActionName(IntegrationMethod method);
     // "Zpět" and "Znovu" in "Nástroje".
     void Zpt1Click();
     void Znovu1Click();
@@ -179,6 +190,9 @@ class TForm1 : public QMainWindow,
 
   private:
     void createMenuBar();
+    void createMethodMenu(QMenu* tools);
+    // Checks the item of the method in use, and only that one.
+    void showMethod();
     void createCanvas();
     void createToolBar();
     void createParameterFields();
@@ -209,6 +223,8 @@ class TForm1 : public QMainWindow,
     std::array<QPushButton*, 4> arrows_{};
     QMenu* PopupMenu1 = nullptr;
     QAction* Start1 = nullptr;
+    QMenu* MethodMenu = nullptr;
+    ProgramSettings* programSettings_ = nullptr;
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};

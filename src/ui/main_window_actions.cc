@@ -3,14 +3,17 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <QToolBar>
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "commands/method_choice.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "commands/presets_logic.h"
@@ -146,8 +149,12 @@ void TForm1::createMenuBar() {
          {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
           {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
     };
+    QMenu* tools = nullptr;
     for (const Menu& m : menus) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        if (std::string_view(m.caption) == "Nástroje") {
+            tools = menu;
+        }
         for (const Item& item : m.items) {
             if (item.name == nullptr) {
                 menu->addSeparator();
@@ -159,10 +166,32 @@ void TForm1::createMenuBar() {
             connect(a, &QAction::triggered, this, item.handler);
         }
     }
+    createMethodMenu(tools);
     menuAction("Zpt1")->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     menuAction("Znovu1")->setShortcuts(
         {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     historyChanged();
+}
+
+// "Metoda výpočtu", the last entry of "Nástroje": one checked item, the method in use.
+void TForm1::createMethodMenu(QMenu* tools) {
+    tools->addSeparator();
+    MethodMenu = tools->addMenu(QStringLiteral("Metoda výpočtu"));
+    MethodMenu->menuAction()->setObjectName(QStringLiteral("Metodavpotu1"));
+    auto* group = new QActionGroup(MethodMenu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (IntegrationMethod method : kAllMethods) {
+        QAction* a = MethodMenu->addAction(fromUtf8(methodCaption(method)));
+        a->setObjectName(methodActionName(method));
+        a->setCheckable(true);
+        a->setChecked(method == model_.method);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, method] { chooseMethod(method); });
+    }
+}
+
+QString TForm1::methodActionName(IntegrationMethod method) {
+    return QStringLiteral("Metoda_") + QString::fromLatin1(methodName(method));
 }
 
 QAction* TForm1::menuAction(const char* name) const {

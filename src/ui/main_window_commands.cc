@@ -7,9 +7,11 @@
 #include <QToolBar>
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 #include "commands/history.h"
+#include "commands/method_choice.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "commands/presets_logic.h"
@@ -28,6 +30,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/program_settings.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/text.h"
@@ -120,6 +123,28 @@ void TForm1::Stopy1Click() {
     if (QAction* item = menuAction("Stopy1")) {
         model_.trails.setEnabled(item->isChecked());
         model_.canvas.touch();
+    }
+}
+
+void TForm1::chooseMethod(IntegrationMethod method) {
+    if (ChooseMethod(model_, method) && programSettings_ != nullptr) {
+        programSettings_->setMethod(method);
+    }
+    showMethod();
+}
+
+void TForm1::useProgramSettings(ProgramSettings* settings) {
+    programSettings_ = settings;
+    if (settings != nullptr) {
+        ChooseMethod(model_, settings->method());
+    }
+    showMethod();
+}
+
+void TForm1::showMethod() {
+    const QString name = methodActionName(model_.method);
+    for (QAction* a : MethodMenu->actions()) {
+        a->setChecked(a->objectName() == name);
     }
 }
 

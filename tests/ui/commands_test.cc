@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -438,13 +439,14 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
         bar << a->text();
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
-    // Each menu's items in order. "Nástroje" ends with the undo items after a separator and the
-    // extras close the menus they join; they are the only items with keys, so none of theirs can
-    // take a described item's.
+    // Each menu's items in order. The extras close the menus they join: "Nástroje" ends with
+    // the undo items and then "Metoda výpočtu", each after a separator. The undo items are the
+    // only ones with keys, so none of theirs can take a described item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít...")},
-        {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu"},
+        {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu",
+         "-", QStringLiteral("Metoda výpočtu")},
         {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy"},
         {"Pomoc", "O programu"}};
     const QStringList withKeys{"Zpt1", "Znovu1"};
@@ -462,6 +464,24 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     for (QAction* a : w().popupMenu1()->actions()) {
         EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
     }
+    // "Metoda výpočtu": the four methods with their orders, one group, Euler checked.
+    QMenu* methods = w().menuBar()->actions().value(1)->menu()->actions().constLast()->menu();
+    ASSERT_EQ(methods, w().methodMenu());
+    QStringList methodItems;
+    for (QAction* a : methods->actions()) {
+        methodItems << a->text();
+        EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+        EXPECT_EQ(a->isChecked(), a == methods->actions().constFirst()) << a->text().toStdString();
+        EXPECT_EQ(a->actionGroup(), methods->actions().constFirst()->actionGroup());
+        EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
+    }
+    EXPECT_EQ(methodItems,
+              (QStringList{QStringLiteral("Eulerova metoda (1. řád)"),
+                           QStringLiteral("Leapfrog (2. řád)"), QStringLiteral("PEFRL (4. řád)"),
+                           QStringLiteral("IAS15 (15. řád, adaptivní krok)")}));
+    ASSERT_NE(methods->actions().constFirst()->actionGroup(), nullptr);
+    EXPECT_TRUE(methods->actions().constFirst()->actionGroup()->isExclusive());
+    EXPECT_EQ(m().method, IntegrationMethod::Euler);
     // "Stopy" starts unchecked.
     EXPECT_TRUE(w().menuAction("Stopy1")->isCheckable());
     EXPECT_FALSE(w().menuAction("Stopy1")->isChecked());

@@ -270,7 +270,7 @@ class DesktopSettingsFolder : public ::testing::Test {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(work.path());
         app = std::make_unique<SidereonApplication>(
-            10, chooseSettingsFolder(true, workingFolder(), dataFolder));
+            10, chooseSettingsFolder(true, workingFolder(), dataFolder), true);
     }
     std::vector<QString> captions() const {
         std::vector<QString> out;
@@ -296,6 +296,7 @@ TEST_F(DesktopSettingsFolder, TheFirstStartCreatesTheFolderAndItsSettingsFile) {
     EXPECT_EQ(captions(),
               (std::vector<QString>{QStringLiteral("Chyba"), QStringLiteral("Hlášení")}));
     EXPECT_EQ(fs::file_size(folder / "Config.cng"), SettingsRecord::kSize);
+    EXPECT_FALSE(fs::exists(folder / "sidereon.conf"));  // until a method is chosen
     EXPECT_FALSE(fs::exists(work / "Config.cng"));
     EXPECT_FALSE(fs::exists(work / "config.cng"));
 }

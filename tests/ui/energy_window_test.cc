@@ -40,6 +40,7 @@ TEST_F(EnergyWindowTest, OpensFromTheMenuWithTheNumbersOfTheSystem) {
         {EnergyWindow::Kinetic, "100"},
         {EnergyWindow::Potential, "-50000"},
         {EnergyWindow::Total, "-49900"},
+        {EnergyWindow::Method, "Eulerova metoda (1. řád)"},
         {EnergyWindow::Drift, "—"},  // no run has started
         {EnergyWindow::Px, "0"},
         {EnergyWindow::Py, "0"},
@@ -56,8 +57,9 @@ TEST_F(EnergyWindowTest, OpensFromTheMenuWithTheNumbersOfTheSystem) {
     EXPECT_EQ(shown(EnergyWindow::Centre), QStringLiteral("X=0  Y=150"));
     EXPECT_EQ(shown(EnergyWindow::CentreVelocity), QStringLiteral("X=10  Y=0"));
     const SystemStats s = ComputeSystemStats(m().bodies, m().settings.Kappa);
-    EXPECT_EQ(energy()->texts(s, std::nullopt, m().decimalSeparator)[EnergyWindow::Total],
-              shown(EnergyWindow::Total));
+    EXPECT_EQ(
+        energy()->texts(s, m().method, std::nullopt, m().decimalSeparator)[EnergyWindow::Total],
+        shown(EnergyWindow::Total));
     energy()->grab().save(testing::artifactPath(QStringLiteral("energy_window.png")));
 }
 
@@ -110,6 +112,31 @@ TEST_F(EnergyWindowTest, AnUndoneEditShowsNoDriftUntilTheNextStart) {
     w().SpeedButton1Click();  // a new start measures again
     QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
     w().SpeedButton1Click();
+}
+
+// The method chosen in "Nástroje" is named in the open window at once, and a change while
+// running measures the error of the new method from that moment.
+TEST_F(EnergyWindowTest, NamesTheChosenMethodAndMeasuresItsError) {
+    addPair();
+    w().menuAction("Energieahybnost1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
+    w().SpeedButton1Click();  // Start, with Euler
+    QTRY_VERIFY(ComputeSystemStats(m().bodies, m().settings.Kappa).total != -49900.0);
+    const struct {
+        const char* item;
+        const char* label;
+    } cases[] = {{"Metoda_leapfrog", "Leapfrog (2. řád)"},
+                 {"Metoda_pefrl", "PEFRL (4. řád)"},
+                 {"Metoda_ias15", "IAS15 (15. řád, adaptivní krok)"},
+                 {"Metoda_euler", "Eulerova metoda (1. řád)"}};
+    for (const auto& c : cases) {
+        w().menuAction(c.item)->trigger();
+        const double atChange = ComputeSystemStats(m().bodies, m().settings.Kappa).total;
+        EXPECT_EQ(*m().run.startEnergy, atChange) << c.item;
+        QTRY_COMPARE(shown(EnergyWindow::Method), QString::fromUtf8(c.label));
+    }
+    w().SpeedButton1Click();
+    energy()->grab().save(testing::artifactPath(QStringLiteral("energy_window_method.png")));
 }
 
 TEST_F(EnergyWindowTest, ClosedItReadsNothing) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/integrators/method.h"
+
+namespace sidereon {
+
+struct Model;
+
+// How the windows name a method, with its order: "Eulerova metoda (1. řád)".
+std::string_view methodCaption(IntegrationMethod method);
+
+// "Metoda výpočtu": the next tick advances the system by `method`; a run goes on. It is a
+// setting like the vector buttons, not an edit: the history keeps nothing of it and "Zpět"
+// does not take it back. The energy error is the chosen method's own: a run measures it
+// afresh from the moment of the change, a stopped system from its next "Start". False when
+// `method` was in use already, and then nothing changes.
+bool ChooseMethod(Model& model, IntegrationMethod method);
+
+}  // namespace sidereon

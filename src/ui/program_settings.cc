@@ -1,0 +1,55 @@
+#include "ui/program_settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <system_error>
+
+namespace sidereon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kMethodKey = QStringLiteral("simulation/method");
+
+// QSettings would block on a FIFO, and its atomic save would put a plain file in place of a
+// device; only a regular file, or none yet, is ours to read and write.
+bool usable(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    return st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular;
+}
+
+QString qtPath(const fs::path& file) {
+    return QFile::decodeName(QByteArray::fromStdString(file.native()));
+}
+
+}  // namespace
+
+ProgramSettings::ProgramSettings(const fs::path& folder) : file_(folder / kFileName) {}
+
+IntegrationMethod ProgramSettings::method() const {
+    std::error_code ec;
+    if (!kept() || !fs::is_regular_file(file_, ec)) {
+        return IntegrationMethod::Euler;
+    }
+    const QSettings settings(qtPath(file_), QSettings::IniFormat);
+    const QByteArray name = settings.value(kMethodKey).toString().toUtf8();
+    return methodFromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        .value_or(IntegrationMethod::Euler);
+}
+
+void ProgramSettings::setMethod(IntegrationMethod method) {
+    std::error_code ec;
+    // The folder is made (0700) with the settings file's; QSettings would make a missing one
+    // with looser rights.
+    if (!kept() || !fs::is_directory(file_.parent_path(), ec) || !usable(file_)) {
+        return;
+    }
+    QSettings settings(qtPath(file_), QSettings::IniFormat);
+    settings.setValue(kMethodKey, QString::fromLatin1(methodName(method)));
+    settings.sync();  // a failure leaves the file as it was; nothing to tell the user
+}
+
+}  // namespace sidereon

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/integrators/method.h"
+
+namespace sidereon {
+
+// The program's own choices that the original's settings file has no room for, kept in
+// "sidereon.conf" (Qt's INI format) beside that file. Only a start from the desktop has
+// them; a start from a terminal behaves as the original did and neither reads nor writes
+// the file. It is a convenience: a file that cannot be read gives the defaults, one that
+// cannot be written stays as it was, and the user hears of neither.
+class ProgramSettings {
+  public:
+    static constexpr const char* kFileName = "sidereon.conf";
+
+    // No file: every value is the default and nothing is kept.
+    ProgramSettings() = default;
+    // The file in `folder`, which must exist for anything to be kept.
+    explicit ProgramSettings(const std::filesystem::path& folder);
+
+    bool kept() const { return !file_.empty(); }
+
+    // "Metoda výpočtu" as the file says, Euler when it says nothing this program knows.
+    IntegrationMethod method() const;
+    void setMethod(IntegrationMethod method);
+
+  private:
+    std::filesystem::path file_;
+};
+
+}  // namespace sidereon
