@@ -42,8 +42,9 @@ struct KernelSet {
     bool (*mayTouch)(const PackedDiscs& discs);
     // The accelerations of `n` bodies, Kappa m r / |r|^3 summed over the partners in
     // ascending order (a body of mass 0 feels them too, and exerts nothing; a pair at
-    // distance 0 adds nothing). `x`, `y` and `mass` hold kLaneSlack zeros past the last body;
-    // `ax` and `ay` have room for them and are written whole.
+    // distance 0, or with a distance squared beyond a double, adds nothing). `x`, `y` and
+    // `mass` hold kLaneSlack zeros past the last body; `ax` and `ay` have room for them and
+    // are written whole.
     void (*accelerations)(const double* x, const double* y, const double* mass, int n, double kappa,
                           double* ax, double* ay);
 };

@@ -144,7 +144,10 @@ bool mayTouchIn(const PackedDiscs& p) {
 }
 
 // The same arrangement for the other methods' accelerations, in the usual vector form: one
-// square root and one division per pair, the terms of body a and of body b sharing them.
+// square root and one division per pair, the terms of body a and of body b sharing them. A
+// pair whose distance squared is beyond a double (or not a number, a body having left the
+// range within the tick) pulls nothing, as one at distance 0: its term would be 0 x inf, and
+// that NaN would reach every body's sum and hold them all.
 template <class L>
 void accelerationsIn(const double* x, const double* y, const double* mass, int n, double kappa,
                      double* ax, double* ay) {
@@ -152,6 +155,7 @@ void accelerationsIn(const double* x, const double* y, const double* mass, int n
     using M = typename L::M;
     const V zero = L::set1(0.0);
     const V negZero = L::set1(-0.0);
+    const V inf = L::set1(__builtin_inf());
     const V vKappa = L::set1(kappa);
     for (int a = 0; a < n + kLaneSlack; ++a) {
         ax[a] = 0.0;
@@ -168,7 +172,8 @@ void accelerationsIn(const double* x, const double* y, const double* mass, int n
             const V dy = L::sub(L::load(y + b), ya);
             const V d2 = L::add(L::mul(dx, dx), L::mul(dy, dy));
             const V d = L::sqrt(d2);
-            const M live = L::both(L::lanesBelow(n - b), L::notEqual(d2, zero));
+            const M live =
+                L::both(L::lanesBelow(n - b), L::both(L::notEqual(d2, zero), L::less(d2, inf)));
             const V q = L::div(vKappa, L::mul(d2, d));
             const V qb = L::mul(q, L::load(mass + b));
             const V qa = L::mul(q, ma);

@@ -377,8 +377,37 @@ TEST_P(EveryMethod, ABodyLeavingTheRangeIsHeldAndTheRunStops) {
     AdvanceOneStep(m);
     EXPECT_EQ(m.bodies[1].X, 1.797e308);
     EXPECT_EQ(m.bodies[1].VX, 1e308);
+    EXPECT_GT(m.bodies[2].Y, 0.0);
     EXPECT_FALSE(m.run.Running());
     EXPECT_EQ(m.status.panel(3), kOutOfRangeText);
+}
+
+// Bodies so far apart that their distance squared (or even their difference) is beyond a
+// double pull nothing: the system runs on, the near pair orbits as if alone, nothing is held.
+TEST_P(EveryMethod, APairTooFarApartForADoubleRunsOn) {
+    testing::FakeDialogs dialogs;
+    Model m;
+    m.dialogs = &dialogs;
+    m.method = GetParam();
+    testing::useDefaultSettings(m);
+    m.settings.MomentumCorrection = false;
+    AddBody(m, kRed, -1.7e308, 0, 0, 0, 1);
+    AddBody(m, kRed, 1.7e308, 0, 0, 0, 1);
+    AddBody(m, kBlue, 0, 1e200, 0, 0, 1);  // a finite difference, a square beyond a double
+    AddBody(m, kWhite, -80, 0, 0, 180, 1);
+    AddBody(m, kSilver, 80, 0, 0, -180, 1);
+    ToggleRun(m);
+    for (int t = 0; t < 5; ++t) {
+        AdvanceOneStep(m);
+    }
+    EXPECT_TRUE(m.run.Running()) << m.status.panel(3);
+    EXPECT_EQ(m.bodies[1].X, -1.7e308);
+    EXPECT_EQ(m.bodies[2].X, 1.7e308);
+    EXPECT_EQ(m.bodies[3].Y, 1e200);
+    EXPECT_GT(m.bodies[4].Y, 0.0);
+    EXPECT_LT(m.bodies[5].Y, 0.0);
+    EXPECT_GT(m.bodies[4].X, -80.0);  // pulled towards its partner
+    ToggleRun(m);
 }
 
 // The panels show what the described step shows with its correction off: the momentum of
