@@ -49,6 +49,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         double spread;  // a small one makes bodies merge during the ticks
         bool trails = false;
         int ticks = 200;
+        IntegrationMethod method = IntegrationMethod::Euler;
     } cases[] = {
         {100, 20000},
         {90, 400},  // 90: room for the merged bodies
@@ -57,6 +58,9 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         // table's merge has its message box, whose recording by the fake allocates.
         {90, 20000, true, Trails::kLength + 100},
         {90, 400, true, 300},
+        // IAS15 keeps its substeps' arrays in the carried state and on the stack.
+        {100, 20000, false, 200, IntegrationMethod::Ias15},
+        {90, 600, false, 200, IntegrationMethod::Ias15},
     };
     for (auto c : cases) {
         auto model = std::make_unique<Model>();
@@ -67,6 +71,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         model->settings.ShowVelocityVectors = true;
         model->settings.ShowAccelerationVectors = true;
         testing::addRandomSystem(*model, c.bodies, 5, c.spread);
+        model->method = c.method;
         model->trails.setEnabled(c.trails);
         ToggleRun(*model);
         int before = model->bodies.BodyCount;
@@ -77,7 +82,8 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         }
         counting = false;
         EXPECT_EQ(allocations.load(), 0)
-            << c.bodies << " bodies over " << c.spread << (c.trails ? " with trails" : "");
+            << c.bodies << " bodies over " << c.spread << (c.trails ? " with trails" : "") << " by "
+            << methodName(c.method);
         if (c.trails && c.spread > 1000) {
             int slot = 1;
             while (!model->bodies.at(slot).Active) {
@@ -85,6 +91,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
             }
             EXPECT_EQ(model->trails.length(slot), Trails::kLength);
         }
+        EXPECT_TRUE(model->run.Running()) << methodName(c.method);  // no tick was cut short
         if (c.bodies > 0 && c.spread < 1000) {
             EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
         }
