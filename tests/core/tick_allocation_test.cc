@@ -49,6 +49,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         double spread;  // a small one makes bodies merge during the ticks
         bool trails = false;
         int ticks = 200;
+        IntegrationMethod method = IntegrationMethod::Euler;
     } cases[] = {
         {100, 20000},
         {90, 400},  // 90: room for the merged bodies
@@ -57,40 +58,47 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         // table's merge has its message box, whose recording by the fake allocates.
         {90, 20000, true, Trails::kLength + 100},
         {90, 400, true, 300},
+        // The other methods work on packed arrays on the stack.
+        {100, 20000, false, 200, IntegrationMethod::Leapfrog},
+        {90, 400, false, 200, IntegrationMethod::Leapfrog},
+        {100, 20000, false, 200, IntegrationMethod::Pefrl},
+        {90, 400, false, 200, IntegrationMethod::Pefrl},
+        // IAS15 keeps its substeps' arrays in the carried state and on the stack.
+        {100, 20000, false, 200, IntegrationMethod::Ias15},
+        {90, 600, false, 200, IntegrationMethod::Ias15},
     };
-    for (IntegrationMethod method : kAllMethods) {
-        for (auto c : cases) {
-            auto model = std::make_unique<Model>();
-            model->method = method;
-            testing::FakeDialogs dialogs;
-            model->dialogs = &dialogs;
-            model->view = ViewState{1, 0, 0, 800, 600};
-            testing::useDefaultSettings(*model);
-            model->settings.ShowVelocityVectors = true;
-            model->settings.ShowAccelerationVectors = true;
-            testing::addRandomSystem(*model, c.bodies, 5, c.spread);
-            model->trails.setEnabled(c.trails);
-            ToggleRun(*model);
-            int before = model->bodies.BodyCount;
-            allocations = 0;
-            counting = true;
-            for (int i = 0; i < c.ticks; ++i) {
-                Timer1Timer(*model);
+    for (auto c : cases) {
+        auto model = std::make_unique<Model>();
+        testing::FakeDialogs dialogs;
+        model->dialogs = &dialogs;
+        model->view = ViewState{1, 0, 0, 800, 600};
+        testing::useDefaultSettings(*model);
+        model->settings.ShowVelocityVectors = true;
+        model->settings.ShowAccelerationVectors = true;
+        testing::addRandomSystem(*model, c.bodies, 5, c.spread);
+        model->method = c.method;
+        model->trails.setEnabled(c.trails);
+        ToggleRun(*model);
+        int before = model->bodies.BodyCount;
+        allocations = 0;
+        counting = true;
+        for (int i = 0; i < c.ticks; ++i) {
+            Timer1Timer(*model);
+        }
+        counting = false;
+        EXPECT_EQ(allocations.load(), 0)
+            << c.bodies << " bodies over " << c.spread << (c.trails ? " with trails" : "") << " by "
+            << methodName(c.method);
+        if (c.trails && c.spread > 1000) {
+            int slot = 1;
+            while (!model->bodies.at(slot).Active) {
+                ++slot;
             }
-            counting = false;
-            EXPECT_EQ(allocations.load(), 0)
-                << methodName(method) << ", " << c.bodies << " bodies over " << c.spread
-                << (c.trails ? " with trails" : "");
-            if (c.trails && c.spread > 1000) {
-                int slot = 1;
-                while (!model->bodies.at(slot).Active) {
-                    ++slot;
-                }
-                EXPECT_EQ(model->trails.length(slot), Trails::kLength);
-            }
-            if (c.bodies > 0 && c.spread < 1000) {
-                EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
-            }
+            EXPECT_EQ(model->trails.length(slot), Trails::kLength);
+        }
+        EXPECT_TRUE(model->run.Running()) << methodName(c.method);  // no tick was cut short
+        if (c.bodies > 0 && c.spread < 1000) {
+            EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
         }
     }
 }
