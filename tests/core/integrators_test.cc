@@ -363,7 +363,7 @@ TEST_P(EveryMethod, VelocityChangeIsThatOfTheTick) {
 }
 
 // A body whose next values would leave the range of a double keeps its place and velocity,
-// and a run stops with the state panel saying why; the others still move.
+// and a run stops with the state panel saying why; the others still move (but with IAS15).
 TEST_P(EveryMethod, ABodyLeavingTheRangeIsHeldAndTheRunStops) {
     testing::FakeDialogs dialogs;
     Model m;
@@ -377,7 +377,12 @@ TEST_P(EveryMethod, ABodyLeavingTheRangeIsHeldAndTheRunStops) {
     AdvanceOneStep(m);
     EXPECT_EQ(m.bodies[1].X, 1.797e308);
     EXPECT_EQ(m.bodies[1].VX, 1e308);
-    EXPECT_GT(m.bodies[2].Y, 0.0);
+    if (GetParam() == IntegrationMethod::Ias15) {
+        // Its substeps are shared by every body: a tick that cannot finish holds them all.
+        EXPECT_EQ(m.bodies[2].Y, 0.0);
+    } else {
+        EXPECT_GT(m.bodies[2].Y, 0.0);
+    }
     EXPECT_FALSE(m.run.Running());
     EXPECT_EQ(m.status.panel(3), kOutOfRangeText);
 }
