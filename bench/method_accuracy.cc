@@ -30,6 +30,7 @@ constexpr NamedPreset kPresets[] = {
 
 struct Outcome {
     double worst = 0;
+    double beforeMerge = 0;  // the largest error while every body is still there
     int bodies = 0;
 };
 
@@ -43,6 +44,8 @@ Outcome run(Preset preset, IntegrationMethod method, long ticks) {
         AddBody(m, b.color, b.X, b.Y, b.VX, b.VY, b.Mass);
     }
     const double e0 = ComputeSystemStats(m.bodies, m.settings.Kappa).total;
+    const int count = m.bodies.BodyCount;
+    bool merged = false;
     Outcome o;
     for (long t = 0; t < ticks; ++t) {
         AdvanceOneStep(m);
@@ -50,6 +53,10 @@ Outcome run(Preset preset, IntegrationMethod method, long ticks) {
         const double error = std::fabs((e - e0) / e0);
         if (!(error <= o.worst)) {
             o.worst = error;
+        }
+        merged = merged || m.bodies.BodyCount != count;
+        if (!merged && !(error <= o.beforeMerge)) {
+            o.beforeMerge = error;
         }
     }
     o.bodies = m.bodies.BodyCount;
@@ -60,18 +67,24 @@ Outcome run(Preset preset, IntegrationMethod method, long ticks) {
 
 int main(int argc, char** argv) {
     const long ticks = argc > 1 ? std::atol(argv[1]) : 100000;
-    std::printf("largest |E - E0| / |E0| over %ld ticks at the default settings (bodies left)\n",
-                ticks);
+    std::printf(
+        "largest |E - E0| / |E0| over %ld ticks at the default settings; before the first "
+        "merge, where one came; bodies left\n",
+        ticks);
     std::printf("%-18s", "preset");
     for (IntegrationMethod method : kAllMethods) {
-        std::printf(" %18s", methodName(method));
+        std::printf(" %28s", methodName(method));
     }
     std::printf("\n");
     for (const NamedPreset& p : kPresets) {
         std::printf("%-18s", p.name);
         for (IntegrationMethod method : kAllMethods) {
             const Outcome o = run(p.preset, method, ticks);
-            std::printf(" %14.2e (%d)", o.worst, o.bodies);
+            if (o.bodies != static_cast<int>(presetBodies(p.preset).size())) {
+                std::printf(" %8.2e (%8.2e) %3d", o.worst, o.beforeMerge, o.bodies);
+            } else {
+                std::printf(" %8.2e %10s %3d", o.worst, "", o.bodies);
+            }
         }
         std::printf("\n");
         std::fflush(stdout);
