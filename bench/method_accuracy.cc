@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest relative energy error |E - E0| / |E0| of every integration method on each
 // preset over a number of ticks (10^5 unless given) at the default settings, as a table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ticks per second of every integration method at 10, 50 and 100 bodies, on the widest
 // pair-loop path: min, median and max of three runs. The bodies are a planetary system (one
 // heavy body, the others on near-circular orbits about it at the default Kappa and

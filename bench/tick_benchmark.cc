@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick (step, then collisions) of each of the step's paths beside the baseline: the
 // described algorithm written as fast as its own order of operations allows
 // (tests/support/literal_baseline). After Google Benchmark's table it prints, at 10, 50 and

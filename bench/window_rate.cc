@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many of the 1 ms clock's ticks the running main window keeps, with 100 bodies and both
 // overlays on, against the same clock with an empty handler; and how many frames it paints.
 // The window is measured twice, without trails and with full trails ("Stopy"), and the second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a settings file: applied record by record, then stepped and drawn.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a system file: loaded as the program loads one, then stepped and drawn.
 #include <cstddef>
 #include <cstdint>

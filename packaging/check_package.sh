@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into a temporary prefix and checks what a desktop reads from it
 # (desktop entry, file type, metainfo, icons, manual pages), then builds the Debian package,
 # has lintian judge it, unpacks it with dpkg -x (nothing is installed system-wide) and starts
@@ -144,7 +145,8 @@ for f in sidereon sidereon-run; do
 done
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/sidereon" --version 2>&1) ||
     fail "the unpacked program failed: $out"
-[ "$out" = "Sidereon $version" ] || fail "the unpacked program printed '$out'"
+[ "$(head -n 1 <<<"$out")" = "Sidereon $version" ] && grep -q 'GPL-3.0-or-later' <<<"$out" ||
+    fail "the unpacked program printed '$out'"
 # Started for real (offscreen), it comes up and waits at its first settings message.
 mkdir "$work/run"
 (cd "$work/run" && QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/sidereon" >/dev/null 2>&1)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a layer it may not use, or when a Qt header appears
 # below the windows. Layers and what each may include (its own folder among them):
 #   core: core   view: core view   files: core files   commands: core view files commands

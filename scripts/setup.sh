@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One-step set-up on Debian 12: installs what is missing, builds, then starts the program
 # ("run") or runs the whole test suite ("test"). Safe to repeat; works as root or via sudo.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
 #include <algorithm>
@@ -45,6 +46,10 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
             }
             if (arg == "--help" || arg == "-h") {
                 parsed.outcome = Parsed::Outcome::Help;
+                return parsed;
+            }
+            if (arg == "--version") {
+                parsed.outcome = Parsed::Outcome::Version;
                 return parsed;
             }
             const OptionRow* row = findOption(line, arg);
@@ -95,7 +100,7 @@ std::string usageText(const CommandLine& line) {
         add('[' + synopsis(row) + ']');
     }
     add(line.operand);
-    text += "\n       " + line.program + " --help";
+    text += "\n       " + line.program + " --help | --version";
     return text;
 }
 
@@ -113,6 +118,7 @@ std::string helpText(const CommandLine& line) {
         add(synopsis(row), row.help);
     }
     add(helpName, "show this text");
+    add("--version", "show the version and the licence");
     return text + line.epilogue;
 }
 
@@ -122,7 +128,13 @@ std::optional<int> finishWithoutRun(const CommandLine& line, const Parsed& parse
         case Parsed::Outcome::Run:
             return std::nullopt;
         case Parsed::Outcome::Help:
-            out << helpText(line);
+        case Parsed::Outcome::Version:
+            out << (parsed.outcome == Parsed::Outcome::Help ? helpText(line) : line.version + '\n');
+            out.flush();
+            if (!out) {
+                err << line.program << ": cannot write the standard output\n";
+                return kUsageExit;
+            }
             return 0;
         case Parsed::Outcome::UsageError:
             break;

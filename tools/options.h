@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of the headless tools. Each tool describes its options once, in a table;
 // the arguments are read, and the usage line and --help written, from that table alone, so
 // they cannot disagree.
@@ -33,17 +34,18 @@ struct OptionRow {
     TakeValue take;         // a flag's is called with ""
 };
 
-// -h and --help belong to every tool and are not in the table.
+// -h, --help and --version belong to every tool and are not in the table.
 struct CommandLine {
     std::string program;  // also the first word of every message
     std::string operand;  // the one operand every run takes, "SYSTEM"
     std::string summary;  // the first line of --help after the usage
     std::vector<OptionRow> options;
     std::string epilogue;  // the last lines of --help
+    std::string version;   // what --version prints: the name, the version, the licence
 };
 
 struct Parsed {
-    enum class Outcome { Run, Help, UsageError };
+    enum class Outcome { Run, Help, Version, UsageError };
     Outcome outcome = Outcome::Run;
     std::string operand;  // with Run
     std::string error;    // with UsageError: one line naming the option or the operand
@@ -60,8 +62,9 @@ std::string usageText(const CommandLine& line);
 // The usage, the summary, one aligned line per option (-h, --help last) and the epilogue.
 std::string helpText(const CommandLine& line);
 
-// Prints --help on `out`, or the error and the usage on `err`, and returns the exit status
-// then; nothing when the tool is to run.
+// Prints --help or --version on `out`, or the error and the usage on `err`, and returns the
+// exit status then; nothing when the tool is to run. A --help or --version that cannot be
+// written (a full disk, a closed pipe) is a failure, not a success.
 std::optional<int> finishWithoutRun(const CommandLine& line, const Parsed& parsed,
                                     std::ostream& out, std::ostream& err);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sidereon-run: advances a saved system without the window.
 //
 //   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--stats FILE]
@@ -96,6 +97,11 @@ tools::CommandLine runnerCommandLine(Options& o) {
         .epilogue =
             "Exit status: 0 on success, 2 on a usage error or a file that cannot be read "
             "or written.\n",
+        .version = "sidereon-run " SIDEREON_VERSION
+                   "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                   "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.",
     };
 }
 

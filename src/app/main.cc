@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -20,8 +21,14 @@ namespace {
 
 int finish(const sidereon::CommandLine& line) {
     const QByteArray text = line.text.toLocal8Bit();
-    std::fputs(text.constData(),
-               line.action == sidereon::CommandLine::Action::Error ? stderr : stdout);
+    const bool error = line.action == sidereon::CommandLine::Action::Error;
+    std::FILE* to = error ? stderr : stdout;
+    // Help or a version that never reached its reader (a full disk, a closed pipe) is no
+    // success.
+    if ((std::fputs(text.constData(), to) < 0 || std::fflush(to) != 0) && !error) {
+        std::fputs("sidereon: nelze zapsat na standardní výstup\n", stderr);
+        return 2;
+    }
     return line.exitCode();
 }
 

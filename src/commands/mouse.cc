@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/mouse.h"
 
 #include "commands/body_dialog_logic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The step's pair loops written once over a set of lanes `L` (one double, two or four), for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/command_line.h"
 
 #include <QCommandLineOption>
@@ -120,7 +121,11 @@ void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArgumen
 }
 
 QString versionText() {
-    return QStringLiteral("Sidereon " SIDEREON_VERSION);
+    return QStringLiteral("Sidereon " SIDEREON_VERSION
+                          "\nLicence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
+                          "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                          "Toto je svobodný software: smíte jej měnit a šířit dál.\n"
+                          "Není na něj ŽÁDNÁ ZÁRUKA, pokud to zákon dovoluje.");
 }
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder) {

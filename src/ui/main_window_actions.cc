@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu bar, pop-up menu and tool bar: each a table of its entries in the
 // order they appear, and the handler each one runs.
 #include "ui/main_window.h"

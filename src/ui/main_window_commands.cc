@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's commands do: each handler hands its work to the commands layer and
 // opens the windows that go with it.
 #include "ui/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step keeps what it should: the total energy stays within a bound over 10^5 steps at the
 // default settings, for a circular orbit and for every preset, and the total momentum stays
 // where it was to rounding with the momentum correction on. The bounds are those written in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Systems at the ends of the range of a double: whatever the step and the collision pass do
 // with them, the table holds finite numbers only, and what is saved can be loaded again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IAS15: its constants, what it conserves, where its ticks land, what it carries between ticks,
 // and how a tick it cannot finish ends.
 #include <gtest/gtest.h>

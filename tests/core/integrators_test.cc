@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The symplectic methods beside the described step: their order, their reversibility, their
 // bounded energy error, a fresh start after every change from outside, the range rule, and
 // the same bits on every pair-loop path.

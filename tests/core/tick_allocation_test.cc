@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tick must not touch the heap. This binary counts every operator new while a flag is set.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built program's command line, as a shell and a desktop start it (run under xvfb-run):
 #  - --help, --version and usage errors answer with their exit codes without a display;
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
@@ -37,9 +38,16 @@ expect() {  # code, stdout pattern, stderr pattern, arguments...
         fail "'$*' said '$stderr' on standard error"
 }
 expect 0 '^Použití: sidereon' - --help
-expect 0 '^Sidereon 1\.1$' - --version
-expect 0 '^Sidereon 1\.1$' - -v extra.pla
+expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - --version
+expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - -v extra.pla
 expect 2 - 'neznámá volba „--bogus“' --bogus
+# An answer that cannot be written is no success.
+for answer in --help --version; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" $answer >/dev/full 2>"$work/err" &&
+        fail "$answer into /dev/full ended with 0"
+    grep -q 'nelze zapsat na standardní výstup' "$work/err" ||
+        fail "$answer into /dev/full said '$(cat "$work/err")'"
+done
 expect 2 - '^sidereon: lze otevřít jen jeden soubor' a.pla b.pla
 # Qt's own options are the toolkit's: with them the window system is needed first.
 QT_QPA_PLATFORM=offscreen "$program" -platform offscreen --version >"$work/out" 2>/dev/null ||

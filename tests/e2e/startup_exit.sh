@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end check of the built program on a real X server: in an empty working folder it
 # starts, shows the two settings messages after the splash, writes the 80-byte settings file
 # with the NT-family defaults, shows its main window, and ends with exit code 1 through

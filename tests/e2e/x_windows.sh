@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end scripts; sourced, not run.
 
 # Waits for a visible window whose name matches the pattern, for at most TENTHS tenths of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ CommandLine testLine(Values& v) {
                  }},
             },
         .epilogue = "The end.\n",
+        .version = "prog 1.0",
     };
 }
 
@@ -74,6 +76,7 @@ TEST_P(ParseArguments, GivesTheOutcomeAndTakesTheValues) {
             EXPECT_EQ(p.error, c.text);
             break;
         case Outcome::Help:
+        case Outcome::Version:
             break;
     }
 }
@@ -115,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The first error or help ends the reading.
         ParseCase{{"--frob", "--help"}, Outcome::UsageError, "unknown option --frob"},
         ParseCase{{"--help", "--frob"}, Outcome::Help, ""},
-        ParseCase{{"--steps", "5", "-h", "--steps", "x"}, Outcome::Help, ""}));
+        ParseCase{{"--steps", "5", "-h", "--steps", "x"}, Outcome::Help, ""},
+        ParseCase{{"--version", "--frob"}, Outcome::Version, ""},
+        ParseCase{{"a.pla", "--version"}, Outcome::Version, ""},
+        ParseCase{{"--", "--version"}, Outcome::Run, "--version"}));
 
 // What a count refuses, each named back in the message.
 class RefusedCount : public ::testing::TestWithParam<const char*> {};
@@ -147,7 +153,7 @@ TEST(UsageText, WrapsTheTableWithinEightyColumns) {
         lines.push_back(l);
     }
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.back(), "       prog --help");
+    EXPECT_EQ(lines.back(), "       prog --help | --version");
     lines.pop_back();
 
     std::string expected = "[--steps N] [--every K] [--out FILE] [--quiet]";
@@ -182,6 +188,7 @@ TEST(HelpText, ListsEveryOptionAligned) {
               "  --out FILE  output\n"
               "  --quiet     say less\n"
               "  -h, --help  show this text\n"
+              "  --version   show the version and the licence\n"
               "The end.\n");
 }
 

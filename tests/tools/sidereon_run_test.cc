@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -323,6 +324,21 @@ TEST_F(SidereonRunTest, HelpPrintsTheUsageAndRunsNothing) {
         }
         EXPECT_TRUE(r.err.empty()) << args << " -> " << r.err;
         EXPECT_FALSE(std::filesystem::exists(path("never.pla"))) << args;
+    }
+}
+
+// --version names the program, its version and its licence; --help and --version that cannot
+// reach standard output (a full device) fail instead of reporting a success.
+TEST_F(SidereonRunTest, VersionNamesTheLicenceAndAnUnwritableAnswerFails) {
+    Result r = run("--version " + path("missing.pla"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("sidereon-run 1.1\nLicense GPL-3.0-or-later", 0), 0u) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    for (const char* args : {"--version", "--help"}) {
+        Result full = run(std::string(args) + " >/dev/full");
+        EXPECT_EQ(full.exitCode, 2) << args;
+        EXPECT_NE(full.err.find("cannot write the standard output"), std::string::npos)
+            << args << " -> " << full.err;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the program as a desktop does: the command line, a system file opened at
 // start-up, and the settings folder of the user.
 #include <gtest/gtest.h>
@@ -91,14 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ParseCase{"Help", {"--help"}, Action::Help, nullptr, false, "Použití: sidereon", true},
         ParseCase{"ShortHelp", {"-h"}, Action::Help, nullptr, false, "Použití: sidereon", true},
-        ParseCase{
-            "Version", {"--version"}, Action::Version, nullptr, false, "Sidereon 1.1\n", true},
+        ParseCase{"Version",
+                  {"--version"},
+                  Action::Version,
+                  nullptr,
+                  false,
+                  "Sidereon 1.1\nLicence GPL-3.0-or-later",
+                  true},
         ParseCase{"VersionBeforeAFile",
                   {"-v", "a.pla"},
                   Action::Version,
                   nullptr,
                   false,
-                  "Sidereon 1.1\n",
+                  "Sidereon 1.1\nLicence GPL-3.0-or-later",
                   true},
         ParseCase{"UnknownLongOption",
                   {"--bogus"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Energie a hybnost" in the whole program: opened from "Nástroje", it shows the model's
 // numbers, follows them while the simulation runs, measures the drift from the energy at
 // the start of the run, and reads nothing while it is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Metoda výpočtu" in "Nástroje", and the method a desktop start remembers in sidereon.conf
 // beside its Config.cng.
 #include <gtest/gtest.h>

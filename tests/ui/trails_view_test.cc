@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Stopy" on the real main window: the item switches the trails, and what is painted lies
 // where the world points fall in the view of the moment.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a screen of two device pixels per logical pixel (QT_SCALE_FACTOR=2, set
 // for this binary in CMake): the geometry is the same in logical pixels and the rendered
 // frame has the screen's full resolution.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IAS15, the 15th-order integrator of Rein and Spiegel (MNRAS 446 (2015) 1424) on Everhart's
 // Gauss-Radau substep (1985). Within a substep the accelerations are a polynomial of degree 7
 // in the substep's fraction; a predictor-corrector iteration fits it to the accelerations at

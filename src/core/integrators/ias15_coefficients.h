@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The constants of IAS15's Gauss-Radau substep, worked out by the compiler from the eight

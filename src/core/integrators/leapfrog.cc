@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leapfrog, kick-drift-kick: second order, symplectic and time-reversible. The accelerations
 // at a tick's end are the next tick's first kick, so a tick that continues the last one costs
 // one evaluation of the pair loop.

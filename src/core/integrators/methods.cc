@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of integration methods: one entry per method, its tick in a file of its own.
 #include <cctype>
 

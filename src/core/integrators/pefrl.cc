@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PEFRL, the position-extended Forest-Ruth-like method of Omelyan, Mryglod and Folk (Comput.
 // Phys. Commun. 146 (2002) 188, eq. 20): fourth order, symplectic and time-reversible, with
 // four evaluations of the pair loop a tick and an error constant about a hundred times
