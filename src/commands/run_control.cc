@@ -112,7 +112,7 @@ void ReverseVelocities(Model& model) {
     recordEdit(model, std::move(before));
 }
 
-void Start1Click(Model& model) {
+void StartOrStop(Model& model) {
     ToggleRun(model);
     model.status.setStart1Caption(model.run.Running() ? "Stop" : "Start");
 }

@@ -62,6 +62,6 @@ void Timer1Timer(Model& model);
 void ToggleRun(Model& model);
 void ReverseVelocities(Model& model);
 // The pop-up's "Start"/"Stop": toggles and sets its caption from the new state once more.
-void Start1Click(Model& model);
+void StartOrStop(Model& model);
 
 }  // namespace sidereon

@@ -36,16 +36,16 @@ void pan(Model& model, double& offset, double outer, double sign) {
 
 }  // namespace
 
-void UpClick(Model& model) {
+void PanViewUp(Model& model) {
     pan(model, model.view.OffsetY, model.view.Height, 1);
 }
-void DownClick(Model& model) {
+void PanViewDown(Model& model) {
     pan(model, model.view.OffsetY, model.view.Height, -1);
 }
-void LeftClick(Model& model) {
+void PanViewLeft(Model& model) {
     pan(model, model.view.OffsetX, model.view.Width, 1);
 }
-void RightClick(Model& model) {
+void PanViewRight(Model& model) {
     pan(model, model.view.OffsetX, model.view.Width, -1);
 }
 
@@ -55,7 +55,7 @@ void FormResize(Model& model, int outerWidth, int outerHeight) {
     PlaceDiscs(model);
 }
 
-void SpeedButton7Click(Model& model) {
+void ToggleVelocityVectors(Model& model) {
     model.settings.ShowVelocityVectors = !model.settings.ShowVelocityVectors;
     PlaceDiscs(model);
     ClearCanvas(model);  // the whole-window repaint: background and discs only
@@ -63,7 +63,7 @@ void SpeedButton7Click(Model& model) {
     DrawAccelerationVectors(model);
 }
 
-void SpeedButton8Click(Model& model) {
+void ToggleAccelerationVectors(Model& model) {
     model.settings.ShowAccelerationVectors = !model.settings.ShowAccelerationVectors;
     PlaceDiscs(model);
     ClearCanvas(model);

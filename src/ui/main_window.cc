@@ -78,6 +78,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     setWindowTitle(QStringLiteral("Sidereon v1.1 "));
     setFont(windowFont());
 
+    createActions();
     createMenuBar();
     createCanvas();
     createToolBar();
@@ -140,8 +141,8 @@ void TForm1::createParameterFields() {
         const char* hint;
         const char* spinName;
     };
-    QList<QKeySequence> undoKeys = menuAction("Zpt1")->shortcuts();
-    undoKeys += menuAction("Znovu1")->shortcuts();
+    QList<QKeySequence> undoKeys = commandAction(Command::Undo)->shortcuts();
+    undoKeys += commandAction(Command::Redo)->shortcuts();
     auto* keepUndoKeys = new FieldKeepsUndoKeys(undoKeys, this);
     const FieldSpec entries[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
                                  {" Z:", "Edit2", "Zoom", "SpinButton2"},

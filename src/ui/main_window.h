@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <filesystem>
@@ -95,6 +97,43 @@ class TForm1 : public QMainWindow,
     void setBodyDialog(TForm2* dialog);
     // The other windows, once they exist; connects their buttons to the commands.
     void setCommandWindows(const CommandWindows& windows);
+
+    // The window's commands, each with exactly one action that every menu and the tool bar
+    // show; a command reached from two places is one action. The table is in
+    // main_window_actions.cc.
+    enum class Command {
+        StartOrStop,
+        ResetView,
+        ClearBodies,
+        ReverseVelocities,
+        ToggleVelocityVectors,
+        ToggleAccelerationVectors,
+        ToggleFullScreen,
+        ShowHelp,
+        NewProject,
+        ShowPresets,
+        LoadSystem,
+        SaveSystem,
+        Exit,
+        ShowSettings,
+        ShowEnergy,
+        Undo,
+        Redo,
+        ToggleToolBar,
+        ToggleStatusBar,
+        ToggleArrows,
+        ToggleTrails,
+        ShowAbout,
+        ShowMainMenu,
+        // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
+        LoadSystemFromPopup,
+    };
+    static constexpr int kCommandCount = static_cast<int>(Command::LoadSystemFromPopup) + 1;
+    QAction* commandAction(Command command) const {
+        return actions_[static_cast<std::size_t>(command)];
+    }
+    // The action of an item by the item's name in the menu bar, the pop-up or the tool bar
+    // ("Reset1", "SpeedButton2"), or by the action's own name.
     QAction* menuAction(const char* name) const;
 
     CanvasWidget* canvas() const { return canvas_; }
@@ -117,7 +156,7 @@ class TForm1 : public QMainWindow,
     // Brings the status bar, the pop-up caption and the canvas up to date at once.
     void refreshNow();
 
-    // Tool-bar, pop-up and menu handlers.
+    // Tool-bar, pop-up and menu handlers: each hands its command to the commands layer.
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton5Click();
@@ -190,6 +229,7 @@ class TForm1 : public QMainWindow,
     bool event(QEvent* event) override;
 
   private:
+    void createActions();
     void createMenuBar();
     void createMethodMenu(QMenu* tools);
     // Checks the item of the method in use, and only that one.
@@ -223,6 +263,9 @@ class TForm1 : public QMainWindow,
     std::array<SpinButton*, 3> spins_{};
     std::array<QPushButton*, 4> arrows_{};
     QMenu* PopupMenu1 = nullptr;
+    std::array<QAction*, kCommandCount> actions_{};
+    // Every item's name in the menu bar, the pop-up and the tool bar, and its command's action.
+    QHash<QString, QAction*> itemActions_;
     QAction* Start1 = nullptr;
     QMenu* MethodMenu = nullptr;
     ProgramSettings* programSettings_ = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's menu bar, pop-up menu and tool bar: each a table of its entries in the
-// order they appear, and the handler each one runs.
+// The main window's commands, one action each, from one table; then the menu bar, the pop-up
+// menu and the tool bar, each a table of its items in the order they appear, naming the
+// command each item shows. Every text the window's commands show is in these tables.
 #include "ui/main_window.h"
 
 #include <QAction>
@@ -8,39 +9,172 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-
 #include <QToolBar>
-#include <algorithm>
+#include <QtGlobal>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "commands/method_choice.h"
 #include "commands/model.h"
-#include "commands/mouse.h"
-#include "commands/presets_logic.h"
-#include "commands/run_control.h"
-#include "commands/system_commands.h"
-#include "commands/view_commands.h"
-#include "core/simulation.h"
-#include "files/settings_file.h"
-#include "ui/about_window.h"
-#include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
-#include "ui/exit_window.h"
-#include "ui/help_window.h"
-#include "ui/main_menu_window.h"
-#include "ui/options_dialog.h"
-#include "ui/os_version.h"
-#include "ui/preset_window.h"
-#include "ui/spin_button.h"
-#include "ui/splash_window.h"
 #include "ui/text.h"
-#include "ui/tick_source.h"
 #include "ui/tool_icons.h"
-#include "ui/version_window.h"
-#include "view/vector_overlay.h"
 
 namespace sidereon {
+
+namespace {
+
+using Command = TForm1::Command;
+
+struct CommandEntry {
+    Command command;
+    // The action's object name: the described name of its tool-bar button, or else of its
+    // item in the menu bar, or else in the pop-up.
+    const char* name;
+    const char* text;
+    // The tool bar's hint and picture; none for a command only the menus show.
+    const char* hint;
+    std::optional<ToolIcon> icon;
+    bool checkable;
+    // The handler of the item the action is named after.
+    void (TForm1::*handler)();
+};
+
+// Every command of the main window, once.
+const CommandEntry kCommands[] = {
+    {Command::StartOrStop, "SpeedButton1", "Start", "Start(Stop)", ToolIcon::StartStop, false,
+     &TForm1::SpeedButton1Click},
+    {Command::ResetView, "SpeedButton2", "Reset", "Souřadnice na střed", ToolIcon::ResetView, false,
+     &TForm1::SpeedButton2Click},
+    {Command::ClearBodies, "SpeedButton3", "Smazat vše", "Smazat tělesa", ToolIcon::ClearBodies,
+     false, &TForm1::SpeedButton3Click},
+    {Command::ReverseVelocities, "SpeedButton5", "Opačná rychlost", "Opačná rychlost",
+     ToolIcon::Reverse, false, &TForm1::SpeedButton5Click},
+    {Command::ToggleVelocityVectors, "SpeedButton7", "Vek. rychlosti", "Vek. rychlosti",
+     ToolIcon::VelocityVectors, false, &TForm1::SpeedButton7Click},
+    {Command::ToggleAccelerationVectors, "SpeedButton8", "Vek. Zrychlení", "Vek. Zrychlení",
+     ToolIcon::AccelerationVectors, false, &TForm1::SpeedButton8Click},
+    {Command::ToggleFullScreen, "SpeedButton6", "Celá obrazovka", "Celá obrazovka",
+     ToolIcon::FullScreen, false, &TForm1::SpeedButton6Click},
+    {Command::ShowHelp, "SpeedButton4", "Pomoc", "Pomoc", ToolIcon::Help, false,
+     &TForm1::SpeedButton4Click},
+    {Command::NewProject, "NovProjekt1", "Nový Projekt", nullptr, std::nullopt, false,
+     &TForm1::NovProjekt1Click},
+    {Command::ShowPresets, "HotovSystmy1", "Hotové Systémy", nullptr, std::nullopt, false,
+     &TForm1::HotovSystmy1Click},
+    {Command::LoadSystem, "Nahrt1", "Nahrát", nullptr, std::nullopt, false, &TForm1::Nahrt1Click},
+    {Command::SaveSystem, "Uloit2", "Uložit", nullptr, std::nullopt, false, &TForm1::Uloit2Click},
+    {Command::Exit, "Odejt1", "Odejít...", nullptr, std::nullopt, false, &TForm1::Odejt1Click},
+    {Command::ShowSettings, "Nastaven1", "Nastavení", nullptr, std::nullopt, false,
+     &TForm1::Nastaven1Click},
+    {Command::ShowEnergy, "Energieahybnost1", "Energie a hybnost", nullptr, std::nullopt, false,
+     &TForm1::Energieahybnost1Click},
+    {Command::Undo, "Zpt1", "Zpět", nullptr, std::nullopt, false, &TForm1::Zpt1Click},
+    {Command::Redo, "Znovu1", "Znovu", nullptr, std::nullopt, false, &TForm1::Znovu1Click},
+    {Command::ToggleToolBar, "ToolBar2", "ToolBar", nullptr, std::nullopt, false,
+     &TForm1::ToolBar2Click},
+    {Command::ToggleStatusBar, "StatusBar2", "StatusBar", nullptr, std::nullopt, false,
+     &TForm1::StatusBar2Click},
+    {Command::ToggleArrows, "ipky1", "Šipky", nullptr, std::nullopt, false, &TForm1::ipky1Click},
+    {Command::ToggleTrails, "Stopy1", "Stopy", nullptr, std::nullopt, true, &TForm1::Stopy1Click},
+    {Command::ShowAbout, "Oprogramu1", "O programu", nullptr, std::nullopt, false,
+     &TForm1::Oprogramu1Click},
+    {Command::ShowMainMenu, "Menu1", "Menu", nullptr, std::nullopt, false, &TForm1::Menu1Click},
+    {Command::LoadSystemFromPopup, "Nast1", "Načíst", nullptr, std::nullopt, false,
+     &TForm1::Nast1Click},
+};
+static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
+
+// An item of a menu or of the tool bar: its described name and the command it shows; a row
+// without a name is a separator.
+struct Item {
+    const char* name;
+    Command command;
+};
+constexpr Item kSeparator{nullptr, Command::StartOrStop};
+
+const Item kToolBarItems[] = {
+    {"SpeedButton1", Command::StartOrStop},
+    {"SpeedButton2", Command::ResetView},
+    {"SpeedButton3", Command::ClearBodies},
+    kSeparator,
+    {"SpeedButton5", Command::ReverseVelocities},
+    {"SpeedButton7", Command::ToggleVelocityVectors},
+    {"SpeedButton8", Command::ToggleAccelerationVectors},
+    {"SpeedButton6", Command::ToggleFullScreen},
+    kSeparator,
+    {"SpeedButton4", Command::ShowHelp},
+};
+
+const Item kPopupItems[] = {
+    {"Start1", Command::StartOrStop},
+    {"Reset1", Command::ResetView},
+    {"Smazatve1", Command::ClearBodies},
+    kSeparator,
+    {"Menu1", Command::ShowMainMenu},
+    kSeparator,
+    {"Nast1", Command::LoadSystemFromPopup},
+    {"Uloit1", Command::SaveSystem},
+    kSeparator,
+};
+
+struct Menu {
+    const char* caption;
+    std::vector<Item> items;
+};
+
+const Menu kMenus[] = {
+    {"Soubor",
+     {{"NovProjekt1", Command::NewProject},
+      {"HotovSystmy1", Command::ShowPresets},
+      kSeparator,
+      {"Nahrt1", Command::LoadSystem},
+      {"Uloit2", Command::SaveSystem},
+      kSeparator,
+      {"Odejt1", Command::Exit}}},
+    {"Nástroje",
+     {{"Nastaven1", Command::ShowSettings},
+      {"Energieahybnost1", Command::ShowEnergy},
+      kSeparator,
+      {"Zpt1", Command::Undo},
+      {"Znovu1", Command::Redo}}},
+    {"Zobrazit",
+     {{"ToolBar2", Command::ToggleToolBar},
+      {"StatusBar2", Command::ToggleStatusBar},
+      {"ipky1", Command::ToggleArrows},
+      {"Stopy1", Command::ToggleTrails}}},
+    {"Pomoc", {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
+};
+
+}  // namespace
+
+void TForm1::createActions() {
+    for (const CommandEntry& c : kCommands) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setCheckable(c.checkable);
+        if (c.icon) {
+            action->setIcon(makeToolIcon(*c.icon));
+            // The described menus have no pictures, also where they share the tool bar's action.
+            action->setIconVisibleInMenu(false);
+        }
+        if (c.hint != nullptr) {
+            action->setToolTip(QString::fromUtf8(c.hint));
+        }
+        connect(action, &QAction::triggered, this, c.handler);
+        QAction*& slot = actions_[static_cast<std::size_t>(c.command)];
+        Q_ASSERT(slot == nullptr);
+        slot = action;
+        itemActions_.insert(action->objectName(), action);
+    }
+    Start1 = commandAction(Command::StartOrStop);
+    Start1->setText(fromUtf8(model_.status.start1Caption()));
+    commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    commandAction(Command::Redo)
+        ->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+}
 
 void TForm1::createToolBar() {
     // A child of the canvas, not a QMainWindow tool bar: it lies over the drawing surface and
@@ -51,34 +185,14 @@ void TForm1::createToolBar() {
     ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->setAutoFillBackground(true);
     ToolBar1->setCursor(Qt::ArrowCursor);  // not the surface's cross or hand beneath it
-    struct Button {
-        const char* name;
-        const char* hint;
-        ToolIcon icon;
-        void (TForm1::*handler)();
-    };
-    const Button buttons[] = {
-        {"SpeedButton1", "Start(Stop)", ToolIcon::StartStop, &TForm1::SpeedButton1Click},
-        {"SpeedButton2", "Souřadnice na střed", ToolIcon::ResetView, &TForm1::SpeedButton2Click},
-        {"SpeedButton3", "Smazat tělesa", ToolIcon::ClearBodies, &TForm1::SpeedButton3Click},
-        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
-        {"SpeedButton5", "Opačná rychlost", ToolIcon::Reverse, &TForm1::SpeedButton5Click},
-        {"SpeedButton7", "Vek. rychlosti", ToolIcon::VelocityVectors, &TForm1::SpeedButton7Click},
-        {"SpeedButton8", "Vek. Zrychlení", ToolIcon::AccelerationVectors,
-         &TForm1::SpeedButton8Click},
-        {"SpeedButton6", "Celá obrazovka", ToolIcon::FullScreen, &TForm1::SpeedButton6Click},
-        {nullptr, nullptr, ToolIcon::StartStop, nullptr},
-        {"SpeedButton4", "Pomoc", ToolIcon::Help, &TForm1::SpeedButton4Click},
-    };
-    for (const Button& b : buttons) {
-        if (b.name == nullptr) {
+    for (const Item& item : kToolBarItems) {
+        if (item.name == nullptr) {
             ToolBar1->addSeparator();
             continue;
         }
-        QAction* action = ToolBar1->addAction(makeToolIcon(b.icon), QString::fromUtf8(b.hint));
-        action->setObjectName(QString::fromLatin1(b.name));
-        action->setToolTip(QString::fromUtf8(b.hint));
-        connect(action, &QAction::triggered, this, b.handler);
+        QAction* action = commandAction(item.command);
+        ToolBar1->addAction(action);
+        itemActions_.insert(QString::fromLatin1(item.name), action);
     }
 }
 
@@ -86,72 +200,22 @@ void TForm1::createPopupMenu1() {
     PopupMenu1 = new QMenu(this);
     // The menu ends with a separator line; a style must not fold it away.
     PopupMenu1->setSeparatorsCollapsible(false);
-    Start1 = PopupMenu1->addAction(fromUtf8(model_.status.start1Caption()));
-    Start1->setObjectName(QStringLiteral("Start1"));
-    connect(Start1, &QAction::triggered, this, &TForm1::Start1Click);
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (TForm1::*handler)();
-    };
-    const Item items[] = {{"Reset1", "Reset", &TForm1::Reset1Click},
-                          {"Smazatve1", "Smazat vše", &TForm1::Smazatve1Click},
-                          {nullptr, nullptr, nullptr},
-                          {"Menu1", "Menu", &TForm1::Menu1Click},
-                          {nullptr, nullptr, nullptr},
-                          {"Nast1", "Načíst", &TForm1::Nast1Click},
-                          {"Uloit1", "Uložit", &TForm1::Uloit1Click},
-                          {nullptr, nullptr, nullptr}};
-    for (const Item& item : items) {
+    for (const Item& item : kPopupItems) {
         if (item.name == nullptr) {
             PopupMenu1->addSeparator();
             continue;
         }
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(item.caption));
-        a->setObjectName(QString::fromLatin1(item.name));
-        connect(a, &QAction::triggered, this, item.handler);
+        QAction* action = commandAction(item.command);
+        PopupMenu1->addAction(action);
+        itemActions_.insert(QString::fromLatin1(item.name), action);
     }
     connect(canvas_, &CanvasWidget::popupRequested, this,
             [this](QPoint global) { PopupMenu1->popup(global); });
 }
 
 void TForm1::createMenuBar() {
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (TForm1::*handler)();
-        bool checkable = false;
-    };
-    struct Menu {
-        const char* caption;
-        std::vector<Item> items;
-    };
-    const Menu menus[] = {
-        {"Soubor",
-         {{"NovProjekt1", "Nový Projekt", &TForm1::NovProjekt1Click},
-          {"HotovSystmy1", "Hotové Systémy", &TForm1::HotovSystmy1Click},
-          {nullptr, nullptr, nullptr},
-          {"Nahrt1", "Nahrát", &TForm1::Nahrt1Click},
-          {"Uloit2", "Uložit", &TForm1::Uloit2Click},
-          {nullptr, nullptr, nullptr},
-          {"Odejt1", "Odejít...", &TForm1::Odejt1Click}}},
-        {"Nástroje",
-         {{"Nastaven1", "Nastavení", &TForm1::Nastaven1Click},
-          {"Energieahybnost1", "Energie a hybnost", &TForm1::Energieahybnost1Click},
-          {nullptr, nullptr, nullptr},
-          {"Zpt1", "Zpět", &TForm1::Zpt1Click},
-          {"Znovu1", "Znovu", &TForm1::Znovu1Click}}},
-        {"Zobrazit",
-         {{"ToolBar2", "ToolBar", &TForm1::ToolBar2Click},
-          {"StatusBar2", "StatusBar", &TForm1::StatusBar2Click},
-          {"ipky1", "Šipky", &TForm1::ipky1Click},
-          {"Stopy1", "Stopy", &TForm1::Stopy1Click, true}}},
-        {"Pomoc",
-         {{"Pomoc2", "Pomoc", &TForm1::Pomoc2Click},
-          {"Oprogramu1", "O programu", &TForm1::Oprogramu1Click}}},
-    };
     QMenu* tools = nullptr;
-    for (const Menu& m : menus) {
+    for (const Menu& m : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
         if (std::string_view(m.caption) == "Nástroje") {
             tools = menu;
@@ -161,16 +225,12 @@ void TForm1::createMenuBar() {
                 menu->addSeparator();
                 continue;
             }
-            QAction* a = menu->addAction(QString::fromUtf8(item.caption));
-            a->setObjectName(QString::fromLatin1(item.name));
-            a->setCheckable(item.checkable);
-            connect(a, &QAction::triggered, this, item.handler);
+            QAction* action = commandAction(item.command);
+            menu->addAction(action);
+            itemActions_.insert(QString::fromLatin1(item.name), action);
         }
     }
     createMethodMenu(tools);
-    menuAction("Zpt1")->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    menuAction("Znovu1")->setShortcuts(
-        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     historyChanged();
 }
 
@@ -196,7 +256,11 @@ QString TForm1::methodActionName(IntegrationMethod method) {
 }
 
 QAction* TForm1::menuAction(const char* name) const {
-    return findChild<QAction*>(QString::fromLatin1(name));
+    const QString key = QString::fromLatin1(name);
+    if (QAction* action = itemActions_.value(key, nullptr)) {
+        return action;
+    }
+    return findChild<QAction*>(key);  // the items of "Metoda výpočtu"
 }
 
 }  // namespace sidereon

@@ -121,10 +121,8 @@ void TForm1::Energieahybnost1Click() {
 }
 
 void TForm1::Stopy1Click() {
-    if (QAction* item = menuAction("Stopy1")) {
-        model_.trails.setEnabled(item->isChecked());
-        model_.canvas.touch();
-    }
+    model_.trails.setEnabled(commandAction(Command::ToggleTrails)->isChecked());
+    model_.canvas.touch();
 }
 
 void TForm1::chooseMethod(IntegrationMethod method) {
@@ -199,10 +197,10 @@ void TForm1::closeBodyEditor() {
 
 // The items are live exactly while there is something to take back or bring back.
 void TForm1::historyChanged() {
-    if (QAction* undo = menuAction("Zpt1")) {
+    if (QAction* undo = commandAction(Command::Undo)) {
         undo->setEnabled(model_.history.canUndo());
     }
-    if (QAction* redo = menuAction("Znovu1")) {
+    if (QAction* redo = commandAction(Command::Redo)) {
         redo->setEnabled(model_.history.canRedo());
     }
 }
@@ -263,19 +261,19 @@ void TForm1::SpeedButton6Click() {
 }
 
 void TForm1::UpClick() {
-    sidereon::UpClick(model_);
+    PanViewUp(model_);
 }
 
 void TForm1::DownClick() {
-    sidereon::DownClick(model_);
+    PanViewDown(model_);
 }
 
 void TForm1::LeftClick() {
-    sidereon::LeftClick(model_);
+    PanViewLeft(model_);
 }
 
 void TForm1::RightClick() {
-    sidereon::RightClick(model_);
+    PanViewRight(model_);
 }
 
 void TForm1::ToggleFullScreen() {
@@ -305,15 +303,15 @@ void TForm1::ipky1Click() {
 }
 
 void TForm1::SpeedButton7Click() {
-    sidereon::SpeedButton7Click(model_);
+    ToggleVelocityVectors(model_);
 }
 
 void TForm1::SpeedButton8Click() {
-    sidereon::SpeedButton8Click(model_);
+    ToggleAccelerationVectors(model_);
 }
 
 void TForm1::Start1Click() {
-    sidereon::Start1Click(model_);
+    StartOrStop(model_);
 }
 
 void TForm1::Button3Click() {

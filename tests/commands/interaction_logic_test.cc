@@ -277,13 +277,13 @@ TEST_F(InteractionTest, ViewCommands) {
     AddBody(model, kRed, 0, 0, 0, 0, 1);
     fields.setText(ParameterFields::Z, "2");
     const int top = model.bodies[1].Shape.top;
-    UpClick(model);
+    PanViewUp(model);
     // A fifteenth of the 600 px height is 40 px, which at zoom 2 is 20 world units.
     EXPECT_EQ(model.view.OffsetY, 20.0);
     EXPECT_EQ(model.bodies[1].Shape.top, top + 40);
     const double x = model.view.OffsetX;
-    LeftClick(model);
-    RightClick(model);
+    PanViewLeft(model);
+    PanViewRight(model);
     EXPECT_NEAR(model.view.OffsetX, x, 1e-12);
     fields.setText(ParameterFields::Z, "3");
     model.view.OffsetX = 10;

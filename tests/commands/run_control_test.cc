@@ -100,10 +100,10 @@ TEST_F(RunControlTest, ReversingWhileRunningKeepsRunning) {
     EXPECT_EQ(model.status.panel(3), "Simulace je v chodu...");
 }
 
-TEST_F(RunControlTest, Start1ClickFollowsTheRunState) {
-    Start1Click(model);
+TEST_F(RunControlTest, StartOrStopFollowsTheRunState) {
+    StartOrStop(model);
     EXPECT_EQ(model.status.start1Caption(), "Stop");
-    Start1Click(model);
+    StartOrStop(model);
     EXPECT_EQ(model.status.start1Caption(), "Start");
 }
 

@@ -65,10 +65,8 @@ class WindowFixture : public ::testing::Test {
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
 
-    // The tool bar's action of that object name ("SpeedButton1"), and a click on its button.
-    QAction* toolBarAction(const char* name) const {
-        return window->toolBar()->findChild<QAction*>(QString::fromLatin1(name));
-    }
+    // The action of the tool-bar button of that name ("SpeedButton1"), and a click on the button.
+    QAction* toolBarAction(const char* name) const { return window->menuAction(name); }
     void clickToolBar(const char* name) {
         QWidget* button = window->toolBar()->widgetForAction(toolBarAction(name));
         ASSERT_NE(button, nullptr) << name;

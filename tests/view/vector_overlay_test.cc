@@ -152,19 +152,19 @@ TEST_F(OverlayTest, BothFlagsOffDrawNothing) {
 TEST_F(OverlayTest, ButtonsToggleAndRedrawInTheirOrder) {
     add(0, 0, 5, 5);
     model.settings.ShowAccelerationVectors = true;
-    SpeedButton7Click(model);  // velocity on: velocity first, then acceleration
+    ToggleVelocityVectors(model);  // velocity on: velocity first, then acceleration
     EXPECT_TRUE(model.settings.ShowVelocityVectors);
     ASSERT_EQ(model.canvas.ops().size(), 6u);
     EXPECT_EQ(model.canvas.ops()[0].color, kBlue);
     EXPECT_EQ(model.canvas.ops()[3].color, kRed);
-    SpeedButton8Click(model);  // acceleration off; what is left is the velocity overlay
+    ToggleAccelerationVectors(model);  // acceleration off; what is left is the velocity overlay
     EXPECT_FALSE(model.settings.ShowAccelerationVectors);
     ASSERT_EQ(model.canvas.ops().size(), 3u);
-    SpeedButton8Click(model);  // back on: acceleration drawn first this time
+    ToggleAccelerationVectors(model);  // back on: acceleration drawn first this time
     ASSERT_EQ(model.canvas.ops().size(), 6u);
     EXPECT_EQ(model.canvas.ops()[0].color, kRed);
-    SpeedButton7Click(model);
-    SpeedButton7Click(model);  // twice: flag as it was, overlay redrawn
+    ToggleVelocityVectors(model);
+    ToggleVelocityVectors(model);  // twice: flag as it was, overlay redrawn
     EXPECT_TRUE(model.settings.ShowVelocityVectors);
     EXPECT_EQ(model.canvas.ops().size(), 6u);
 }
