@@ -18,6 +18,7 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "ui/canvas_widget.h"
+#include "ui/plain_menu.h"
 #include "ui/text.h"
 #include "ui/tool_icons.h"
 
@@ -156,7 +157,8 @@ void TForm1::createActions() {
         action->setCheckable(c.checkable);
         if (c.icon) {
             action->setIcon(makeToolIcon(*c.icon));
-            // The described menus have no pictures, also where they share the tool bar's action.
+            // The described menus have no pictures, also where they share the tool bar's action
+            // (and PlainMenu leaves no room for one).
             action->setIconVisibleInMenu(false);
         }
         if (c.hint != nullptr) {
@@ -197,7 +199,7 @@ void TForm1::createToolBar() {
 }
 
 void TForm1::createPopupMenu1() {
-    PopupMenu1 = new QMenu(this);
+    PopupMenu1 = new PlainMenu(this);
     // The menu ends with a separator line; a style must not fold it away.
     PopupMenu1->setSeparatorsCollapsible(false);
     for (const Item& item : kPopupItems) {
@@ -216,7 +218,8 @@ void TForm1::createPopupMenu1() {
 void TForm1::createMenuBar() {
     QMenu* tools = nullptr;
     for (const Menu& m : kMenus) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        QMenu* menu = new PlainMenu(QString::fromUtf8(m.caption), menuBar());
+        menuBar()->addMenu(menu);
         if (std::string_view(m.caption) == "Nástroje") {
             tools = menu;
         }

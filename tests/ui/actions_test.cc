@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's commands on the real window: one action each, the same action wherever
+// it is placed, and menus that show no pictures and no keys but the undo ones.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <map>
+#include <vector>
+
+#include "commands/model.h"
+#include "support/artifacts.h"
+#include "support/window_fixture.h"
+#include "ui/main_window.h"
+
+namespace sidereon {
+namespace {
+
+using Command = TForm1::Command;
+
+class ActionsTest : public testing::WindowFixture {
+  protected:
+    // The four menus of the menu bar in their order.
+    std::vector<QMenu*> barMenus() const {
+        std::vector<QMenu*> out;
+        for (QAction* a : window->menuBar()->actions()) {
+            out.push_back(a->menu());
+        }
+        return out;
+    }
+    // Every menu a user sees: the menu bar's, "Metoda výpočtu" and the pop-up.
+    std::vector<QMenu*> allMenus() const {
+        std::vector<QMenu*> out = barMenus();
+        out.push_back(window->methodMenu());
+        out.push_back(window->popupMenu1());
+        return out;
+    }
+    // The items that show a command: no separator, no submenu, no tool-bar field.
+    std::vector<QAction*> placedCommandItems() const {
+        std::vector<QAction*> out;
+        std::vector<QWidget*> places{window->popupMenu1(), window->toolBar()};
+        for (QMenu* m : barMenus()) {
+            places.push_back(m);
+        }
+        for (QWidget* place : places) {
+            for (QAction* a : place->actions()) {
+                if (!a->isSeparator() && a->menu() == nullptr &&
+                    qobject_cast<QWidgetAction*>(a) == nullptr) {
+                    out.push_back(a);
+                }
+            }
+        }
+        return out;
+    }
+    QSet<QAction*> commandActions() const {
+        QSet<QAction*> out;
+        for (int i = 0; i < TForm1::kCommandCount; ++i) {
+            out.insert(window->commandAction(static_cast<Command>(i)));
+        }
+        return out;
+    }
+};
+
+TEST_F(ActionsTest, EveryCommandHasExactlyOneActionOwnedByTheWindow) {
+    const QSet<QAction*> actions = commandActions();
+    EXPECT_EQ(actions.size(), TForm1::kCommandCount);  // none shared between two commands
+    EXPECT_FALSE(actions.contains(nullptr));
+    QSet<QAction*> placed;
+    for (QAction* a : placedCommandItems()) {
+        EXPECT_TRUE(actions.contains(a))
+            << "an item with an action of its own: " << a->text().toStdString();
+        placed.insert(a);
+    }
+    EXPECT_EQ(placed, actions);  // every command is reachable, none from a copy
+    for (QAction* a : actions) {
+        EXPECT_EQ(a->parent(), window.get()) << a->objectName().toStdString();
+    }
+    // An item of the same text in two places is one command, so one action.
+    std::map<QString, QAction*> byText;
+    for (QAction* a : placedCommandItems()) {
+        auto [it, fresh] = byText.emplace(a->text(), a);
+        EXPECT_EQ(it->second, a) << a->text().toStdString();
+    }
+}
+
+TEST_F(ActionsTest, ACommandReachedFromTwoPlacesIsTheSameAction) {
+    QMenu* popup = window->popupMenu1();
+    QToolBar* bar = window->toolBar();
+    const std::vector<QMenu*> menus = barMenus();
+    const struct {
+        const char* what;
+        QWidget* first;
+        int firstIndex;
+        QWidget* second;
+        int secondIndex;
+        Command command;
+    } cases[] = {
+        {"Start / Start(Stop)", popup, 0, bar, 0, Command::StartOrStop},
+        {"Reset / Souřadnice na střed", popup, 1, bar, 1, Command::ResetView},
+        {"Smazat vše / Smazat tělesa", popup, 2, bar, 2, Command::ClearBodies},
+        {"Pomoc / Pomoc", menus.at(3), 0, bar, 9, Command::ShowHelp},
+        {"Uložit / Uložit", popup, 7, menus.at(0), 4, Command::SaveSystem},
+    };
+    for (const auto& c : cases) {
+        QAction* first = c.first->actions().value(c.firstIndex);
+        QAction* second = c.second->actions().value(c.secondIndex);
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_EQ(first, second) << c.what;
+        EXPECT_EQ(first, window->commandAction(c.command)) << c.what;
+    }
+    // The items' described names lead to the same action.
+    EXPECT_EQ(window->menuAction("Start1"), window->menuAction("SpeedButton1"));
+    EXPECT_EQ(window->menuAction("Uloit1"), window->menuAction("Uloit2"));
+    EXPECT_NE(window->menuAction("Nast1"), window->menuAction("Nahrt1"));  // texts of their own
+}
+
+// Starting from the tool bar shows "Stop" in the pop-up, and the pop-up's item stops it
+// again: one action, one state.
+TEST_F(ActionsTest, TheRunStateShownInThePopUpFollowsTheToolBar) {
+    AddBody(model, kRed, 0, 0, 10, 0, 1);
+    QAction* item = window->popupMenu1()->actions().value(0);
+    ASSERT_NE(item, nullptr);
+    clickToolBar("SpeedButton1");
+    window->refreshNow();
+    EXPECT_TRUE(model.run.Running());
+    EXPECT_EQ(item->text(), QStringLiteral("Stop"));
+    item->trigger();
+    window->refreshNow();
+    EXPECT_FALSE(model.run.Running());
+    EXPECT_EQ(item->text(), QStringLiteral("Start"));
+    EXPECT_EQ(window->toolBar()->actions().value(0)->text(), QStringLiteral("Start"));
+}
+
+// A checked state is the action's: every place that shows the command shows it the same after
+// the command is chosen from any of them, and the model follows.
+TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
+    int checkable = 0;
+    for (int i = 0; i < TForm1::kCommandCount; ++i) {
+        QAction* action = window->commandAction(static_cast<Command>(i));
+        if (!action->isCheckable()) {
+            continue;
+        }
+        ++checkable;
+        const QList<QObject*> places = action->associatedObjects();
+        ASSERT_FALSE(places.isEmpty()) << action->objectName().toStdString();
+        for (QObject* from : places) {
+            const bool before = action->isChecked();
+            if (auto* menu = qobject_cast<QMenu*>(from)) {
+                menu->popup(window->mapToGlobal(QPoint(100, 100)));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            } else if (auto* bar = qobject_cast<QToolBar*>(from)) {
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            } else {
+                continue;  // the menu bar's own entries carry no commands
+            }
+            EXPECT_NE(action->isChecked(), before) << action->objectName().toStdString();
+            for (QObject* shown : places) {
+                if (auto* bar = qobject_cast<QToolBar*>(shown)) {
+                    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                    ASSERT_NE(button, nullptr);
+                    EXPECT_EQ(button->isChecked(), action->isChecked());
+                }
+            }
+            if (action == window->commandAction(Command::ToggleTrails)) {
+                EXPECT_EQ(model.trails.enabled(), action->isChecked());
+            }
+        }
+    }
+    EXPECT_EQ(checkable, 1);  // "Stopy"
+}
+
+// No menu item shows a picture, not even one whose action the tool bar shows with one: each
+// menu is drawn as a menu of the same items without pictures is.
+TEST_F(ActionsTest, MenusShowNoPicturesAndNoKeysButTheUndoOnes) {
+    const QSet<QAction*> undoItems{window->commandAction(Command::Undo),
+                                   window->commandAction(Command::Redo)};
+    int shared = 0;
+    int index = 0;
+    for (QMenu* menu : allMenus()) {
+        ++index;
+        QMenu plain(window.get());
+        QActionGroup group(&plain);
+        for (QAction* a : menu->actions()) {
+            EXPECT_TRUE(a->icon().isNull() || !a->isIconVisibleInMenu()) << a->text().toStdString();
+            EXPECT_EQ(a->shortcuts().isEmpty(), !undoItems.contains(a)) << a->text().toStdString();
+            shared += a->icon().isNull() ? 0 : 1;
+            if (a->isSeparator()) {
+                plain.addSeparator();
+            } else if (a->menu() != nullptr) {
+                plain.addMenu(new QMenu(a->text(), &plain));
+            } else {
+                QAction* p = plain.addAction(a->text());
+                p->setCheckable(a->isCheckable());
+                p->setChecked(a->isChecked());
+                p->setEnabled(a->isEnabled());
+                p->setShortcuts(a->shortcuts());
+                if (a->actionGroup() != nullptr) {
+                    group.addAction(p);
+                }
+            }
+        }
+        plain.setSeparatorsCollapsible(menu->separatorsCollapsible());
+        const QPoint at = window->mapToGlobal(QPoint(150, 150));
+        menu->popup(at);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QImage shown = menu->grab().toImage();
+        menu->close();
+        plain.popup(at);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        const QImage expected = plain.grab().toImage();
+        plain.close();
+        if (shown != expected) {
+            shown.save(testing::artifactPath(QStringLiteral("menu_%1_shown.png").arg(index)));
+            expected.save(testing::artifactPath(QStringLiteral("menu_%1_plain.png").arg(index)));
+        }
+        EXPECT_EQ(shown.size(), expected.size()) << index;
+        EXPECT_TRUE(shown == expected) << "menu " << index << " differs from one without pictures";
+    }
+    EXPECT_EQ(shared, 4);  // Start, Reset, Smazat vše and Pomoc share the tool bar's pictures
+}
+
+}  // namespace
+}  // namespace sidereon
