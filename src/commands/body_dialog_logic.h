@@ -39,7 +39,7 @@ class BodyDialog {
     // Waits until it closes. A dialog already open modelessly is brought forward as a modal
     // one with its new contents.
     virtual void showModal() = 0;
-    virtual void Button1Click() = 0;  // apply with whatever it holds
+    virtual void apply() = 0;  // "Přidat" or "Použít" with whatever it holds
 };
 
 }  // namespace sidereon

@@ -74,7 +74,7 @@ void MouseHandlers::FormMouseDown(int px, int py, unsigned buttons) {
 
 void MouseHandlers::FormMouseUp(int, int, unsigned) {
     if (model_.bodies.SelectedBody != 0) {
-        dialog_.Button1Click();
+        dialog_.apply();
     }
 }
 

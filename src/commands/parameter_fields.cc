@@ -106,9 +106,9 @@ bool ParameterFields::stepAccuracy(bool up) {
 }
 
 void TakeParameterFieldsIntoForce(Model& model, ParameterFields& fields) {
-    fields.Edit1Change();
-    fields.Edit2Change();
-    fields.Edit3Change();
+    fields.takeIntoForce(ParameterFields::G);
+    fields.takeIntoForce(ParameterFields::Z);
+    fields.takeIntoForce(ParameterFields::Ac);
     model.step.MinDistance = model.settings.StepThreshold;
     model.step.StepFactor = 1.0;
 }

@@ -35,18 +35,15 @@ class ParameterFields : public ToolbarFields {
     // A keystroke or a program write. The same text as before is no change and runs nothing.
     void setText(Field field, std::string_view text);
 
-    // The change handling of each field, also run by start-up whatever the text.
-    void Edit1Change() { change(G); }
-    void Edit2Change() { change(Z); }
-    void Edit3Change() { change(Ac); }
+    // The change handling of a field (the window's Edit1Change, Edit2Change, Edit3Change),
+    // also run by start-up whatever the text.
+    void takeIntoForce(Field field) { change(field); }
 
-    void SpinButton1DownClick() { stepTenth(G, false); }
-    void SpinButton1UpClick() { stepTenth(G, true); }
-    void SpinButton2DownClick() { stepTenth(Z, false); }
-    void SpinButton2UpClick() { stepTenth(Z, true); }
-    // False when the press is refused (with an error message).
-    bool SpinButton3DownClick() { return stepAccuracy(false); }
-    bool SpinButton3UpClick() { return stepAccuracy(true); }
+    // The spin buttons beside G and Z: a tenth of the value up or down.
+    void stepKappa(bool up) { stepTenth(G, up); }
+    void stepZoom(bool up) { stepTenth(Z, up); }
+    // The one beside Ac; false when the press is refused (with an error message).
+    bool stepAccuracy(bool up);
 
     // Writes the zoom in effect into Z, as the wheel and the zoom spin button do.
     void writeZoom();
@@ -61,7 +58,6 @@ class ParameterFields : public ToolbarFields {
     void change(Field field);
     std::string currentValueText(Field field) const;
     void stepTenth(Field field, bool up);
-    bool stepAccuracy(bool up);
 
     Model& model_;
     std::array<std::string, 3> texts_{"10000000", "1", "300"};

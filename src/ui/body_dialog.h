@@ -30,8 +30,9 @@ class TForm2 : public QDialog, public BodyDialog {
     void setEditedBody(int slot) override { EditedBody = slot; }
     void showModeless() override;
     void showModal() override;
-    void Button1Click() override;
+    void apply() override { Button1Click(); }
 
+    void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button4Click();

@@ -165,12 +165,12 @@ void TForm1::createParameterFields() {
         ToolBar1->addWidget(spin);
         spins_[static_cast<std::size_t>(i)] = spin;
     }
-    connect(spins_[0], &SpinButton::downClick, this, [this] { fields_.SpinButton1DownClick(); });
-    connect(spins_[0], &SpinButton::upClick, this, [this] { fields_.SpinButton1UpClick(); });
-    connect(spins_[1], &SpinButton::downClick, this, [this] { fields_.SpinButton2DownClick(); });
-    connect(spins_[1], &SpinButton::upClick, this, [this] { fields_.SpinButton2UpClick(); });
-    connect(spins_[2], &SpinButton::downClick, this, [this] { fields_.SpinButton3DownClick(); });
-    connect(spins_[2], &SpinButton::upClick, this, [this] { fields_.SpinButton3UpClick(); });
+    connect(spins_[0], &SpinButton::downClick, this, [this] { fields_.stepKappa(false); });
+    connect(spins_[0], &SpinButton::upClick, this, [this] { fields_.stepKappa(true); });
+    connect(spins_[1], &SpinButton::downClick, this, [this] { fields_.stepZoom(false); });
+    connect(spins_[1], &SpinButton::upClick, this, [this] { fields_.stepZoom(true); });
+    connect(spins_[2], &SpinButton::downClick, this, [this] { fields_.stepAccuracy(false); });
+    connect(spins_[2], &SpinButton::upClick, this, [this] { fields_.stepAccuracy(true); });
 }
 
 void TForm1::fieldTextChanged(ParameterFields::Field field) {

@@ -25,7 +25,7 @@ class FakeBodyDialog : public BodyDialog {
     void setEditedBody(int s) override { edited = s; }
     void showModeless() override { shown.push_back("modeless"); }
     void showModal() override { shown.push_back(model->run.Running() ? "modal-running" : "modal"); }
-    void Button1Click() override { ++applies; }
+    void apply() override { ++applies; }
 
     Model* model = nullptr;
     std::string fields[6] = {"", "0", "0", "0", "0", "1"};
@@ -89,7 +89,7 @@ TEST_F(InteractionTest, AccuracySpinSequences) {
         {"999995", true, "1000005"}, {"1000005", true, "1000005"}, {"1000000.4", true, "1000000"}};
     for (auto c : cases) {
         fields.setText(ParameterFields::Ac, c.start);
-        bool ok = c.up ? fields.SpinButton3UpClick() : fields.SpinButton3DownClick();
+        bool ok = fields.stepAccuracy(c.up);
         EXPECT_TRUE(ok);
         EXPECT_EQ(fields.text(ParameterFields::Ac), c.expected) << c.start;
         EXPECT_DOUBLE_EQ(model.settings.TimeStep, 1.0 / std::stod(c.expected)) << c.start;
@@ -98,7 +98,7 @@ TEST_F(InteractionTest, AccuracySpinSequences) {
     fields.setText(ParameterFields::Ac, "300");
     std::vector<std::string> seen;
     for (int i = 0; i < 39; ++i) {
-        fields.SpinButton3DownClick();
+        fields.stepAccuracy(false);
         seen.emplace_back(fields.text(ParameterFields::Ac));
     }
     EXPECT_EQ(seen[0], "290");
@@ -111,9 +111,9 @@ TEST_F(InteractionTest, AccuracySpinSequences) {
 
 TEST_F(InteractionTest, AccuracySpinRefusesWhatItCannotStep) {
     fields.setText(ParameterFields::Ac, "0.4");  // rounds to 0: Down would divide by it
-    EXPECT_FALSE(fields.SpinButton3DownClick());
+    EXPECT_FALSE(fields.stepAccuracy(false));
     fields.setText(ParameterFields::Ac, "1e12");  // beyond 32 bits
-    EXPECT_FALSE(fields.SpinButton3UpClick());
+    EXPECT_FALSE(fields.stepAccuracy(true));
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(fields.text(ParameterFields::Ac), "1e12");
 }
@@ -140,9 +140,9 @@ TEST_F(InteractionTest, TenthStepsOfKappaAndZoom) {
         }
         const bool zoom = c.field == ParameterFields::Z;
         if (zoom) {
-            c.up ? fields.SpinButton2UpClick() : fields.SpinButton2DownClick();
+            fields.stepZoom(c.up);
         } else {
-            c.up ? fields.SpinButton1UpClick() : fields.SpinButton1DownClick();
+            fields.stepKappa(c.up);
         }
         EXPECT_EQ(fields.text(c.field), c.shown) << c.name;
         // Tenths are not exact in binary: the value is the shown text's, within 4 ulps.
@@ -153,11 +153,11 @@ TEST_F(InteractionTest, TenthStepsOfKappaAndZoom) {
 TEST_F(InteractionTest, ZoomSpinRedrawsOnlyWhileStopped) {
     model.settings.ShowVelocityVectors = true;
     AddBody(model, kRed, 0, 0, 5, 5, 1);
-    fields.SpinButton2UpClick();
+    fields.stepZoom(true);
     EXPECT_EQ(model.canvas.ops().size(), 3u);
     ToggleRun(model);
     model.canvas.clear();
-    fields.SpinButton2UpClick();
+    fields.stepZoom(true);
     EXPECT_TRUE(model.canvas.ops().empty());
 }
 
