@@ -219,8 +219,8 @@ TEST_F(ActionsTest, MenusShowNoPicturesAndNoKeysButTheUndoOnes) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
         const QImage expected = plain.grab().toImage();
         plain.close();
+        shown.save(testing::artifactPath(QStringLiteral("menu_%1_shown.png").arg(index)));
         if (shown != expected) {
-            shown.save(testing::artifactPath(QStringLiteral("menu_%1_shown.png").arg(index)));
             expected.save(testing::artifactPath(QStringLiteral("menu_%1_plain.png").arg(index)));
         }
         EXPECT_EQ(shown.size(), expected.size()) << index;
