@@ -71,4 +71,9 @@ void ToggleAccelerationVectors(Model& model) {
     DrawVelocityVectors(model);
 }
 
+void ShowTrails(Model& model, bool on) {
+    model.trails.setEnabled(on);
+    model.canvas.touch();
+}
+
 }  // namespace sidereon

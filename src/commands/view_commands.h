@@ -19,5 +19,7 @@ void FormResize(Model& model, int outerWidth, int outerHeight);
 // "Vek. rychlosti" and "Vek. Zrychlení": flip the flag and redraw.
 void ToggleVelocityVectors(Model& model);
 void ToggleAccelerationVectors(Model& model);
+// "Stopy": trails on or off; off forgets them. The surface repaints either way.
+void ShowTrails(Model& model, bool on);
 
 }  // namespace sidereon

@@ -121,8 +121,7 @@ void TForm1::Energieahybnost1Click() {
 }
 
 void TForm1::Stopy1Click() {
-    model_.trails.setEnabled(commandAction(Command::ToggleTrails)->isChecked());
-    model_.canvas.touch();
+    ShowTrails(model_, commandAction(Command::ToggleTrails)->isChecked());
 }
 
 void TForm1::chooseMethod(IntegrationMethod method) {

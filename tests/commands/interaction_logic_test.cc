@@ -297,5 +297,22 @@ TEST_F(InteractionTest, ViewCommands) {
     EXPECT_EQ(model.bodies[1].Shape.left, 495);
 }
 
+// "Stopy" on keeps points; off forgets them; each asks for a repaint.
+TEST_F(InteractionTest, ShowTrailsSwitchesAndRepaints) {
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    const struct {
+        bool on;
+        int lengthAfterRecord;
+    } steps[] = {{true, 1}, {false, 0}, {true, 1}};
+    for (const auto& s : steps) {
+        model.canvas.markPainted();
+        ShowTrails(model, s.on);
+        EXPECT_EQ(model.trails.enabled(), s.on);
+        EXPECT_TRUE(model.canvas.repaintPending()) << s.on;
+        model.trails.record(model.bodies);
+        EXPECT_EQ(model.trails.length(1), s.lengthAfterRecord) << s.on;
+    }
+}
+
 }  // namespace
 }  // namespace sidereon
