@@ -48,6 +48,13 @@ struct KernelSet {
     // are written whole.
     void (*accelerations)(const double* x, const double* y, const double* mass, int n, double kappa,
                           double* ax, double* ay);
+    // The same at x + ox, y + oy, for offsets from a common start: a pair's difference is
+    // (x_b - x_a) + (ox_b - ox_a), whose parts each round relative to themselves, so that a
+    // close pair far from the origin is not blurred by its positions' rounding. `ox` and `oy`
+    // hold kLaneSlack zeros past the last body too.
+    void (*offsetAccelerations)(const double* x, const double* y, const double* ox,
+                                const double* oy, const double* mass, int n, double kappa,
+                                double* ax, double* ay);
 };
 
 // The kernels of the path in use (simulation_paths.h chooses it).

@@ -149,9 +149,12 @@ bool mayTouchIn(const PackedDiscs& p) {
 // pair whose distance squared is beyond a double (or not a number, a body having left the
 // range within the tick) pulls nothing, as one at distance 0: its term would be 0 x inf, and
 // that NaN would reach every body's sum and hold them all.
-template <class L>
-void accelerationsIn(const double* x, const double* y, const double* mass, int n, double kappa,
-                     double* ax, double* ay) {
+// With kOffset the positions are x + ox, y + oy, and a pair's difference (x_b - x_a) + (ox_b -
+// ox_a) keeps the low bits of small offsets from a common start that the rounded sums would
+// lose; without it the bits are those of the plain difference.
+template <class L, bool kOffset>
+void accelerationsOf(const double* x, const double* y, const double* ox, const double* oy,
+                     const double* mass, int n, double kappa, double* ax, double* ay) {
     using V = typename L::V;
     using M = typename L::M;
     const V zero = L::set1(0.0);
@@ -169,8 +172,12 @@ void accelerationsIn(const double* x, const double* y, const double* mass, int n
         double sumX = ax[a];
         double sumY = ay[a];
         for (int b = a + 1; b < n; b += L::kWidth) {
-            const V dx = L::sub(L::load(x + b), xa);
-            const V dy = L::sub(L::load(y + b), ya);
+            V dx = L::sub(L::load(x + b), xa);
+            V dy = L::sub(L::load(y + b), ya);
+            if constexpr (kOffset) {
+                dx = L::add(dx, L::sub(L::load(ox + b), L::set1(ox[a])));
+                dy = L::add(dy, L::sub(L::load(oy + b), L::set1(oy[a])));
+            }
             const V d2 = L::add(L::mul(dx, dx), L::mul(dy, dy));
             const V d = L::sqrt(d2);
             const M live =
@@ -190,8 +197,21 @@ void accelerationsIn(const double* x, const double* y, const double* mass, int n
 }
 
 template <class L>
+void accelerationsIn(const double* x, const double* y, const double* mass, int n, double kappa,
+                     double* ax, double* ay) {
+    accelerationsOf<L, false>(x, y, nullptr, nullptr, mass, n, kappa, ax, ay);
+}
+
+template <class L>
+void offsetAccelerationsIn(const double* x, const double* y, const double* ox, const double* oy,
+                           const double* mass, int n, double kappa, double* ax, double* ay) {
+    accelerationsOf<L, true>(x, y, ox, oy, mass, n, kappa, ax, ay);
+}
+
+template <class L>
 constexpr KernelSet kernelSetOf() {
-    return KernelSet{&closestSquareIn<L>, &addForcesIn<L>, &mayTouchIn<L>, &accelerationsIn<L>};
+    return KernelSet{&closestSquareIn<L>, &addForcesIn<L>, &mayTouchIn<L>, &accelerationsIn<L>,
+                     &offsetAccelerationsIn<L>};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/model.h"
@@ -270,6 +271,38 @@ TEST(Ias15Orbit, AFreeBodyMovesExactlyItsVelocityTimesTheTick) {
     EXPECT_EQ(m->bodies.at(1).VY, vy);
 }
 
+// A close pair far from the origin moves as the same pair at the origin. At 10^4 a position
+// rounds by 10^-12, which at a separation of 2 is 10^-12 of the pull; b_6's divided
+// differences amplify that noise some 10^4 times, past the error bound, unless the substep's
+// accelerations are worked out from the offsets to its start.
+TEST(Ias15Orbit, AClosePairFarFromTheOriginMovesAsAtTheOrigin) {
+    struct Case {
+        double x, y, pericentre;  // the pericentre a power of 2: the shifted pair is exact
+    } cases[] = {{1e4, 0, 2}, {1e5, 1e5, 16}, {4096, -4096, 0.5}, {1e6, 0, 128}};
+    for (const Case& c : cases) {
+        const double e = 1 - c.pericentre / kSemiMajor;
+        const double v = std::sqrt(gravitationalParameter() * (1 + e) / c.pericentre);
+        const double total = kHeavy + kLight;
+        auto origin = ias15Model(orbitalPeriod() / 168.0);
+        auto shifted = ias15Model(orbitalPeriod() / 168.0);
+        for (auto [m, x, y] : {std::tuple{origin.get(), 0.0, 0.0}, {shifted.get(), c.x, c.y}}) {
+            AddBody(*m, kRed, x, y, 0, -v * kLight / total, kHeavy);
+            AddBody(*m, kBlue, x + c.pericentre, y, 0, v * kHeavy / total, kLight);
+        }
+        for (int t = 0; t < 1000; ++t) {
+            for (Model* m : {origin.get(), shifted.get()}) {
+                const StepReport r =
+                    AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings);
+                ASSERT_FALSE(r.outOfRange) << c.x << ", " << c.y << " tick " << t;
+            }
+        }
+        double x0 = 0, y0 = 0, x = 0, y = 0;
+        relativePosition(*origin, x0, y0);
+        relativePosition(*shifted, x, y);
+        EXPECT_LT(std::hypot(x - x0, y - y0), 1e-9 * kSemiMajor) << c.x << ", " << c.y;
+    }
+}
+
 // A negative tick runs the orbit backwards to where it began.
 TEST(Ias15Orbit, RunsBackwardsToItsStart) {
     auto m = ias15Model(1.0 / 300.0);
@@ -387,7 +420,7 @@ TEST(Ias15Continuation, ContinuesOrRestartsAsTheTableSays) {
     }
 }
 
-constexpr std::uint64_t kPinnedHash = 15482545077890986081ull;
+constexpr std::uint64_t kPinnedHash = 14732394119599805779ull;
 
 class Ias15Determinism : public ::testing::TestWithParam<TickPath> {
   protected:

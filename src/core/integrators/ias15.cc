@@ -48,7 +48,10 @@ struct Work {
     Phase p;           // the substep's start, the compensated sums' high parts
     Accelerations a0;  // at p
     Accelerations at;  // at the latest spacing
-    alignas(32) double nx[kPackedCapacity];  // the positions at that spacing
+    // The positions at that spacing less p's high parts. The pair loop keeps them apart from
+    // p: rounded into positions far from the origin they would blur a close pair's pull, and
+    // b_6's divided differences would turn that noise into the error estimate.
+    alignas(32) double nx[kPackedCapacity];
     alignas(32) double ny[kPackedCapacity];
     alignas(32) double g[7][Ias15State::kCoordinates];
 };
@@ -81,7 +84,7 @@ struct Maxima {
     double b6 = 0.0;      // |b_6|
 };
 
-// Positions at spacing N from the substep's polynomial.
+// Positions at spacing N from the substep's polynomial, as offsets from p.
 template <int N>
 void positionsAt(Work& w, const Ias15State& s, int n, double dt) {
     constexpr const double* weight = kCoefficients.position[N];
@@ -97,7 +100,7 @@ void positionsAt(Work& w, const Ias15State& s, int n, double dt) {
                 sum += weight[k] * s.b[k][c];
             }
             sum += half * ax.a0[i];
-            ax.node[i] = ax.x[i] + (s.csx[c] + (sum * dt2 + ax.v[i] * hdt));
+            ax.node[i] = s.csx[c] + (sum * dt2 + ax.v[i] * hdt);
         }
     }
 }
@@ -136,7 +139,7 @@ void sweep(Work& w, Ias15State& s, int n, double kappa, double dt, Maxima& m,
     (
         [&] {
             positionsAt<N + 1>(w, s, n, dt);
-            accelerationsAt(w.nx, w.ny, w.p.mass, n, kappa, w.at);
+            accelerationsAt(w.p.x, w.p.y, w.nx, w.ny, w.p.mass, n, kappa, w.at);
             absorb<N + 1>(w, s, n, m);
         }(),
         ...);
@@ -307,7 +310,12 @@ bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
             predicted = false;
         }
         if (fresh) {
-            accelerationsAt(w.p.x, w.p.y, w.p.mass, n, kappa, w.a0);
+            // At the start the offsets are the low parts.
+            for (int i = 0; i < n; ++i) {
+                w.nx[i] = s.csx[i];
+                w.ny[i] = s.csx[kY + i];
+            }
+            accelerationsAt(w.p.x, w.p.y, w.nx, w.ny, w.p.mass, n, kappa, w.a0);
             evaluations += 1.0;
             fresh = false;
         }

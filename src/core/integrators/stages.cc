@@ -29,6 +29,11 @@ void accelerationsAt(const double* x, const double* y, const double* mass, int n
     kernels::activeKernels().accelerations(x, y, mass, n, kappa, out.ax, out.ay);
 }
 
+void accelerationsAt(const double* x, const double* y, const double* ox, const double* oy,
+                     const double* mass, int n, double kappa, Accelerations& out) {
+    kernels::activeKernels().offsetAccelerations(x, y, ox, oy, mass, n, kappa, out.ax, out.ay);
+}
+
 void countStep(StepState& st) {
     st.StepCounter =
         st.StepCounter == std::numeric_limits<std::int32_t>::max() ? 1 : st.StepCounter + 1;

@@ -53,6 +53,10 @@ void loadPhase(const BodyTable& table, const ActiveSlots& active, Phase& phase);
 // The accelerations at `x`, `y` (kLaneSlack zeros past `n`), by the active path's loop.
 void accelerationsAt(const double* x, const double* y, const double* mass, int n, double kappa,
                      Accelerations& out);
+// The accelerations at x + ox, y + oy, each pair's difference taken part by part (see
+// KernelSet::offsetAccelerations).
+void accelerationsAt(const double* x, const double* y, const double* ox, const double* oy,
+                     const double* mass, int n, double kappa, Accelerations& out);
 
 // Counts a step as the described step does: after the largest count the numbering starts
 // again as after a start.
