@@ -375,11 +375,10 @@ TEST_F(SidereonRunTest, MethodChoosesTheTickAndEndsTheSummary) {
     const struct {
         const char* option;
         IntegrationMethod method;
-        bool physics;  // ias15 is not written yet: only its name is checked
     } cases[] = {
-        {"euler", IntegrationMethod::Euler, true},  {"leapfrog", IntegrationMethod::Leapfrog, true},
-        {"pefrl", IntegrationMethod::Pefrl, true},  {"PeFRL", IntegrationMethod::Pefrl, true},
-        {"ias15", IntegrationMethod::Ias15, false},
+        {"euler", IntegrationMethod::Euler}, {"leapfrog", IntegrationMethod::Leapfrog},
+        {"pefrl", IntegrationMethod::Pefrl}, {"PeFRL", IntegrationMethod::Pefrl},
+        {"ias15", IntegrationMethod::Ias15}, {"IAS15", IntegrationMethod::Ias15},
     };
     for (const auto& c : cases) {
         summary = runWith("--method " + std::string(c.option), "out.pla");
@@ -389,9 +388,6 @@ TEST_F(SidereonRunTest, MethodChoosesTheTickAndEndsTheSummary) {
                                                          "steps_per_second=[0-9]+ method=" +
                                                          name + "\n")))
             << c.option << ": " << summary;
-        if (!c.physics) {
-            continue;
-        }
         const std::string got = slurp(path("out.pla"));
         EXPECT_TRUE(got == library(c.method)) << c.option;
         EXPECT_EQ(got == byDefault, c.method == IntegrationMethod::Euler) << c.option;
