@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
+        line.desktop ? sidereon::desktopConfigFolder() : std::filesystem::path(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
     sidereon::SidereonApplication sidereon(1000, settingsFolder, line.desktop);
     sidereon.mainWindow().show();
