@@ -39,6 +39,7 @@ desktop=$share/applications/$id.desktop
 grep -qx 'Exec=sidereon --desktop %f' "$desktop" || fail "the desktop entry's Exec line"
 grep -qx 'MimeType=application/x-sidereon-system;' "$desktop" || fail "the desktop entry's MimeType"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon"
+grep -qx 'StartupWMClass=Sidereon' "$desktop" || fail "the desktop entry's StartupWMClass"
 if have desktop-file-validate; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else

@@ -124,6 +124,21 @@ for xdg in "$work/xdg" "" "relative/xdg" "$work/link/../xdg"; do
     [ -e "$home/.local" ] && fail "the old data folder was created"
 done
 
+# The window class a desktop matches against the entry's StartupWMClass, also under
+# another binary name.
+entry=$(dirname "$0")/../../data/io.github.sidereon.Sidereon.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "no StartupWMClass in $entry"
+cp "$program" "$work/renamed-sidereon"
+for binary in "$program" "$work/renamed-sidereon"; do
+    HOME=$work/home XDG_CONFIG_HOME= "$binary" --desktop &
+    pid=$!
+    id=$(wait_window '^Sidereon v1.1 $') || fail "the main window did not appear"
+    got=$(xprop -id "$id" WM_CLASS)
+    stop
+    [[ $got == *", \"$wm_class\"" ]] || fail "$binary: $got, not the class $wm_class"
+done
+
 # Settings left in the old folder by an earlier version move once, byte for byte.
 cp "$folder/Config.cng" "$work/old-settings"
 home=$work/home
