@@ -133,6 +133,10 @@ if have lintian; then
     lintian --allow-root "$deb" >"$work/lintian.log" 2>&1
     cat "$work/lintian.log"
     grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
+    # The hardening the build asks for must reach both binaries.
+    lintian --allow-root -I --tags hardening-no-fortify-functions,hardening-no-bindnow,hardening-no-relro \
+        "$deb" >"$work/hardening.log" 2>&1
+    grep -q 'hardening-' "$work/hardening.log" && { cat "$work/hardening.log"; fail "the binaries lack hardening"; }
 else
     echo "skipped: lintian is not installed"
 fi
