@@ -141,6 +141,26 @@ else
     echo "skipped: lintian is not installed"
 fi
 
+# Reproducible: packed again later into another folder, the package is the same bytes (its
+# time stamps are the last commit's date); a SOURCE_DATE_EPOCH given is every time stamp.
+sleep 1
+pack() {  # folder
+    (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1" >"$work/cpack.log" 2>&1) ||
+        { cat "$work/cpack.log"; fail "cpack -G DEB into $1 failed"; }
+}
+pack "$work/again"
+cmp "$deb" "$work/again/$(basename "$deb")" || fail "a second package of the same tree differs"
+# Nor do the binaries name the folders they were built in (a build tree elsewhere would give
+# other debug info, hence another build id).
+for f in sidereon sidereon-run; do
+    grep -qaF -e "$build" -e "$source" "$build/bin/$f" && fail "$f holds its build folder's name"
+done
+SOURCE_DATE_EPOCH=1234567890 pack "$work/dated"
+stamps=$(dpkg-deb --fsys-tarfile "$work/dated/$(basename "$deb")" | TZ=UTC tar -tv --full-time |
+    awk '{print $4 " " $5}' | sort -u)
+[ "$stamps" = "2009-02-13 23:31:30" ] || fail "SOURCE_DATE_EPOCH was not every time stamp: $stamps"
+cmp -s "$deb" "$work/dated/$(basename "$deb")" && fail "SOURCE_DATE_EPOCH made no difference"
+
 root=$work/unpacked
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 for f in sidereon sidereon-run; do
