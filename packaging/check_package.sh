@@ -26,6 +26,10 @@ for f in bin/sidereon bin/sidereon-run \
          share/doc/sidereon/copyright share/doc/sidereon/changelog.Debian.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# Every example system, as the source tree has them.
+for f in "$source"/data/examples/*.pla; do
+    cmp "$f" "$share/sidereon/examples/$(basename "$f")" || fail "example not installed: $f"
+done
 
 # PNG icons of the size their folder names: width and height are bytes 16..23 of the file.
 for size in 48 128 256; do
@@ -178,4 +182,7 @@ mkdir "$work/run"
 [ $? = 124 ] || fail "the unpacked program did not stay up"
 "$root/usr/bin/sidereon-run" >/dev/null 2>&1
 [ $? = 2 ] || fail "the unpacked sidereon-run without a system did not end with 2"
+out=$("$root/usr/bin/sidereon-run" --method ias15 --steps 1000 "$root/usr/share/sidereon/examples/figure-eight.pla") ||
+    fail "the unpacked sidereon-run failed on the figure eight"
+[[ $out == "steps=1000 bodies=3 "* ]] || fail "the figure eight gave '$out'"
 echo "package check: all checks passed"
