@@ -26,6 +26,15 @@ for f in bin/sidereon bin/sidereon-run \
          share/doc/sidereon/copyright share/doc/sidereon/changelog.Debian.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# The install refreshed the prefix's caches: the file type and the entry are known there.
+if have update-mime-database; then
+    grep -q '^application/x-sidereon-system:\*\.pla$' "$share/mime/globs" ||
+        fail "cmake --install did not refresh $share/mime"
+fi
+if have update-desktop-database; then
+    grep -q "^application/x-sidereon-system=$id.desktop;" "$share/applications/mimeinfo.cache" ||
+        fail "cmake --install did not refresh $share/applications"
+fi
 # Every example system, as the source tree has them.
 for f in "$source"/data/examples/*.pla; do
     cmp "$f" "$share/sidereon/examples/$(basename "$f")" || fail "example not installed: $f"
@@ -125,6 +134,9 @@ have dpkg-shlibdeps || fail "dpkg-shlibdeps (dpkg-dev) is needed for the package
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/pkg/sidereon_"$version"-1_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package sidereon_$version-1_*.deb"
+# A staged install refreshes nothing: the package holds no caches of the desktop's.
+dpkg-deb -c "$deb" | grep -E 'mime/(globs|mime\.cache)|mimeinfo\.cache' &&
+    fail "the package holds the desktop's caches"
 depends=$(dpkg-deb -f "$deb" Depends)
 # libqt6svg6 is no library the binaries link but holds the plugins that read the window
 # icon, an SVG; without them the window has no icon.
