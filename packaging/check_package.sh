@@ -26,6 +26,19 @@ for f in bin/sidereon bin/sidereon-run \
          share/doc/sidereon/copyright share/doc/sidereon/changelog.Debian.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# The install refreshed the prefix's caches: the file type and the entry are known there.
+if have update-mime-database; then
+    grep -q '^application/x-sidereon-system:\*\.pla$' "$share/mime/globs" ||
+        fail "cmake --install did not refresh $share/mime"
+fi
+if have update-desktop-database; then
+    grep -q "^application/x-sidereon-system=$id.desktop;" "$share/applications/mimeinfo.cache" ||
+        fail "cmake --install did not refresh $share/applications"
+fi
+# Every example system, as the source tree has them.
+for f in "$source"/data/examples/*.pla; do
+    cmp "$f" "$share/sidereon/examples/$(basename "$f")" || fail "example not installed: $f"
+done
 
 # PNG icons of the size their folder names: width and height are bytes 16..23 of the file.
 for size in 48 128 256; do
@@ -39,6 +52,7 @@ desktop=$share/applications/$id.desktop
 grep -qx 'Exec=sidereon --desktop %f' "$desktop" || fail "the desktop entry's Exec line"
 grep -qx 'MimeType=application/x-sidereon-system;' "$desktop" || fail "the desktop entry's MimeType"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon"
+grep -qx 'StartupWMClass=Sidereon' "$desktop" || fail "the desktop entry's StartupWMClass"
 if have desktop-file-validate; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
@@ -120,6 +134,9 @@ have dpkg-shlibdeps || fail "dpkg-shlibdeps (dpkg-dev) is needed for the package
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/pkg/sidereon_"$version"-1_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package sidereon_$version-1_*.deb"
+# A staged install refreshes nothing: the package holds no caches of the desktop's.
+dpkg-deb -c "$deb" | grep -E 'mime/(globs|mime\.cache)|mimeinfo\.cache' &&
+    fail "the package holds the desktop's caches"
 depends=$(dpkg-deb -f "$deb" Depends)
 # libqt6svg6 is no library the binaries link but holds the plugins that read the window
 # icon, an SVG; without them the window has no icon.
@@ -132,9 +149,33 @@ if have lintian; then
     lintian --allow-root "$deb" >"$work/lintian.log" 2>&1
     cat "$work/lintian.log"
     grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
+    # The hardening the build asks for must reach both binaries.
+    lintian --allow-root -I --tags hardening-no-fortify-functions,hardening-no-bindnow,hardening-no-relro \
+        "$deb" >"$work/hardening.log" 2>&1
+    grep -q 'hardening-' "$work/hardening.log" && { cat "$work/hardening.log"; fail "the binaries lack hardening"; }
 else
     echo "skipped: lintian is not installed"
 fi
+
+# Reproducible: packed again later into another folder, the package is the same bytes (its
+# time stamps are the last commit's date); a SOURCE_DATE_EPOCH given is every time stamp.
+sleep 1
+pack() {  # folder
+    (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1" >"$work/cpack.log" 2>&1) ||
+        { cat "$work/cpack.log"; fail "cpack -G DEB into $1 failed"; }
+}
+pack "$work/again"
+cmp "$deb" "$work/again/$(basename "$deb")" || fail "a second package of the same tree differs"
+# Nor do the binaries name the folders they were built in (a build tree elsewhere would give
+# other debug info, hence another build id).
+for f in sidereon sidereon-run; do
+    grep -qaF -e "$build" -e "$source" "$build/bin/$f" && fail "$f holds its build folder's name"
+done
+SOURCE_DATE_EPOCH=1234567890 pack "$work/dated"
+stamps=$(dpkg-deb --fsys-tarfile "$work/dated/$(basename "$deb")" | TZ=UTC tar -tv --full-time |
+    awk '{print $4 " " $5}' | sort -u)
+[ "$stamps" = "2009-02-13 23:31:30" ] || fail "SOURCE_DATE_EPOCH was not every time stamp: $stamps"
+cmp -s "$deb" "$work/dated/$(basename "$deb")" && fail "SOURCE_DATE_EPOCH made no difference"
 
 root=$work/unpacked
 dpkg -x "$deb" "$root" || fail "dpkg -x"
@@ -153,4 +194,7 @@ mkdir "$work/run"
 [ $? = 124 ] || fail "the unpacked program did not stay up"
 "$root/usr/bin/sidereon-run" >/dev/null 2>&1
 [ $? = 2 ] || fail "the unpacked sidereon-run without a system did not end with 2"
+out=$("$root/usr/bin/sidereon-run" --method ias15 --steps 1000 "$root/usr/share/sidereon/examples/figure-eight.pla") ||
+    fail "the unpacked sidereon-run failed on the figure eight"
+[[ $out == "steps=1000 bodies=3 "* ]] || fail "the figure eight gave '$out'"
 echo "package check: all checks passed"

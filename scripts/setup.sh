@@ -16,8 +16,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           fonts-dejavu-core librsvg2-bin)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
-    # end-to-end checks.
-    packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+    # end-to-end checks (xprop reads the window class).
+    packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick)
     # The desktop files' validators and the Debian package's tools.
     packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db
                libglib2.0-bin libfile-mimeinfo-perl)

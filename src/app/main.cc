@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
         return finish(early);
     }
 
+    // Before any window: the X11 window class is the application name ("Sidereon", the
+    // desktop entry's StartupWMClass), whatever the binary is called.
+    QApplication::setApplicationName(QStringLiteral("Sidereon"));
     QApplication app(argc, argv);
     CommandLine line = sidereon::parseCommandLine(QCoreApplication::arguments(), startFolder);
     if (line.action != CommandLine::Action::Run) {
@@ -58,7 +61,6 @@ int main(int argc, char** argv) {
     sidereon::keepFileBytes(line, std::vector<std::string>(argv, argv + argc),
                             std::filesystem::current_path(noFolder).native());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/sidereon.svg")));
-    QApplication::setApplicationName(QStringLiteral("Sidereon"));
     QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
     QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
     // The program speaks Czech; so should the toolkit's own dialogs (file and colour pickers).
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
+        line.desktop ? sidereon::desktopConfigFolder() : std::filesystem::path(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
     sidereon::SidereonApplication sidereon(1000, settingsFolder, line.desktop);
     sidereon.mainWindow().show();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/integrators/method.h"
+#include "files/user_folder.h"
 
 namespace sidereon {
 
@@ -14,7 +15,7 @@ namespace sidereon {
 // cannot be written stays as it was, and the user hears of neither.
 class ProgramSettings {
   public:
-    static constexpr const char* kFileName = "sidereon.conf";
+    static constexpr const char* kFileName = kProgramSettingsFileName.data();
 
     // No file: every value is the default and nothing is kept.
     ProgramSettings() = default;

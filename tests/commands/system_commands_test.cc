@@ -331,7 +331,7 @@ TEST_F(SystemCommandsTest, ProtectedFilesAreRefusedAndTheNextSaveWorks) {
     for (const auto& c : cases) {
         testing::TempFolder::write(file(c.name), old);
         if (c.ownedByUser) {
-            ::chown(file(c.name).c_str(), testing::kOtherUser, testing::kOtherUser);
+            EXPECT_EQ(::chown(file(c.name).c_str(), testing::kOtherUser, testing::kOtherUser), 0);
         }
         ::chmod(file(c.name).c_str(), c.mode);
         const std::string target = file(c.name), next = file(std::string("next-") + c.name);

@@ -5,8 +5,10 @@
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
 #  - a good FILE given relative to the start folder opens quietly, also one whose name is
 #    not UTF-8;
-#  - --desktop keeps Config.cng in $XDG_DATA_HOME/sidereon, created 0700, not in the
-#    working folder; an empty or relative XDG_DATA_HOME falls back to ~/.local/share.
+#  - --desktop keeps Config.cng in $XDG_CONFIG_HOME/sidereon, created 0700 and written
+#    without a message on the first start, not in the working folder; an empty or relative
+#    XDG_CONFIG_HOME falls back to ~/.config; one with ".." is taken as it normalises; the
+#    settings of the old folder ($XDG_DATA_HOME/sidereon) move over byte for byte.
 # Usage: command_line.sh PROGRAM GOOD_SYSTEM BAD_SYSTEM SETTINGS_FILE ARTIFACTS_DIR
 set -u
 program=$1
@@ -98,26 +100,57 @@ stop
 
 # From the desktop: the settings folder is the user's; the working folder stays untouched.
 cd "$work/elsewhere"
-for xdg in "$work/xdg" "" "relative/xdg"; do
+mkdir -p "$work/deep/down"
+ln -s "$work/deep/down" "$work/link"
+for xdg in "$work/xdg" "" "relative/xdg" "$work/link/../xdg"; do
     home=$work/home
-    rm -rf "$work/xdg" "$home"
+    rm -rf "$work/xdg" "$work/deep/xdg" "$home"
     mkdir -p "$home"
-    HOME=$home XDG_DATA_HOME=$xdg "$program" --desktop "$work/start/systems/good.pla" &
+    HOME=$home XDG_CONFIG_HOME=$xdg XDG_DATA_HOME= "$program" --desktop "$work/start/systems/good.pla" &
     pid=$!
-    wait_window '^Chyba$' >/dev/null || fail "no settings message on the first desktop start"
-    xdotool key Return
-    wait_window '^Hlášení$' >/dev/null || fail "no restore notice on the first desktop start"
-    xdotool key Return
     wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+    wait_window '^(Chyba|Hlášení)$' 3 >/dev/null && fail "a settings message on the first desktop start"
     stop
     case $xdg in
-        /*) folder=$xdg/sidereon ;;
-        *) folder=$home/.local/share/sidereon ;;
+        /*) folder=$(realpath -m -s "$xdg/sidereon") ;;
+        *) folder=$home/.config/sidereon ;;
     esac
-    [ -f "$folder/Config.cng" ] || fail "XDG_DATA_HOME='$xdg': no Config.cng in $folder"
+    [ -f "$folder/Config.cng" ] || fail "XDG_CONFIG_HOME='$xdg': no Config.cng in $folder"
     [ "$(stat -c %s "$folder/Config.cng")" = 80 ] || fail "the desktop's Config.cng is not 80 bytes"
     [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder has mode $(stat -c %a "$folder")"
     ls "$work/elsewhere" | grep -qi 'config.cng' && fail "a settings file in the working folder"
-    [ -e "$work/elsewhere/relative" ] && fail "a relative XDG_DATA_HOME was used"
+    [ -e "$work/elsewhere/relative" ] && fail "a relative XDG_CONFIG_HOME was used"
+    [ -e "$work/deep/xdg" ] && fail "a '..' went through the symbolic link"
+    [ -e "$home/.local" ] && fail "the old data folder was created"
 done
+
+# The window class a desktop matches against the entry's StartupWMClass, also under
+# another binary name.
+entry=$(dirname "$0")/../../data/io.github.sidereon.Sidereon.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "no StartupWMClass in $entry"
+cp "$program" "$work/renamed-sidereon"
+for binary in "$program" "$work/renamed-sidereon"; do
+    HOME=$work/home XDG_CONFIG_HOME= "$binary" --desktop &
+    pid=$!
+    id=$(wait_window '^Sidereon v1.1 $') || fail "the main window did not appear"
+    got=$(xprop -id "$id" WM_CLASS)
+    stop
+    [[ $got == *", \"$wm_class\"" ]] || fail "$binary: $got, not the class $wm_class"
+done
+
+# Settings left in the old folder by an earlier version move once, byte for byte.
+cp "$folder/Config.cng" "$work/old-settings"
+home=$work/home
+rm -rf "$home"
+mkdir -p "$home/.local/share/sidereon"
+cp "$work/old-settings" "$home/.local/share/sidereon/CONFIG.CNG"
+printf '[simulation]\nmethod=rk4\n' >"$home/.local/share/sidereon/sidereon.conf"
+HOME=$home XDG_CONFIG_HOME= XDG_DATA_HOME= "$program" --desktop &
+pid=$!
+wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+stop
+cmp "$work/old-settings" "$home/.config/sidereon/CONFIG.CNG" || fail "the old settings did not move whole"
+grep -q 'method=rk4' "$home/.config/sidereon/sidereon.conf" || fail "sidereon.conf did not move"
+[ -z "$(ls -A "$home/.local/share/sidereon")" ] || fail "the old folder still holds the settings"
 echo "command line: all checks passed"

@@ -136,12 +136,12 @@ TEST_F(AtomicFileTest, WriteRightsOfFileAndFolderAreRespected) {
     const fs::path closed = folder / "shut";  // one it may not
     fs::create_directory(open);
     fs::create_directory(closed);
-    ::chown(open.c_str(), testing::kOtherUser, testing::kOtherUser);
+    EXPECT_EQ(::chown(open.c_str(), testing::kOtherUser, testing::kOtherUser), 0);
     ::chmod(closed.c_str(), 0755);
     auto own = [](const fs::path& file, const std::string& bytes, mode_t mode, bool other) {
         TempFolder::write(file, bytes);
         if (other) {
-            ::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser);
+            EXPECT_EQ(::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser), 0);
         }
         ::chmod(file.c_str(), mode);
     };

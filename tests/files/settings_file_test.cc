@@ -340,7 +340,7 @@ TEST(SettingsFileRights, AnUnreadableFileIsNeitherReplacedNorLost) {
         fs::permissions(folder.path(), fs::perms::all);
         const fs::path file = folder / "Config.cng";
         testing::TempFolder::write(file, settingsBytes(mine));
-        ::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser);
+        EXPECT_EQ(::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser), 0);
         ::chmod(file.c_str(), mode);
         auto child = readAsOtherUser(folder.path());
         ASSERT_TRUE(child.has_value()) << "cannot switch to uid 65534";
@@ -397,7 +397,9 @@ TEST(SettingsFileRights, RecoveryEndsOnTheValuesOfItsPath) {
             testing::TempFolder::write(folder / "config.cng",
                                        settingsBytes(first) + std::string(30, '\7'));
             if (c.folderWritable) {  // the user's own file
-                ::chown((folder / "config.cng").c_str(), testing::kOtherUser, testing::kOtherUser);
+                EXPECT_EQ(::chown((folder / "config.cng").c_str(), testing::kOtherUser,
+                                  testing::kOtherUser),
+                          0);
             }
         }
         const mode_t previous = ::umask(022);
@@ -450,7 +452,7 @@ TEST(SettingsFileRights, SavingOverAProtectedFileIsRefused) {
     const fs::path file = folder / "Config.cng";
     const std::string old = settingsBytes(varied(2));
     testing::TempFolder::write(file, old);
-    ::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser);
+    EXPECT_EQ(::chown(file.c_str(), testing::kOtherUser, testing::kOtherUser), 0);
     ::chmod(file.c_str(), 0444);
     auto child = testing::runAsOtherUser([&](int out) {
         Model model;

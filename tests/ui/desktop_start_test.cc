@@ -272,11 +272,11 @@ class DesktopSettingsFolder : public ::testing::Test {
         std::filesystem::current_path(previous_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
-    void start(const fs::path& dataFolder) {
+    void start(const fs::path& configFolder, const fs::path& oldFolder = {}) {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(work.path());
         app = std::make_unique<SidereonApplication>(
-            10, chooseSettingsFolder(true, workingFolder(), dataFolder), true);
+            10, chooseSettingsFolder(true, workingFolder(), configFolder, oldFolder), true);
     }
     std::vector<QString> captions() const {
         std::vector<QString> out;
@@ -296,11 +296,11 @@ class DesktopSettingsFolder : public ::testing::Test {
     fs::path previous_;
 };
 
-TEST_F(DesktopSettingsFolder, TheFirstStartCreatesTheFolderAndItsSettingsFile) {
-    const fs::path folder = data / "share/sidereon";
-    start(folder);
-    EXPECT_EQ(captions(),
-              (std::vector<QString>{QStringLiteral("Chyba"), QStringLiteral("Hlášení")}));
+// Nothing to recover from on a first start: no message, the defaults written.
+TEST_F(DesktopSettingsFolder, TheFirstStartCreatesTheFolderAndItsSettingsFileQuietly) {
+    const fs::path folder = data / "config/sidereon";
+    start(folder, data / "share/sidereon");
+    EXPECT_TRUE(captions().empty());
     EXPECT_EQ(fs::file_size(folder / "Config.cng"), SettingsRecord::kSize);
     EXPECT_FALSE(fs::exists(folder / "sidereon.conf"));  // until a method is chosen
     EXPECT_FALSE(fs::exists(work / "Config.cng"));
@@ -318,6 +318,24 @@ TEST_F(DesktopSettingsFolder, TheUsersSettingsAreReadQuietlyAndTheWorkingFolderI
     start(folder);
     EXPECT_TRUE(captions().empty());
     EXPECT_DOUBLE_EQ(app->model().settings.TimeStep, 1.0 / 77);
+}
+
+TEST_F(DesktopSettingsFolder, TheOldDataFoldersSettingsMoveAndAreRead) {
+    const fs::path old = data / "share/sidereon";
+    fs::create_directories(old);
+    SettingsRecord mine = defaultSettings(PlatformFamily::NT);
+    mine.Accuracy = 55;
+    const auto bytes = encode(mine);
+    testing::TempFolder::write(old / "config.CNG", std::string(bytes.begin(), bytes.end()));
+    testing::TempFolder::write(old / "sidereon.conf", "[simulation]\nmethod=leapfrog\n");
+    start(data / "config/sidereon", old);
+    EXPECT_TRUE(captions().empty());
+    EXPECT_DOUBLE_EQ(app->model().settings.TimeStep, 1.0 / 55);
+    EXPECT_EQ(testing::TempFolder::read(data / "config/sidereon/config.CNG"),
+              std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(fs::exists(data / "config/sidereon/sidereon.conf"));
+    EXPECT_FALSE(fs::exists(old / "config.CNG"));
+    EXPECT_FALSE(fs::exists(old / "sidereon.conf"));
 }
 
 TEST_F(DesktopSettingsFolder, AFolderThatCannotBeMadeStillStartsThroughTheRecovery) {
