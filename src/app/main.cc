@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +13,7 @@
 #include "files/user_folder.h"
 #include "ui/application.h"
 #include "ui/command_line.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -61,12 +60,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sidereon"));
     QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
     QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
-    // The program speaks Czech; so should the toolkit's own dialogs (file and colour pickers).
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QStringLiteral("qtbase_cs"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTranslations);
-    }
+    // The windows' texts and the toolkit's own dialogs (file and colour pickers) in one
+    // language.
+    sidereon::LanguageSwitch language;
+    language.use(sidereon::Language::Czech);
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());

@@ -21,7 +21,7 @@ TForm2::TForm2(Model& model, QWidget* parent) : QDialog(parent), model_(model) {
     ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
     build();
     setFixedSize(310, 253);
-    setWindowTitle(QStringLiteral("Přidat těleso"));
+    setWindowTitle(tr("Přidat těleso"));
 }
 
 void TForm2::build() {
@@ -31,13 +31,13 @@ void TForm2::build() {
     setFont(dialogFont);
 
     auto group = [this](const char* title, QRect geometry) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+        auto* box = new QGroupBox(tr(title), this);
         box->setGeometry(geometry);
         return box;
     };
     auto field = [this](QWidget* parent, int index, const char* label, int x, int y,
                         const char* text) {
-        auto* caption = new QLabel(QString::fromUtf8(label), parent);
+        auto* caption = new QLabel(tr(label), parent);
         caption->setGeometry(x, y + 3, 62, 16);  // "Hmotnost :" reaches the field
         auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
         edit->setObjectName(QStringLiteral("Edit%1").arg(index));
@@ -45,37 +45,40 @@ void TForm2::build() {
         edits_[static_cast<std::size_t>(index - 1)] = edit;
     };
 
-    QGroupBox* position = group("Souřadnice tělesa...", QRect(8, 4, 145, 80));
-    field(position, 1, "X:", 6, 20, "0");
-    field(position, 2, "Y:", 6, 48, "0");
+    QGroupBox* position =
+        group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Souřadnice tělesa..."), QRect(8, 4, 145, 80));
+    field(position, 1, QT_TRANSLATE_NOOP("sidereon::TForm2", "X:"), 6, 20, "0");
+    field(position, 2, QT_TRANSLATE_NOOP("sidereon::TForm2", "Y:"), 6, 48, "0");
 
-    QGroupBox* velocity = group("Vektory rychlosti...", QRect(158, 4, 145, 140));
-    field(velocity, 3, "X:", 6, 20, "0");
-    field(velocity, 4, "Y:", 6, 48, "0");
-    Button5 = new QPushButton(QStringLiteral("Vynulovat rychlost"), velocity);
+    QGroupBox* velocity = group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Vektory rychlosti..."),
+                                QRect(158, 4, 145, 140));
+    field(velocity, 3, QT_TRANSLATE_NOOP("sidereon::TForm2", "X:"), 6, 20, "0");
+    field(velocity, 4, QT_TRANSLATE_NOOP("sidereon::TForm2", "Y:"), 6, 48, "0");
+    Button5 = new QPushButton(tr("Vynulovat rychlost"), velocity);
     Button5->setGeometry(6, 78, 133, 24);
-    Button4 = new QPushButton(QStringLiteral("Zadat ručně(mouse3)"), velocity);
+    Button4 = new QPushButton(tr("Zadat ručně(mouse3)"), velocity);
     Button4->setGeometry(6, 106, 133, 24);
 
-    QGroupBox* other = group("Ostatní...", QRect(8, 88, 145, 128));
-    field(other, 5, "Hmotnost :", 6, 20, "1");
-    auto* colourLabel = new QLabel(QStringLiteral("Barva :"), other);
+    QGroupBox* other =
+        group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Ostatní..."), QRect(8, 88, 145, 128));
+    field(other, 5, QT_TRANSLATE_NOOP("sidereon::TForm2", "Hmotnost :"), 6, 20, "1");
+    auto* colourLabel = new QLabel(tr("Barva :"), other);
     colourLabel->setGeometry(6, 53, 60, 16);
-    Panel1 = new QPushButton(QStringLiteral("Klikni"), other);
+    Panel1 = new QPushButton(tr("Klikni"), other);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(68, 48, 75, 24);
     Panel1->setFlat(true);
     Panel1->setAutoFillBackground(true);
     paintPanel();
-    CheckBox1 = new QCheckBox(QStringLiteral("Sledovat"), other);
+    CheckBox1 = new QCheckBox(tr("Sledovat"), other);
     CheckBox1->setGeometry(6, 82, 130, 20);
 
-    Button3 = new QPushButton(QStringLiteral("Odstranit"), this);
+    Button3 = new QPushButton(tr("Odstranit"), this);
     Button3->setGeometry(158, 152, 145, 24);
-    Button1 = new QPushButton(QStringLiteral("Použít"), this);
+    Button1 = new QPushButton(tr("Použít"), this);
     Button1->setGeometry(60, 222, 90, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Zpět"), this);
+    Button2 = new QPushButton(tr("Zpět"), this);
     Button2->setGeometry(160, 222, 90, 25);
     Button2->setAutoDefault(false);
     for (QPushButton* b : {Button3, Button4, Button5, Panel1}) {
@@ -114,8 +117,8 @@ void TForm2::setPanelColor(Color color) {
 void TForm2::FormShow() {
     CheckBox1->setChecked(model_.bodies.FollowIndex == EditedBody);
     const bool edit = DialogMode != 1;
-    setWindowTitle(edit ? QStringLiteral("Parametry tělesa") : QStringLiteral("Přidat těleso"));
-    Button1->setText(edit ? QStringLiteral("Použít") : QStringLiteral("Přidat"));
+    setWindowTitle(edit ? tr("Parametry tělesa") : tr("Přidat těleso"));
+    Button1->setText(edit ? tr("Použít") : tr("Přidat"));
     Button3->setVisible(edit);
     Button4->setVisible(edit);
     CheckBox1->setVisible(edit);

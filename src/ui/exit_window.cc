@@ -10,17 +10,17 @@ namespace sidereon {
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm4"));
-    setWindowTitle(QStringLiteral("Odejít..."));
+    setWindowTitle(tr("Odejít..."));
     setFont(windowFont());
     setFixedSize(243, 83);
-    auto* text = new QLabel(QStringLiteral("Chcete opravdu odejít z Sidereonu?"), this);
+    auto* text = new QLabel(tr("Chcete opravdu odejít z Sidereonu?"), this);
     text->setGeometry(10, 12, 223, 18);
     text->setAlignment(Qt::AlignCenter);
-    Button1 = new QPushButton(QStringLiteral("Ano"), this);
+    Button1 = new QPushButton(tr("Ano"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(30, 46, 75, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Ne"), this);
+    Button2 = new QPushButton(tr("Ne"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(138, 46, 75, 25);
     Button2->setAutoDefault(false);

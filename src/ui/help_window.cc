@@ -24,11 +24,11 @@ QString helpText() {
 THelp::THelp(QWidget* parent, QWidget* anchor)
     : QWidget(parent, Qt::Window), anchor_(anchor != nullptr ? anchor : parent) {
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(QStringLiteral("Pomoc"));
+    setWindowTitle(tr("Pomoc"));
     setFont(windowFont());
     resize(431, 343);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Sidereon verze 1.1"), this);
+    auto* title = new QLabel(tr("Sidereon verze 1.1"), this);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setStyleHint(QFont::SansSerif);
     tahoma.setPixelSize(20);

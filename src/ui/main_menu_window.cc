@@ -10,7 +10,7 @@ namespace sidereon {
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(QStringLiteral("Hlavní Nabídka"));
+    setWindowTitle(tr("Hlavní Nabídka"));
     // Modal to the main window only: the presets, settings and help it opens stay usable.
     setWindowModality(Qt::WindowModal);
     setFont(windowFont());
@@ -22,19 +22,27 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         std::function<void()> TForm3::*callback;
     };
     const Entry entries[] = {
-        {7, "Hotové systémy", "Typy planetárních systémů", &TForm3::onPresets},
-        {6, "Nastavení", "Vzhled, funkce, možnosti ...", &TForm3::onSettings},
-        {5, "Nahrát ze souboru", "Nahrát", &TForm3::onLoad},
-        {4, "Uložit do souboru", "Uložit", &TForm3::onSave},
-        {3, "O programu", "O výtvoru autora", &TForm3::onAbout},
-        {2, "Pomoc", "Rady ohledně programu", &TForm3::onHelp},
-        {1, "Konec ", "Opravdu?", &TForm3::onExit},
+        {7, QT_TRANSLATE_NOOP("sidereon::TForm3", "Hotové systémy"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Typy planetárních systémů"), &TForm3::onPresets},
+        {6, QT_TRANSLATE_NOOP("sidereon::TForm3", "Nastavení"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Vzhled, funkce, možnosti ..."),
+         &TForm3::onSettings},
+        {5, QT_TRANSLATE_NOOP("sidereon::TForm3", "Nahrát ze souboru"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Nahrát"), &TForm3::onLoad},
+        {4, QT_TRANSLATE_NOOP("sidereon::TForm3", "Uložit do souboru"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Uložit"), &TForm3::onSave},
+        {3, QT_TRANSLATE_NOOP("sidereon::TForm3", "O programu"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "O výtvoru autora"), &TForm3::onAbout},
+        {2, QT_TRANSLATE_NOOP("sidereon::TForm3", "Pomoc"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Rady ohledně programu"), &TForm3::onHelp},
+        {1, QT_TRANSLATE_NOOP("sidereon::TForm3", "Konec "),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Opravdu?"), &TForm3::onExit},
     };
     int y = 8;
     for (const Entry& s : entries) {
-        auto* b = new QPushButton(QString::fromUtf8(s.caption), this);
+        auto* b = new QPushButton(tr(s.caption), this);
         b->setObjectName(QStringLiteral("Button%1").arg(s.number));
-        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setToolTip(tr(s.hint));
         b->setGeometry(40, y, 137, 33);
         b->setAutoDefault(false);
         auto callback = s.callback;
@@ -46,7 +54,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         buttons_[s.number] = b;
         y += 35;
     }
-    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    auto* back = new QPushButton(tr("Zpět"), this);
     back->setObjectName(QStringLiteral("Button8"));
     back->setGeometry(40, 266, 137, 33);
     back->setAutoDefault(false);

@@ -144,15 +144,16 @@ void TForm1::createParameterFields() {
     QList<QKeySequence> undoKeys = commandAction(Command::Undo)->shortcuts();
     undoKeys += commandAction(Command::Redo)->shortcuts();
     auto* keepUndoKeys = new FieldKeepsUndoKeys(undoKeys, this);
-    const FieldSpec entries[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
-                                 {" Z:", "Edit2", "Zoom", "SpinButton2"},
-                                 {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
+    const FieldSpec entries[] = {
+        {" G:", "Edit1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Kappa"), "SpinButton1"},
+        {" Z:", "Edit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zoom"), "SpinButton2"},
+        {" Ac:", "Edit3", QT_TRANSLATE_NOOP("sidereon::TForm1", "Přesnost"), "SpinButton3"}};
     for (int i = 0; i < 3; ++i) {
         const auto field = static_cast<ParameterFields::Field>(i);
         ToolBar1->addWidget(new QLabel(QString::fromUtf8(entries[i].label), ToolBar1));
         auto* edit = new QLineEdit(fromUtf8(fields_.text(field)), ToolBar1);
         edit->setObjectName(QString::fromLatin1(entries[i].name));
-        edit->setToolTip(QString::fromUtf8(entries[i].hint));
+        edit->setToolTip(tr(entries[i].hint));
         edit->setFixedSize(65, 24);
         edit->installEventFilter(keepUndoKeys);
         ToolBar1->addWidget(edit);
@@ -183,11 +184,14 @@ void TForm1::fieldTextChanged(ParameterFields::Field field) {
 
 void TForm1::createArrowButtons() {
     const char* names[] = {"Up", "Left", "Right", "Down"};
-    const char* captions[] = {"Nahoru", "Vlevo", "Vpravo", "Dolů"};
+    const char* captions[] = {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahoru"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Vlevo"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Vpravo"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Dolů")};
     void (TForm1::*handlers[])() = {&TForm1::UpClick, &TForm1::LeftClick, &TForm1::RightClick,
                                     &TForm1::DownClick};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), canvas_);
+        auto* b = new QPushButton(tr(captions[i]), canvas_);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(57, 25);
         b->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,15 +17,14 @@ namespace {
 
 // What the list shows, and the patterns behind it: "*" lists every file, also those without
 // a dot in their name, which "*.*" would hide here.
-const QStringList& captions() {
-    static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
-                                     QStringLiteral("Všechny soubory  (*.*)")};
-    return list;
+// Translated at each use, so that a change of language reaches the next dialog.
+QStringList captions() {
+    return {QCoreApplication::translate("sidereon::QtFileDialogs", "Soubory s planetami  (*.pla)"),
+            QCoreApplication::translate("sidereon::QtFileDialogs", "Všechny soubory  (*.*)")};
 }
-const QStringList& filters() {
-    static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
-                                     QStringLiteral("Všechny soubory  (*)")};
-    return list;
+QStringList filters() {
+    return {QCoreApplication::translate("sidereon::QtFileDialogs", "Soubory s planetami  (*.pla)"),
+            QCoreApplication::translate("sidereon::QtFileDialogs", "Všechny soubory  (*)")};
 }
 
 class FileDialog : public QFileDialog {
@@ -98,12 +98,14 @@ std::optional<std::string> run(QFileDialog* dialog) {
 }  // namespace
 
 QtFileDialogs::QtFileDialogs(QWidget* parent) {
-    SaveDialog1 = makeDialog(parent, QStringLiteral("Uložit do souboru"));
+    SaveDialog1 = makeDialog(
+        parent, QCoreApplication::translate("sidereon::QtFileDialogs", "Uložit do souboru"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);  // asks before overwriting
 
-    OpenDialog1 = makeDialog(parent, QStringLiteral("Nahrát ze souboru"));
+    OpenDialog1 = makeDialog(
+        parent, QCoreApplication::translate("sidereon::QtFileDialogs", "Nahrát ze souboru"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);  // folder and file must exist

@@ -19,15 +19,15 @@ QString versionText(const OsVersion& v) {
 
 TOSverze::TOSverze(const OsVersion& version, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TOSverze"));
-    setWindowTitle(QStringLiteral("Verze vašeho operačního systému"));
+    setWindowTitle(tr("Verze vašeho operačního systému"));
     setFont(windowFont());
     setFixedSize(278, 111);
-    auto* group = new QGroupBox(QStringLiteral("OS verze je:"), this);
+    auto* group = new QGroupBox(tr("OS verze je:"), this);
     group->setGeometry(8, 8, 262, 56);
     Label1 = new QLabel(versionText(version), group);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 24, 246, 18);
-    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    auto* back = new QPushButton(tr("Zpět"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(101, 74, 75, 25);
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
