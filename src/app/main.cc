@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     // The windows' texts and the toolkit's own dialogs (file and colour pickers) in one
     // language.
     sidereon::LanguageSwitch language;
-    language.use(sidereon::Language::Czech);
+    language.use(sidereon::startLanguage(line));
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The built program's command line, as a shell and a desktop start it (run under xvfb-run):
-#  - --help, --version and usage errors answer with their exit codes without a display;
+#  - --help, --version and usage errors (an unknown --lang among them) answer with their
+#    exit codes without a display;
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
 #  - a good FILE given relative to the start folder opens quietly, also one whose name is
 #    not UTF-8;
@@ -41,6 +42,7 @@ expect 0 '^Použití: sidereon' - --help
 expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - --version
 expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - -v extra.pla
 expect 2 - 'neznámá volba „--bogus“' --bogus
+expect 2 - '^sidereon: neznámý jazyk „de“ \(cs nebo en\)' --lang de
 # An answer that cannot be written is no success.
 for answer in --help --version; do
     env -u DISPLAY -u WAYLAND_DISPLAY "$program" $answer >/dev/full 2>"$work/err" &&

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/window_fixture.h"
+#include "ui/command_line.h"
 #include "ui/language.h"
 
 namespace sidereon {
@@ -63,6 +66,60 @@ TEST(LanguageTest, CodesNameTheTwoLanguages) {
     for (Language l : {Language::Czech, Language::English}) {
         EXPECT_EQ(languageFromCode(languageCode(l)), l);
     }
+}
+
+// Which language a start gets from its command line and the user's preference.
+TEST(LanguageTest, TheCommandLineChoosesTheLanguageOfAStart) {
+    struct Case {
+        std::vector<const char*> args;     // after the program's name
+        Language preferred;                // the user's, from the environment
+        std::optional<Language> expected;  // none: a usage error
+    };
+    const Case cases[] = {
+        {{}, Language::English, Language::Czech},  // a terminal start speaks Czech
+        {{}, Language::Czech, Language::Czech},
+        {{"--lang", "en"}, Language::Czech, Language::English},
+        {{"--lang=en"}, Language::Czech, Language::English},
+        {{"--lang", "cs"}, Language::English, Language::Czech},
+        {{"--lang", "en", "a.pla"}, Language::Czech, Language::English},
+        {{"--desktop"}, Language::English, Language::English},
+        {{"--desktop"}, Language::Czech, Language::Czech},
+        {{"--desktop", "--lang", "cs"}, Language::English, Language::Czech},
+        {{"--desktop", "--lang", "en"}, Language::Czech, Language::English},
+        {{"--lang", "de"}, Language::Czech, std::nullopt},
+        {{"--lang", ""}, Language::Czech, std::nullopt},
+        {{"--lang", "EN"}, Language::Czech, std::nullopt},
+        {{"--lang"}, Language::Czech, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QStringList args{QStringLiteral("sidereon")};
+        std::string described;
+        for (const char* a : c.args) {
+            args << QString::fromUtf8(a);
+            described += std::string(a) + " ";
+        }
+        const CommandLine line = parseCommandLine(args, QStringLiteral("/start"));
+        if (!c.expected) {
+            EXPECT_EQ(line.action, CommandLine::Action::Error) << described;
+            EXPECT_EQ(line.exitCode(), 2) << described;
+            continue;
+        }
+        ASSERT_EQ(line.action, CommandLine::Action::Run) << described << line.text.toStdString();
+        EXPECT_EQ(startLanguage(line, c.preferred), *c.expected) << described;
+    }
+}
+
+TEST(LanguageTest, AnUnknownLanguageIsNamedInTheError) {
+    const CommandLine line = parseCommandLine(
+        {QStringLiteral("sidereon"), QStringLiteral("--lang"), QStringLiteral("de")},
+        QStringLiteral("/start"));
+    EXPECT_TRUE(line.text.startsWith(QStringLiteral("sidereon: neznámý jazyk „de“ (cs nebo en)\n")))
+        << line.text.toStdString();
+    const CommandLine help =
+        parseCommandLine({QStringLiteral("sidereon"), QStringLiteral("--help")}, QString());
+    EXPECT_TRUE(help.text.contains(QStringLiteral("--lang JAZYK"))) << help.text.toStdString();
+    EXPECT_TRUE(help.text.startsWith(
+        QStringLiteral("Použití: sidereon [--desktop] [--lang cs|en] [SOUBOR.pla]\n")));
 }
 
 QStringList menuCaptions(const TForm1& window) {
