@@ -15,6 +15,7 @@
 #include "ui/command_line.h"
 #include "ui/language.h"
 #include "ui/main_window.h"
+#include "ui/program_settings.h"
 
 namespace {
 
@@ -60,14 +61,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sidereon"));
     QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
     QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
-    // The windows' texts and the toolkit's own dialogs (file and colour pickers) in one
-    // language.
-    sidereon::LanguageSwitch language;
-    language.use(sidereon::startLanguage(line));
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
+    // The windows' texts and the toolkit's own dialogs (file and colour pickers) in one
+    // language: --lang's, else Czech from a terminal; a desktop start takes the one last
+    // chosen in "Jazyk / Language", else the user's.
+    sidereon::Language preferred = sidereon::Language::Czech;
+    if (line.desktop) {
+        preferred = sidereon::ProgramSettings(settingsFolder)
+                        .language()
+                        .value_or(sidereon::preferredLanguage());
+    }
+    sidereon::LanguageSwitch language;
+    language.use(sidereon::startLanguage(line, preferred));
     sidereon::SidereonApplication sidereon(1000, settingsFolder, line.desktop);
+    sidereon.useLanguageSwitch(&language);
     sidereon.mainWindow().show();
     if (line.file) {
         // Once the main window is up, so that a failure message has it to stand over.

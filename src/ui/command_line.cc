@@ -131,10 +131,6 @@ Language startLanguage(const CommandLine& line, Language preferred) {
     return line.desktop ? preferred : Language::Czech;
 }
 
-Language startLanguage(const CommandLine& line) {
-    return startLanguage(line, line.desktop ? preferredLanguage() : Language::Czech);
-}
-
 QString versionText() {
     return QStringLiteral("Sidereon " SIDEREON_VERSION
                           "\nLicence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "

@@ -52,10 +52,9 @@ void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArgumen
 // of the arguments away first (and a window system must be at hand).
 bool settledBeforeToolkit(const CommandLine& line);
 
-// The language of this start: --lang's, else Czech from a terminal and the user's preference
-// (`preferred`) from the desktop.
+// The language of this start: --lang's, else Czech from a terminal and `preferred` (the one
+// remembered, else the user's) from the desktop.
 Language startLanguage(const CommandLine& line, Language preferred);
-Language startLanguage(const CommandLine& line);  // with this process's preference
 
 // "Sidereon 1.1".
 QString versionText();

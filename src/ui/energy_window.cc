@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/energy_window.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "core/number_text.h"
+#include "ui/retranslate.h"
 #include "ui/text.h"
 #include "ui/window_font.h"
 
@@ -166,12 +168,12 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
 EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     : QWidget(parent, Qt::Window), model_(model) {
     setObjectName(QStringLiteral("EnergyWindow"));
-    setWindowTitle(tr("Energie a hybnost"));
+    rememberText(this, QT_TR_NOOP("Energie a hybnost"));
     setFont(windowFont());
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFields; ++i) {
-        auto* caption = new QLabel(tr(kCaptions[i]), this);
+        auto* caption = withText(new QLabel(this), kCaptions[i]);
         grid->addWidget(caption, i, 0);
         auto* v = new QLabel(this);
         if (i == Drift) {
@@ -195,6 +197,15 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     refreshClock_.setInterval(kRefreshMs);
     connect(&refreshClock_, &QTimer::timeout, this, &EnergyWindow::refresh);
     since_.start();
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void EnergyWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QWidget::changeEvent(event);
 }
 
 std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats& s,

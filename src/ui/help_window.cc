@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help_window.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 
 #include "core/color.h"
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
@@ -24,11 +26,11 @@ QString helpText() {
 THelp::THelp(QWidget* parent, QWidget* anchor)
     : QWidget(parent, Qt::Window), anchor_(anchor != nullptr ? anchor : parent) {
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(tr("Pomoc"));
+    rememberText(this, QT_TR_NOOP("Pomoc"));
     setFont(windowFont());
     resize(431, 343);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("Sidereon verze 1.1"), this);
+    auto* title = withText(new QLabel(this), QT_TR_NOOP("Sidereon verze 1.1"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setStyleHint(QFont::SansSerif);
     tahoma.setPixelSize(20);
@@ -46,6 +48,15 @@ THelp::THelp(QWidget* parent, QWidget* anchor)
                  toQColor(Color::system(system_color::kInactiveCaptionText), palette()));
     Memo1->setPalette(pal);
     layout->addWidget(Memo1, 1);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void THelp::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QWidget::changeEvent(event);
 }
 
 void THelp::showEvent(QShowEvent* event) {

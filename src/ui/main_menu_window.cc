@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_menu_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(tr("Hlavní Nabídka"));
+    rememberText(this, QT_TR_NOOP("Hlavní Nabídka"));
     // Modal to the main window only: the presets, settings and help it opens stay usable.
     setWindowModality(Qt::WindowModal);
     setFont(windowFont());
@@ -40,9 +42,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     };
     int y = 8;
     for (const Entry& s : entries) {
-        auto* b = new QPushButton(tr(s.caption), this);
+        auto* b = withText(new QPushButton(this), s.caption);
         b->setObjectName(QStringLiteral("Button%1").arg(s.number));
-        b->setToolTip(tr(s.hint));
+        rememberToolTip(b, s.hint);
         b->setGeometry(40, y, 137, 33);
         b->setAutoDefault(false);
         auto callback = s.callback;
@@ -54,7 +56,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         buttons_[s.number] = b;
         y += 35;
     }
-    auto* back = new QPushButton(tr("Zpět"), this);
+    auto* back = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     back->setObjectName(QStringLiteral("Button8"));
     back->setGeometry(40, 266, 137, 33);
     back->setAutoDefault(false);
@@ -65,6 +67,15 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     QPalette pal = version->palette();
     pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
     version->setPalette(pal);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TForm3::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 QPushButton* TForm3::button(int number) const {

@@ -36,6 +36,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/retranslate.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/text.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createTimer();
     createFrameClock();
     listenToTheModel();
+    retranslateTexts(this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     applyOuterSize();
@@ -153,7 +155,7 @@ void TForm1::createParameterFields() {
         ToolBar1->addWidget(new QLabel(QString::fromUtf8(entries[i].label), ToolBar1));
         auto* edit = new QLineEdit(fromUtf8(fields_.text(field)), ToolBar1);
         edit->setObjectName(QString::fromLatin1(entries[i].name));
-        edit->setToolTip(tr(entries[i].hint));
+        rememberToolTip(edit, entries[i].hint);
         edit->setFixedSize(65, 24);
         edit->installEventFilter(keepUndoKeys);
         ToolBar1->addWidget(edit);
@@ -191,7 +193,7 @@ void TForm1::createArrowButtons() {
     void (TForm1::*handlers[])() = {&TForm1::UpClick, &TForm1::LeftClick, &TForm1::RightClick,
                                     &TForm1::DownClick};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(tr(captions[i]), canvas_);
+        auto* b = withText(new QPushButton(canvas_), captions[i]);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(57, 25);
         b->setFocusPolicy(Qt::NoFocus);

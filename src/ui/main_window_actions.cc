@@ -20,6 +20,7 @@
 #include "commands/model.h"
 #include "ui/canvas_widget.h"
 #include "ui/plain_menu.h"
+#include "ui/retranslate.h"
 #include "ui/text.h"
 #include "ui/tool_icons.h"
 
@@ -175,7 +176,7 @@ const Menu kMenus[] = {
 
 void TForm1::createActions() {
     for (const CommandEntry& c : kCommands) {
-        auto* action = new QAction(tr(c.text), this);
+        auto* action = withText(new QAction(this), c.text);
         action->setObjectName(QString::fromLatin1(c.name));
         action->setCheckable(c.checkable);
         if (c.icon) {
@@ -185,7 +186,7 @@ void TForm1::createActions() {
             action->setIconVisibleInMenu(false);
         }
         if (c.hint != nullptr) {
-            action->setToolTip(tr(c.hint));
+            rememberToolTip(action, c.hint);
         }
         connect(action, &QAction::triggered, this, c.handler);
         QAction*& slot = actions_[static_cast<std::size_t>(c.command)];
@@ -194,6 +195,8 @@ void TForm1::createActions() {
         itemActions_.insert(action->objectName(), action);
     }
     Start1 = commandAction(Command::StartOrStop);
+    // Its text is the run state's, "Start" or "Stop", not the table's.
+    rememberText(Start1, nullptr);
     Start1->setText(fromUtf8(model_.status.start1Caption()));
     commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     commandAction(Command::Redo)
@@ -240,11 +243,14 @@ void TForm1::createPopupMenu1() {
 
 void TForm1::createMenuBar() {
     QMenu* tools = nullptr;
+    QMenu* help = nullptr;
     for (const Menu& m : kMenus) {
-        QMenu* menu = new PlainMenu(tr(m.caption), menuBar());
+        QMenu* menu = withText(new PlainMenu(menuBar()), m.caption);
         menuBar()->addMenu(menu);
         if (std::string_view(m.caption) == "Nástroje") {
             tools = menu;
+        } else if (std::string_view(m.caption) == "Pomoc") {
+            help = menu;
         }
         for (const Item& item : m.items) {
             if (item.name == nullptr) {
@@ -257,13 +263,15 @@ void TForm1::createMenuBar() {
         }
     }
     createMethodMenu(tools);
+    createLanguageMenu(help);
     historyChanged();
 }
 
 // "Metoda výpočtu", the last entry of "Nástroje": one checked item, the method in use.
 void TForm1::createMethodMenu(QMenu* tools) {
     tools->addSeparator();
-    MethodMenu = tools->addMenu(tr("Metoda výpočtu"));
+    MethodMenu = tools->addMenu(QString());
+    rememberText(MethodMenu, QT_TR_NOOP("Metoda výpočtu"));
     MethodMenu->menuAction()->setObjectName(QStringLiteral("Metodavpotu1"));
     auto* group = new QActionGroup(MethodMenu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -275,6 +283,33 @@ void TForm1::createMethodMenu(QMenu* tools) {
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, method] { chooseMethod(method); });
     }
+}
+
+// "Jazyk / Language" at the end of "Pomoc": each language named in itself, so that it is found
+// whichever is in use; not translated.
+void TForm1::createLanguageMenu(QMenu* help) {
+    help->addSeparator();
+    LanguageMenu = help->addMenu(QStringLiteral("Jazyk / Language"));
+    LanguageMenu->menuAction()->setObjectName(QStringLiteral("Jazyk1"));
+    auto* group = new QActionGroup(LanguageMenu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const struct {
+        Language language;
+        const char* name;
+    } items[] = {{Language::Czech, "Čeština"}, {Language::English, "English"}};
+    for (const auto& item : items) {
+        QAction* a = LanguageMenu->addAction(QString::fromUtf8(item.name));
+        a->setObjectName(languageActionName(item.language));
+        a->setCheckable(true);
+        group->addAction(a);
+        const Language language = item.language;
+        connect(a, &QAction::triggered, this, [this, language] { chooseLanguage(language); });
+    }
+    showLanguage();
+}
+
+QString TForm1::languageActionName(Language language) {
+    return QStringLiteral("Jazyk_") + languageCode(language);
 }
 
 QString TForm1::methodActionName(IntegrationMethod method) {

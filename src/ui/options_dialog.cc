@@ -2,6 +2,7 @@
 #include "ui/options_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "core/number_text.h"
 #include "files/settings_file.h"
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 
 namespace sidereon {
 
@@ -20,7 +22,7 @@ TOptions::TOptions(Model& model, ToolbarFields* fields, std::filesystem::path fo
                    QWidget* parent)
     : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("TOptions"));
-    setWindowTitle(tr("Nastavení"));
+    rememberText(this, QT_TR_NOOP("Nastavení"));
     ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
     build();
     setFixedSize(371, 343);
@@ -33,12 +35,12 @@ void TOptions::build() {
     f.setPixelSize(11);
     setFont(f);
     auto group = [this](const char* title, QRect r) {
-        auto* g = new QGroupBox(tr(title), this);
+        auto* g = withText(new QGroupBox(this), title);
         g->setGeometry(r);
         return g;
     };
     auto label = [](QWidget* parent, const char* text, int x, int y, int w = 90) {
-        auto* l = new QLabel(tr(text), parent);
+        auto* l = withText(new QLabel(parent), text);
         l->setGeometry(x, y, w, 16);
         return l;
     };
@@ -60,15 +62,15 @@ void TOptions::build() {
 
     QGroupBox* collision =
         group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Při kolizi..."), QRect(8, 108, 175, 70));
-    RadioButton1 = new QRadioButton(tr("Sloučení těles"), collision);
+    RadioButton1 = withText(new QRadioButton(collision), QT_TR_NOOP("Sloučení těles"));
     RadioButton1->setGeometry(8, 20, 160, 18);
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(tr("Zánik těles"), collision);
+    RadioButton2 = withText(new QRadioButton(collision), QT_TR_NOOP("Zánik těles"));
     RadioButton2->setGeometry(8, 44, 160, 18);
 
     QGroupBox* momentum =
         group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Hybnost..."), QRect(8, 182, 175, 110));
-    CheckBox4 = new QCheckBox(tr("Korekce Hybnosti"), momentum);
+    CheckBox4 = withText(new QCheckBox(momentum), QT_TR_NOOP("Korekce Hybnosti"));
     CheckBox4->setGeometry(8, 20, 160, 18);
     CheckBox4->setChecked(true);
     Label6 = label(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Každých:"), 8, 50, 60);
@@ -77,10 +79,10 @@ void TOptions::build() {
 
     QGroupBox* animation =
         group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Animace..."), QRect(188, 4, 175, 174));
-    CheckBox1 = new QCheckBox(tr(" Vektor rychlosti"), animation);
+    CheckBox1 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor rychlosti"));
     CheckBox1->setGeometry(8, 20, 160, 18);
     CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(tr(" Vektor zrychlení"), animation);
+    CheckBox2 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor zrychlení"));
     CheckBox2->setGeometry(8, 42, 160, 18);
     CheckBox2->setChecked(true);
     Label9 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [v] :"), 8, 70);
@@ -88,7 +90,7 @@ void TOptions::build() {
     Label10 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [a] :"), 8, 96);
     Edit8 = edit(animation, "Edit8", "50", 96, 92, 70);
     label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Barva pozadí :"), 8, 128);
-    Panel1 = new QPushButton(tr("Klikni..."), animation);
+    Panel1 = withText(new QPushButton(animation), QT_TR_NOOP("Klikni..."));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(96, 122, 70, 26);
     Panel1->setAutoDefault(false);
@@ -119,9 +121,9 @@ void TOptions::build() {
          QT_TRANSLATE_NOOP("sidereon::TOptions", "Pomoc!")}};
     int x = 8;
     for (const ButtonSpec& b : buttons) {
-        auto* button = new QPushButton(tr(b.caption), this);
+        auto* button = withText(new QPushButton(this), b.caption);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setToolTip(tr(b.hint));
+        rememberToolTip(button, b.hint);
         button->setGeometry(x, 306, 84, 27);
         button->setAutoDefault(false);
         *b.slot = button;
@@ -143,6 +145,15 @@ void TOptions::build() {
     connect(RadioButton1, &QRadioButton::clicked, this, &TOptions::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TOptions::RadioButton2Click);
     connect(Panel1, &QPushButton::clicked, this, &TOptions::Panel1Click);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TOptions::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TOptions::setPanel(Color c) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/preset_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 
 namespace sidereon {
 
@@ -66,12 +68,12 @@ const ButtonSpec kButtons[] = {
 
 Teditor::Teditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Teditor"));
-    setWindowTitle(tr("Nabídka systémů"));
+    rememberText(this, QT_TR_NOOP("Nabídka systémů"));
     setFixedSize(234, 217);
     for (const ButtonSpec& entry : kButtons) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(entry.name));
-        b->setToolTip(tr(entry.hint));
+        rememberToolTip(b, entry.hint);
         b->setIcon(makePresetPicture(entry.preset));
         b->setIconSize(QSize(36, 36));
         b->setGeometry(30 + entry.column * 63, 14 + entry.row * 56, 41, 41);
@@ -79,16 +81,25 @@ Teditor::Teditor(QWidget* parent) : QDialog(parent) {
         connect(b, &QToolButton::clicked, this, [this, preset] { SpeedButtonClick(preset); });
         buttons_[static_cast<int>(preset)] = b;
     }
-    auto* label3 = new QLabel(tr("Stačí jen kliknout."), this);
+    auto* label3 = withText(new QLabel(this), QT_TR_NOOP("Stačí jen kliknout."));
     label3->setGeometry(10, 128, 214, 16);
     label3->setAlignment(Qt::AlignCenter);
-    auto* label2 = new QLabel(tr("Navolte systém a můžete začít..."), this);
+    auto* label2 = withText(new QLabel(this), QT_TR_NOOP("Navolte systém a můžete začít..."));
     label2->setGeometry(10, 146, 214, 16);
     label2->setAlignment(Qt::AlignCenter);
-    auto* back = new QPushButton(tr("Zpět"), this);
+    auto* back = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(80, 178, 75, 25);
     connect(back, &QPushButton::clicked, this, &Teditor::Button1Click);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void Teditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 QToolButton* Teditor::button(Preset preset) const {

@@ -1,18 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/window_fixture.h"
 #include "ui/command_line.h"
 #include "ui/language.h"
+#include "ui/program_settings.h"
 
 namespace sidereon {
 namespace {
@@ -161,6 +169,210 @@ TEST_F(LanguageWindowTest, CzechInstallsNoTranslationOfItsOwn) {
                            QStringLiteral("Zobrazit"), QStringLiteral("Pomoc")}));
     EXPECT_EQ(window->menuAction("Zpt1")->text(), QStringLiteral("Zpět"));
     EXPECT_EQ(window->arrowButton("Up")->text(), QStringLiteral("Nahoru"));
+}
+
+// Whether `o` belongs to `window` and to no window inside it (a menu counts as its owner's).
+bool ownedBy(QObject* o, QWidget* window) {
+    for (; o != nullptr && o != window; o = o->parent()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w != nullptr && w->isWindow() && qobject_cast<QMenu*>(w) == nullptr) {
+            return false;
+        }
+    }
+    return o == window;
+}
+
+// Every text a window shows: its title, its widgets' texts, titles and hints, its actions'.
+QStringList shownTexts(QWidget* window) {
+    QStringList out{window->windowTitle()};
+    for (QObject* o : window->findChildren<QObject*>()) {
+        if (!ownedBy(o, window)) {
+            continue;  // another window's
+        }
+        if (auto* label = qobject_cast<QLabel*>(o)) {
+            out << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+            out << button->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(o)) {
+            out << group->title();
+        } else if (auto* menu = qobject_cast<QMenu*>(o)) {
+            out << menu->title();
+        } else if (auto* action = qobject_cast<QAction*>(o)) {
+            out << action->text();
+        }
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            out << w->toolTip();
+        } else if (auto* action = qobject_cast<QAction*>(o)) {
+            out << action->toolTip();
+        }
+    }
+    return out;
+}
+
+constexpr const char* kWindows[] = {"TForm2",  "TForm3",   "TForm4",   "THelp",       "Tabout",
+                                    "Teditor", "TOptions", "TOSverze", "EnergyWindow"};
+
+// The whole program with its translators handed to "Jazyk / Language".
+class LanguageMenuTest : public testing::ApplicationFixture {
+  protected:
+    LanguageMenuTest()
+        : ApplicationFixture(Options{.settingsFile = true, .showMainWindow = true}) {}
+    void SetUp() override {
+        ApplicationFixture::SetUp();
+        app->useLanguageSwitch(&language);
+    }
+    void choose(Language l) {
+        QAction* item = w().findChild<QAction*>(TForm1::languageActionName(l));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QCoreApplication::processEvents();  // the windows hear of it in posted events
+    }
+    // Each window's texts, in UTF-8 so that a failure reads.
+    std::map<std::string, std::vector<std::string>> everyText() {
+        std::map<std::string, std::vector<std::string>> out;
+        auto add = [&out](const char* name, QWidget* window) {
+            for (const QString& text : shownTexts(window)) {
+                out[name].push_back(text.toStdString());
+            }
+        };
+        add("TForm1", &w());
+        for (const char* name : kWindows) {
+            add(name, app->window(name));
+        }
+        return out;
+    }
+    LanguageSwitch language;
+};
+
+TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
+    ASSERT_NE(w().languageMenu(), nullptr);
+    EXPECT_EQ(w().languageMenu()->title(), QStringLiteral("Jazyk / Language"));
+    const auto czech = everyText();
+    EXPECT_TRUE(w().findChild<QAction*>(QStringLiteral("Jazyk_cs"))->isChecked());
+
+    choose(Language::English);
+    EXPECT_EQ(language.current(), Language::English);
+    EXPECT_TRUE(w().findChild<QAction*>(QStringLiteral("Jazyk_en"))->isChecked());
+    EXPECT_FALSE(w().findChild<QAction*>(QStringLiteral("Jazyk_cs"))->isChecked());
+    const auto english = everyText();
+    // A text of each window, as a start in English shows it.
+    struct Case {
+        const char* window;
+        const char* czech;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"TForm1", "Soubor", "File"},
+        {"TForm1", "Nový Projekt", "New Project"},
+        {"TForm1", "Smazat tělesa", "Delete bodies"},  // the tool bar's hint
+        {"TForm1", "Nahoru", "Up"},
+        {"TForm1", "Metoda výpočtu", "Integration method"},
+        {"TForm1", "Zpět", "Undo"},
+        {"TForm2", "Vynulovat rychlost", "Zero velocity"},
+        {"TForm2", "Souřadnice tělesa...", "Position..."},
+        {"TForm3", "Hotové systémy", "Ready systems"},
+        {"TForm3", "Typy planetárních systémů", "Kinds of planetary systems"},
+        {"TForm4", "Ano", "Yes"},
+        {"THelp", "Pomoc", "Help"},
+        {"Tabout", "multitasking :", "multitasking :"},
+        {"Tabout", "O programu", "About"},
+        {"Teditor", "Jedna samotné těleso", "One body alone"},
+        {"TOptions", "Při kolizi...", "On collision..."},
+        {"TOptions", "Zpět", "Back"},
+        {"TOSverze", "OS verze je:", "OS version:"},
+        {"EnergyWindow", "Kinetická energie:", "Kinetic energy:"},
+    };
+    for (const Case& c : cases) {
+        auto holds = [](const std::vector<std::string>& texts, const char* text) {
+            return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
+        };
+        EXPECT_TRUE(holds(czech.at(c.window), c.czech)) << c.window << ": " << c.czech;
+        EXPECT_TRUE(holds(english.at(c.window), c.english)) << c.window << ": " << c.english;
+        if (std::string_view(c.czech) != c.english) {
+            EXPECT_FALSE(holds(english.at(c.window), c.czech)) << c.window << ": " << c.czech;
+        }
+    }
+    // The run state's caption stays the run state's.
+    EXPECT_EQ(w().menuAction("Start1")->text(), QStringLiteral("Start"));
+
+    choose(Language::Czech);
+    EXPECT_EQ(language.current(), Language::Czech);
+    const auto back = everyText();
+    for (const auto& [window, texts] : czech) {
+        ASSERT_EQ(back.at(window).size(), texts.size()) << window;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(back.at(window)[i], texts[i]) << window << " #" << i;
+        }
+    }
+}
+
+TEST_F(LanguageMenuTest, ANewBodyDialogModeKeepsTheLanguage) {
+    choose(Language::English);
+    TForm2& dialog = app->bodyDialog();
+    dialog.setDialogMode(2);  // editing a body
+    dialog.FormShow();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Body parameters"));
+    dialog.setDialogMode(1);
+    dialog.FormShow();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add body"));
+    choose(Language::Czech);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Přidat těleso"));
+}
+
+// Without the program's translators (a window made alone) the items do nothing.
+TEST_F(LanguageWindowTest, WithoutTranslatorsTheLanguageItemsAreOff) {
+    for (Language l : {Language::Czech, Language::English}) {
+        QAction* item = window->findChild<QAction*>(TForm1::languageActionName(l));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+    }
+}
+
+// A start from the desktop remembers the choice in sidereon.conf; one from a terminal keeps
+// no file.
+TEST_F(LanguageWindowTest, TheChoiceIsKeptOnlyWhereTheProgramKeepsItsSettings) {
+    testing::TempFolder kept;
+    ProgramSettings desktop(kept.path());
+    window->useProgramSettings(&desktop);
+    window->useLanguageSwitch(&language);
+    window->chooseLanguage(Language::Czech);
+    EXPECT_EQ(ProgramSettings(kept.path()).language(), Language::Czech);
+    window->chooseLanguage(Language::English);
+    EXPECT_EQ(ProgramSettings(kept.path()).language(), Language::English);
+    EXPECT_NE(
+        testing::TempFolder::read(kept / ProgramSettings::kFileName).find("[ui]\nlanguage=en"),
+        std::string::npos);
+
+    testing::TempFolder none;
+    ProgramSettings terminal;
+    window->useProgramSettings(&terminal);
+    window->chooseLanguage(Language::Czech);
+    EXPECT_EQ(language.current(), Language::Czech);
+    EXPECT_TRUE(std::filesystem::is_empty(none.path()));
+    window->useProgramSettings(nullptr);
+}
+
+TEST(LanguageTest, TheRememberedLanguageIsReadStrictly) {
+    const struct {
+        const char* conf;
+        std::optional<Language> expected;
+    } cases[] = {
+        {"[ui]\nlanguage=cs\n", Language::Czech},
+        {"[ui]\nlanguage=en\n", Language::English},
+        {"[ui]\nlanguage=de\n", std::nullopt},
+        {"[ui]\nlanguage=\n", std::nullopt},
+        {"[simulation]\nmethod=leapfrog\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        testing::TempFolder folder;
+        testing::TempFolder::write(folder / ProgramSettings::kFileName, c.conf);
+        EXPECT_EQ(ProgramSettings(folder.path()).language(), c.expected) << c.conf;
+    }
+    testing::TempFolder empty;
+    EXPECT_EQ(ProgramSettings(empty.path()).language(), std::nullopt);
+    EXPECT_EQ(ProgramSettings().language(), std::nullopt);
 }
 
 }  // namespace
