@@ -76,6 +76,133 @@
     </message>
 </context>
 <context>
+    <name>sidereon::ModelTexts</name>
+    <message>
+        <source>Hmotnost sloučeného tělesa omezena na největší možnou hodnotu.</source>
+        <translation>The merged body&apos;s mass is limited to the largest possible value.</translation>
+    </message>
+    <message>
+        <source>Simulace zastavena: hodnoty tělesa by přesáhly rozsah čísel.</source>
+        <translation>Simulation stopped: a body&apos;s values would exceed the range of numbers.</translation>
+    </message>
+    <message>
+        <source>Nelze dále přidávat planety. Momentální počet je : 100, to jest maximum.</source>
+        <translation>No more planets can be added. The current number is : 100, which is the maximum.</translation>
+    </message>
+    <message>
+        <source>Hlášení</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu do souboru! Ověřte si zda jsou parametry zadány správně.</source>
+        <translation>Error writing the file! Check that the parameters are entered correctly.</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu nastavení do souboru!</source>
+        <translation>Error writing the settings to the file!</translation>
+    </message>
+    <message>
+        <source>Chyba při čtení souboru!</source>
+        <translation>Error reading the file!</translation>
+    </message>
+    <message>
+        <source>Nyní se obnoví standartní nastavení pro: Windows NT, 2000 nebo XP.</source>
+        <translation>The default settings for Windows NT, 2000 or XP will now be restored.</translation>
+    </message>
+    <message>
+        <source>Nyní se obnoví standartní nastavení pro: Win9X nebo ME.</source>
+        <translation>The default settings for Win9X or ME will now be restored.</translation>
+    </message>
+    <message>
+        <source>Některý z parametrů je neplatný!</source>
+        <translation>One of the parameters is invalid!</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu do souboru!</source>
+        <translation>Error writing the file!</translation>
+    </message>
+    <message>
+        <source>Soubor, který jste zvolili, je buť poškozen, nebo neplatný. Sidereon ho proto nemůže otevřít. </source>
+        <translation>The file you chose is damaged or invalid, so Sidereon cannot open it. </translation>
+    </message>
+    <message>
+        <source>Chyba!</source>
+        <translation>Error!</translation>
+    </message>
+    <message>
+        <source>Chcete uložit změny ve stávajícím systému?</source>
+        <translation>Do you want to save the changes to the current system?</translation>
+    </message>
+    <message>
+        <source>Dotaz...</source>
+        <translation>Question...</translation>
+    </message>
+    <message>
+        <source>Simulace je v chodu...</source>
+        <translation>Simulation running...</translation>
+    </message>
+    <message>
+        <source>Vstup uživatele...</source>
+        <translation>User input...</translation>
+    </message>
+    <message>
+        <source>Přesnost nelze tímto tlačítkem změnit: hodnota je mimo rozsah.</source>
+        <translation>This button cannot change the accuracy: the value is out of range.</translation>
+    </message>
+    <message>
+        <source>Chyba při čtení nastaneví Sidereonu! Nejspíš nelze nalézt soubor &quot;config.cng&quot; v adresáři Sidereonu.</source>
+        <translation>Error reading Sidereon&apos;s settings! The file &quot;config.cng&quot; is probably missing from Sidereon&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>Nyní bude obnoveno standartní nastavení.</source>
+        <translation>The default settings will now be restored.</translation>
+    </message>
+    <message>
+        <source>Chyba při obnovování standartního nastavení</source>
+        <translation>Error restoring the default settings</translation>
+    </message>
+    <message>
+        <source>Soubor s nastavením nelze přečíst (chybí oprávnění). Sidereon ho ponechá beze změny a použije standardní nastavení.</source>
+        <translation>The settings file cannot be read (no permission). Sidereon leaves it unchanged and uses the default settings.</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Osudová chyba</source>
+        <translation>Fatal error</translation>
+    </message>
+    <message>
+        <source>Simulátor je připraven...</source>
+        <translation>Simulator ready...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Eulerova metoda (1. řád)</source>
+        <translation>Euler method (1st order)</translation>
+    </message>
+    <message>
+        <source>Leapfrog (2. řád)</source>
+        <translation>Leapfrog (2nd order)</translation>
+    </message>
+    <message>
+        <source>PEFRL (4. řád)</source>
+        <translation>PEFRL (4th order)</translation>
+    </message>
+    <message>
+        <source>IAS15 (15. řád, adaptivní krok)</source>
+        <translation>IAS15 (15th order, adaptive step)</translation>
+    </message>
+</context>
+<context>
     <name>sidereon::QtFileDialogs</name>
     <message>
         <source>Soubory s planetami  (*.pla)</source>

@@ -14,6 +14,7 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "core/number_text.h"
+#include "ui/model_texts.h"
 #include "ui/retranslate.h"
 #include "ui/text.h"
 #include "ui/window_font.h"
@@ -215,7 +216,7 @@ std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats
     return {general(s.kinetic, kDigits, separator),
             general(s.potential, kDigits, separator),
             general(s.total, kDigits, separator),
-            fromUtf8(methodCaption(method)),
+            modelText(methodCaption(method)),
             drift ? general(*drift, kDriftDigits, separator) : QStringLiteral("—"),
             general(s.px, kDigits, separator),
             general(s.py, kDigits, separator),

@@ -33,6 +33,7 @@
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
+#include "ui/model_texts.h"
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
@@ -344,12 +345,12 @@ void TForm1::repaintRequested() {
 void TForm1::refreshNow() {
     framePending_ = false;
     for (int i = 0; i < StatusTexts::kPanels; ++i) {
-        QString text = fromUtf8(model_.status.panel(i));
+        QString text = modelText(model_.status.panel(i));
         if (panels_[static_cast<std::size_t>(i)]->text() != text) {
             panels_[static_cast<std::size_t>(i)]->setText(text);
         }
     }
-    QString caption = fromUtf8(model_.status.start1Caption());
+    QString caption = modelText(model_.status.start1Caption());
     if (Start1->text() != caption) {
         Start1->setText(caption);
     }

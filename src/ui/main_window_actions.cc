@@ -19,6 +19,7 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "ui/canvas_widget.h"
+#include "ui/model_texts.h"
 #include "ui/plain_menu.h"
 #include "ui/retranslate.h"
 #include "ui/text.h"
@@ -197,7 +198,7 @@ void TForm1::createActions() {
     Start1 = commandAction(Command::StartOrStop);
     // Its text is the run state's, "Start" or "Stop", not the table's.
     rememberText(Start1, nullptr);
-    Start1->setText(fromUtf8(model_.status.start1Caption()));
+    Start1->setText(modelText(model_.status.start1Caption()));
     commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     commandAction(Command::Redo)
         ->setShortcuts(
@@ -276,7 +277,7 @@ void TForm1::createMethodMenu(QMenu* tools) {
     auto* group = new QActionGroup(MethodMenu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (IntegrationMethod method : kAllMethods) {
-        QAction* a = MethodMenu->addAction(fromUtf8(methodCaption(method)));
+        QAction* a = MethodMenu->addAction(modelText(methodCaption(method)));
         a->setObjectName(methodActionName(method));
         a->setCheckable(true);
         a->setChecked(method == model_.method);

@@ -29,6 +29,7 @@
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
+#include "ui/model_texts.h"
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
@@ -163,6 +164,13 @@ void TForm1::showLanguage() {
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateTexts(this);
+        // The lower layers' texts: the methods' names, the status panels, "Start"/"Stop".
+        for (IntegrationMethod method : kAllMethods) {
+            if (QAction* a = findChild<QAction*>(methodActionName(method))) {
+                a->setText(modelText(methodCaption(method)));
+            }
+        }
+        refreshNow();
     }
     QMainWindow::changeEvent(event);
 }

@@ -6,6 +6,7 @@
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
 #  - a good FILE given relative to the start folder opens quietly, also one whose name is
 #    not UTF-8;
+#  - a desktop start speaks the environment's language, --lang overrides it;
 #  - --desktop keeps Config.cng in $XDG_DATA_HOME/sidereon, created 0700, not in the
 #    working folder; an empty or relative XDG_DATA_HOME falls back to ~/.local/share.
 # Usage: command_line.sh PROGRAM GOOD_SYSTEM BAD_SYSTEM SETTINGS_FILE ARTIFACTS_DIR
@@ -104,7 +105,8 @@ for xdg in "$work/xdg" "" "relative/xdg"; do
     home=$work/home
     rm -rf "$work/xdg" "$home"
     mkdir -p "$home"
-    HOME=$home XDG_DATA_HOME=$xdg "$program" --desktop "$work/start/systems/good.pla" &
+    # A desktop start speaks the user's language; these ones Czech.
+    HOME=$home XDG_DATA_HOME=$xdg LANGUAGE=cs "$program" --desktop "$work/start/systems/good.pla" &
     pid=$!
     wait_window '^Chyba$' >/dev/null || fail "no settings message on the first desktop start"
     xdotool key Return
@@ -122,4 +124,28 @@ for xdg in "$work/xdg" "" "relative/xdg"; do
     ls "$work/elsewhere" | grep -qi 'config.cng' && fail "a settings file in the working folder"
     [ -e "$work/elsewhere/relative" ] && fail "a relative XDG_DATA_HOME was used"
 done
+
+# A desktop start in an English environment speaks English, and so does --lang en from a
+# terminal; --lang cs beats the environment.
+home=$work/home
+rm -rf "$home" && mkdir -p "$home"
+HOME=$home XDG_DATA_HOME= LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8 "$program" --desktop &
+pid=$!
+wait_window '^Error$' >/dev/null || fail "no English settings message on an English desktop"
+xdotool key Return
+wait_window '^Notice$' >/dev/null || fail "no English restore notice on an English desktop"
+xdotool key Return
+wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
+stop
+rm -rf "$home" && mkdir -p "$home"
+HOME=$home XDG_DATA_HOME= LANG=en_GB.UTF-8 "$program" --desktop --lang cs &
+pid=$!
+wait_window '^Chyba$' >/dev/null || fail "--lang cs did not keep a desktop start Czech"
+stop
+cd "$work/start"
+"$program" --lang en systems/bad.pla &
+pid=$!
+wait_window '^Error!$' >/dev/null || fail "--lang en did not give an English load error"
+import -window root "$artifacts/e2e_english_load_error.png" 2>/dev/null || true
+stop
 echo "command line: all checks passed"

@@ -17,10 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/body_dialog_logic.h"
+#include "commands/method_choice.h"
+#include "commands/run_control.h"
+#include "commands/system_commands.h"
+#include "core/body_table.h"
+#include "files/settings_file.h"
 #include "support/window_fixture.h"
 #include "ui/command_line.h"
 #include "ui/language.h"
+#include "ui/model_texts.h"
 #include "ui/program_settings.h"
+#include "ui/text.h"
 
 namespace sidereon {
 namespace {
@@ -248,6 +256,7 @@ class LanguageMenuTest : public testing::ApplicationFixture {
 TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
     ASSERT_NE(w().languageMenu(), nullptr);
     EXPECT_EQ(w().languageMenu()->title(), QStringLiteral("Jazyk / Language"));
+    QTest::qWait(50);  // a frame shows the status texts
     const auto czech = everyText();
     EXPECT_TRUE(w().findChild<QAction*>(QStringLiteral("Jazyk_cs"))->isChecked());
 
@@ -293,8 +302,13 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
             EXPECT_FALSE(holds(english.at(c.window), c.czech)) << c.window << ": " << c.czech;
         }
     }
-    // The run state's caption stays the run state's.
+    // The lower layers' texts follow too: the run state's caption, the status panel, the
+    // methods' names.
     EXPECT_EQ(w().menuAction("Start1")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(w().statusPanel(3)->text(), modelText(m().status.panel(3)));
+    EXPECT_NE(w().statusPanel(3)->text(), fromUtf8(m().status.panel(3)));
+    EXPECT_EQ(w().findChild<QAction*>(TForm1::methodActionName(IntegrationMethod::Euler))->text(),
+              QStringLiteral("Euler method (1st order)"));
 
     choose(Language::Czech);
     EXPECT_EQ(language.current(), Language::Czech);
@@ -351,6 +365,37 @@ TEST_F(LanguageWindowTest, TheChoiceIsKeptOnlyWhereTheProgramKeepsItsSettings) {
     EXPECT_EQ(language.current(), Language::Czech);
     EXPECT_TRUE(std::filesystem::is_empty(none.path()));
     window->useProgramSettings(nullptr);
+}
+
+// The lower layers' texts are translated where they reach the windows; other texts (numbers,
+// names) pass as they are.
+TEST_F(LanguageWindowTest, TheModelsTextsAreTranslatedAtTheWindowsEdge) {
+    const struct {
+        std::string_view text;
+        const char* english;
+    } cases[] = {
+        {kFullTableMessage,
+         "No more planets can be added. The current number is : 100, which is the maximum."},
+        {kReportCaption, "Notice"},
+        {kLoadErrorCaption, "Error!"},
+        {kRunningText, "Simulation running..."},
+        {kStoppedText, "User input..."},
+        {kInvalidBodyText, "One of the parameters is invalid!"},
+        {kSettingsKeptText,
+         "The settings file cannot be read (no permission). Sidereon leaves it "
+         "unchanged and uses the default settings."},
+        {methodCaption(IntegrationMethod::Ias15), "IAS15 (15th order, adaptive step)"},
+        {"Stop", "Stop"},
+        {"X: 12.5 Y: -3", "X: 12.5 Y: -3"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modelText(c.text), QString::fromUtf8(c.english)) << c.text;
+    }
+    ASSERT_TRUE(language.use(Language::Czech));
+    for (const auto& c : cases) {
+        EXPECT_EQ(modelText(c.text), fromUtf8(c.text)) << c.text;
+    }
 }
 
 TEST(LanguageTest, TheRememberedLanguageIsReadStrictly) {
