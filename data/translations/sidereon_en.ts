@@ -554,6 +554,11 @@
         <source>Sidereon verze 1.1</source>
         <translation>Sidereon version 1.1</translation>
     </message>
+    <message>
+        <source>help.txt</source>
+        <comment>the user&apos;s guide&apos;s file in this language</comment>
+        <translation>help_en.txt</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::TOSverze</name>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -15,8 +16,11 @@
 namespace sidereon {
 
 QString helpText() {
-    // The guide is kept as a resource, one paragraph per line.
-    QFile file(QStringLiteral(":/help/help.txt"));
+    // The guide is kept as a resource, one paragraph per line; its file's name is translated
+    // with the windows' texts, so each language names its own guide.
+    QFile file(QStringLiteral(":/help/") +
+               QCoreApplication::translate("sidereon::THelp", "help.txt",
+                                           "the user's guide's file in this language"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -55,6 +59,7 @@ THelp::THelp(QWidget* parent, QWidget* anchor)
 void THelp::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateTexts(this);
+        Memo1->setPlainText(helpText());
     }
     QWidget::changeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
@@ -310,8 +311,17 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
     EXPECT_EQ(w().findChild<QAction*>(TForm1::methodActionName(IntegrationMethod::Euler))->text(),
               QStringLiteral("Euler method (1st order)"));
 
+    // The user's guide in the language in use, paragraph for paragraph the same.
+    auto* guide = app->window("THelp")->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    ASSERT_NE(guide, nullptr);
+    const QString englishGuide = guide->toPlainText();
+    EXPECT_TRUE(englishGuide.startsWith(QStringLiteral("Sidereon version 1.1 is a simulator")))
+        << englishGuide.left(60).toStdString();
+
     choose(Language::Czech);
     EXPECT_EQ(language.current(), Language::Czech);
+    EXPECT_TRUE(guide->toPlainText().startsWith(QStringLiteral("Sidereon verze 1.1 je simulátor")));
+    EXPECT_EQ(guide->toPlainText().count(QLatin1Char('\n')), englishGuide.count(QLatin1Char('\n')));
     const auto back = everyText();
     for (const auto& [window, texts] : czech) {
         ASSERT_EQ(back.at(window).size(), texts.size()) << window;
