@@ -153,8 +153,8 @@ class LanguageTextsTest : public WindowTextsTest, public ::testing::WithParamInt
 };
 
 TEST_P(LanguageTextsTest, NoDialogCutsOffItsTexts) {
-    for (const char* name :
-         {"TForm2", "TForm3", "TForm4", "THelp", "Tabout", "Teditor", "TOptions", "TOSverze"}) {
+    for (const char* name : {"TForm2", "TForm3", "TForm4", "THelp", "Tabout", "Teditor", "TOptions",
+                             "TOSverze", "EnergyWindow"}) {
         QWidget* w = app->window(name);
         ASSERT_NE(w, nullptr) << name;
         w->setObjectName(QString::fromLatin1(name));
