@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-          fonts-dejavu-core librsvg2-bin)
+          fonts-dejavu-core librsvg2-bin
+          # Qt's translation tools (lupdate, lrelease) and their CMake module.
+          qt6-l10n-tools qt6-tools-dev)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
     # end-to-end checks (xprop reads the window class).

@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,7 +13,9 @@
 #include "files/user_folder.h"
 #include "ui/application.h"
 #include "ui/command_line.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
+#include "ui/program_settings.h"
 
 namespace {
 
@@ -63,17 +63,23 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/sidereon.svg")));
     QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
     QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
-    // The program speaks Czech; so should the toolkit's own dialogs (file and colour pickers).
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QStringLiteral("qtbase_cs"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTranslations);
-    }
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),
         line.desktop ? sidereon::desktopConfigFolder() : std::filesystem::path(),
         line.desktop ? sidereon::desktopDataFolder() : std::filesystem::path());
+    // The windows' texts and the toolkit's own dialogs (file and colour pickers) in one
+    // language: --lang's, else Czech from a terminal; a desktop start takes the one last
+    // chosen in "Jazyk / Language", else the user's.
+    sidereon::Language preferred = sidereon::Language::Czech;
+    if (line.desktop) {
+        preferred = sidereon::ProgramSettings(settingsFolder)
+                        .language()
+                        .value_or(sidereon::preferredLanguage());
+    }
+    sidereon::LanguageSwitch language;
+    language.use(sidereon::startLanguage(line, preferred));
     sidereon::SidereonApplication sidereon(1000, settingsFolder, line.desktop);
+    sidereon.useLanguageSwitch(&language);
     sidereon.mainWindow().show();
     if (line.file) {
         // Once the main window is up, so that a failure message has it to stand over.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "ui/retranslate.h"
 #include "ui/splash_window.h"
 #include "ui/version_window.h"
 #include "ui/window_font.h"
@@ -33,7 +34,7 @@ QPixmap aboutBanner() {
 Tabout::Tabout(int platformId, TOSverze* version, QWidget* parent)
     : QDialog(parent), version_(version) {
     setObjectName(QStringLiteral("Tabout"));
-    setWindowTitle(QStringLiteral("O programu"));
+    rememberText(this, QT_TR_NOOP("O programu"));
     setFont(windowFont());
     setFixedSize(415, 294);
     auto* bevel = new QLabel(this);
@@ -46,7 +47,7 @@ Tabout::Tabout(int platformId, TOSverze* version, QWidget* parent)
     picture->setGeometry(16, 62, 201, 153);
     picture->setPixmap(
         makeSplashPicture().scaled(201, 153, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    auto* label2 = new QLabel(QStringLiteral("verze 1.1 "), this);
+    auto* label2 = withText(new QLabel(this), QT_TR_NOOP("verze 1.1 "));
     QFont big = font();
     big.setPixelSize(16);
     label2->setFont(big);
@@ -54,13 +55,13 @@ Tabout::Tabout(int platformId, TOSverze* version, QWidget* parent)
     maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
     label2->setPalette(maroon);
     label2->setGeometry(300, 16, 100, 22);
-    auto* credits = new QLabel(
-        QStringLiteral("Simulátor pohybu těles\nv rovině podle Newtonova\nzákona gravitace.\n\n"
-                       "Autoři: tým Sidereon\nPřipomínky a nápady\nuvítáme."),
-        this);
+    auto* credits = withText(
+        new QLabel(this),
+        QT_TR_NOOP("Simulátor pohybu těles\nv rovině podle Newtonova\nzákona gravitace.\n\n"
+                   "Autoři: tým Sidereon\nPřipomínky a nápady\nuvítáme."));
     credits->setGeometry(230, 60, 170, 150);
     credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* label1 = new QLabel(QStringLiteral("multitasking :"), this);
+    auto* label1 = withText(new QLabel(this), QT_TR_NOOP("multitasking :"));
     label1->setGeometry(300, 246, 80, 16);
     Label10 = new QLabel(QString::number(platformId), this);
     Label10->setObjectName(QStringLiteral("Label10"));
@@ -68,10 +69,19 @@ Tabout::Tabout(int platformId, TOSverze* version, QWidget* parent)
     Label10->installEventFilter(this);
     auto* label9 = new QLabel(QStringLiteral("v1.0.1.15"), this);
     label9->setGeometry(340, 270, 70, 16);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = withText(new QPushButton(this), QT_TR_NOOP("OK"));
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setGeometry(170, 258, 75, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void Tabout::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void Tabout::Label10DblClick() {

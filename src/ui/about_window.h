@@ -19,6 +19,7 @@ class Tabout : public QDialog {
     QLabel* Label10 = nullptr;
 
   protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

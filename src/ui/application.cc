@@ -82,6 +82,10 @@ SidereonApplication::~SidereonApplication() {
     form1_.reset();
 }
 
+void SidereonApplication::useLanguageSwitch(LanguageSwitch* languages) {
+    form1_->useLanguageSwitch(languages);
+}
+
 void SidereonApplication::openSystemFile(const std::string& file) {
     form1_->openSystemFile(file);
 }

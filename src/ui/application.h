@@ -19,6 +19,7 @@ class TForm2;
 class TForm8;
 class EnergyWindow;
 class QtUserDialogs;
+class LanguageSwitch;
 
 // The program: the model and the ten windows, created in their fixed order.
 class SidereonApplication {
@@ -38,6 +39,8 @@ class SidereonApplication {
     // How "Ano" in the exit confirmation ends the program; by default the event loops end
     // and the program returns the code.
     void setEndProgram(std::function<void(int)> end) { endProgram_ = std::move(end); }
+    // The program's translators, for "Jazyk / Language"; without them its items do nothing.
+    void useLanguageSwitch(LanguageSwitch* languages);
     // Loads a system file named on the command line once start-up is over.
     void openSystemFile(const std::string& file);
 

@@ -3,6 +3,7 @@
 #include "ui/text.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "commands/model.h"
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -19,9 +21,9 @@ TForm2::TForm2(Model& model, QWidget* parent) : QDialog(parent), model_(model) {
     setObjectName(QStringLiteral("TForm2"));
     ColorDialog1.setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
+    rememberText(this, QT_TR_NOOP("Přidat těleso"));
     build();
     setFixedSize(310, 253);
-    setWindowTitle(QStringLiteral("Přidat těleso"));
 }
 
 void TForm2::build() {
@@ -31,13 +33,13 @@ void TForm2::build() {
     setFont(dialogFont);
 
     auto group = [this](const char* title, QRect geometry) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+        auto* box = withText(new QGroupBox(this), title);
         box->setGeometry(geometry);
         return box;
     };
     auto field = [this](QWidget* parent, int index, const char* label, int x, int y,
                         const char* text) {
-        auto* caption = new QLabel(QString::fromUtf8(label), parent);
+        auto* caption = withText(new QLabel(parent), label);
         caption->setGeometry(x, y + 3, 62, 16);  // "Hmotnost :" reaches the field
         auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
         edit->setObjectName(QStringLiteral("Edit%1").arg(index));
@@ -45,37 +47,40 @@ void TForm2::build() {
         edits_[static_cast<std::size_t>(index - 1)] = edit;
     };
 
-    QGroupBox* position = group("Souřadnice tělesa...", QRect(8, 4, 145, 80));
-    field(position, 1, "X:", 6, 20, "0");
-    field(position, 2, "Y:", 6, 48, "0");
+    QGroupBox* position =
+        group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Souřadnice tělesa..."), QRect(8, 4, 145, 80));
+    field(position, 1, QT_TRANSLATE_NOOP("sidereon::TForm2", "X:"), 6, 20, "0");
+    field(position, 2, QT_TRANSLATE_NOOP("sidereon::TForm2", "Y:"), 6, 48, "0");
 
-    QGroupBox* velocity = group("Vektory rychlosti...", QRect(158, 4, 145, 140));
-    field(velocity, 3, "X:", 6, 20, "0");
-    field(velocity, 4, "Y:", 6, 48, "0");
-    Button5 = new QPushButton(QStringLiteral("Vynulovat rychlost"), velocity);
+    QGroupBox* velocity = group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Vektory rychlosti..."),
+                                QRect(158, 4, 145, 140));
+    field(velocity, 3, QT_TRANSLATE_NOOP("sidereon::TForm2", "X:"), 6, 20, "0");
+    field(velocity, 4, QT_TRANSLATE_NOOP("sidereon::TForm2", "Y:"), 6, 48, "0");
+    Button5 = withText(new QPushButton(velocity), QT_TR_NOOP("Vynulovat rychlost"));
     Button5->setGeometry(6, 78, 133, 24);
-    Button4 = new QPushButton(QStringLiteral("Zadat ručně(mouse3)"), velocity);
+    Button4 = withText(new QPushButton(velocity), QT_TR_NOOP("Zadat ručně(mouse3)"));
     Button4->setGeometry(6, 106, 133, 24);
 
-    QGroupBox* other = group("Ostatní...", QRect(8, 88, 145, 128));
-    field(other, 5, "Hmotnost :", 6, 20, "1");
-    auto* colourLabel = new QLabel(QStringLiteral("Barva :"), other);
+    QGroupBox* other =
+        group(QT_TRANSLATE_NOOP("sidereon::TForm2", "Ostatní..."), QRect(8, 88, 145, 128));
+    field(other, 5, QT_TRANSLATE_NOOP("sidereon::TForm2", "Hmotnost :"), 6, 20, "1");
+    auto* colourLabel = withText(new QLabel(other), QT_TR_NOOP("Barva :"));
     colourLabel->setGeometry(6, 53, 60, 16);
-    Panel1 = new QPushButton(QStringLiteral("Klikni"), other);
+    Panel1 = withText(new QPushButton(other), QT_TR_NOOP("Klikni"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(68, 48, 75, 24);
     Panel1->setFlat(true);
     Panel1->setAutoFillBackground(true);
     paintPanel();
-    CheckBox1 = new QCheckBox(QStringLiteral("Sledovat"), other);
+    CheckBox1 = withText(new QCheckBox(other), QT_TR_NOOP("Sledovat"));
     CheckBox1->setGeometry(6, 82, 130, 20);
 
-    Button3 = new QPushButton(QStringLiteral("Odstranit"), this);
+    Button3 = withText(new QPushButton(this), QT_TR_NOOP("Odstranit"));
     Button3->setGeometry(158, 152, 145, 24);
-    Button1 = new QPushButton(QStringLiteral("Použít"), this);
+    Button1 = withText(new QPushButton(this), QT_TR_NOOP("Použít"));
     Button1->setGeometry(60, 222, 90, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Zpět"), this);
+    Button2 = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     Button2->setGeometry(160, 222, 90, 25);
     Button2->setAutoDefault(false);
     for (QPushButton* b : {Button3, Button4, Button5, Panel1}) {
@@ -88,6 +93,15 @@ void TForm2::build() {
     connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
     connect(Panel1, &QPushButton::clicked, this, &TForm2::Panel1Click);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TForm2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TForm2::paintPanel() {
@@ -114,8 +128,9 @@ void TForm2::setPanelColor(Color color) {
 void TForm2::FormShow() {
     CheckBox1->setChecked(model_.bodies.FollowIndex == EditedBody);
     const bool edit = DialogMode != 1;
-    setWindowTitle(edit ? QStringLiteral("Parametry tělesa") : QStringLiteral("Přidat těleso"));
-    Button1->setText(edit ? QStringLiteral("Použít") : QStringLiteral("Přidat"));
+    rememberText(this, edit ? QT_TR_NOOP("Parametry tělesa") : QT_TR_NOOP("Přidat těleso"));
+    rememberText(Button1, edit ? QT_TR_NOOP("Použít") : QT_TR_NOOP("Přidat"));
+    retranslateTexts(this);
     Button3->setVisible(edit);
     Button4->setVisible(edit);
     CheckBox1->setVisible(edit);

@@ -56,6 +56,7 @@ class TForm2 : public QDialog, public BodyDialog {
     QCheckBox* CheckBox1 = nullptr;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -10,7 +10,8 @@ namespace sidereon {
 
 namespace {
 
-const QString kUsage = QStringLiteral("Použití: sidereon [--desktop] [SOUBOR.pla]\n");
+const QString kUsage =
+    QStringLiteral("Použití: sidereon [--desktop] [--lang cs|en] [SOUBOR.pla]\n");
 
 QString helpText() {
     return kUsage + QStringLiteral(
@@ -27,6 +28,9 @@ QString helpText() {
                         "~/.config/sidereon),\n"
                         "                 ne v pracovní složce; tak program spouští nabídka "
                         "plochy\n"
+                        "  --lang JAZYK   jazyk oken pro toto spuštění: cs (čeština) nebo en\n"
+                        "                 (angličtina); bez volby česky, s --desktop podle\n"
+                        "                 jazyka uživatele (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
                         "\n"
                         "Program přijímá i volby knihovny Qt, například -platform nebo -style.\n");
 }
@@ -120,6 +124,13 @@ void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArgumen
     }
 }
 
+Language startLanguage(const CommandLine& line, Language preferred) {
+    if (line.language) {
+        return *line.language;
+    }
+    return line.desktop ? preferred : Language::Czech;
+}
+
 QString versionText() {
     return QStringLiteral("Sidereon " SIDEREON_VERSION
                           "\nLicence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
@@ -137,7 +148,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
     const QCommandLineOption desktop(QStringLiteral("desktop"), QStringLiteral("z plochy"));
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("jazyk"),
+                                  QStringLiteral("jazyk"));
     parser.addOption(desktop);
+    parser.addOption(lang);
     parser.addPositionalArgument(QStringLiteral("soubor"), QStringLiteral("systém"));
     // Qt's options are single-dash words (-platform, -style); read alike, they can be told
     // from ours.
@@ -176,6 +190,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         out.fileArgument = files.first();
     }
     out.desktop = parser.isSet(desktop);
+    if (parser.isSet(lang)) {
+        const QString code = parser.value(lang);
+        out.language = languageFromCode(code);
+        if (!out.language) {
+            return error(QStringLiteral("neznámý jazyk „%1“ (cs nebo en)").arg(code));
+        }
+    }
     return out;
 }
 

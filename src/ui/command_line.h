@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "ui/language.h"
+
 namespace sidereon {
 
-// What the command line asks for: `sidereon [--desktop] [FILE.pla]`, or --help, --version.
+// What the command line asks for: `sidereon [--desktop] [--lang cs|en] [FILE.pla]`, or --help,
+// --version.
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     // Started from the desktop entry: the settings live in the user's data folder.
     bool desktop = false;
+    // The language --lang chose for this start; none named, a terminal start is Czech and a
+    // desktop start follows the user's preference.
+    std::optional<Language> language;
     // The system to open after start-up, made absolute against the start folder.
     std::optional<std::string> file;
     // FILE as the parser saw it, decoded.
@@ -45,6 +51,10 @@ void keepFileBytes(CommandLine& line, const std::vector<std::string>& rawArgumen
 // version, and errors that name none of Qt's own options. Otherwise the toolkit may take some
 // of the arguments away first (and a window system must be at hand).
 bool settledBeforeToolkit(const CommandLine& line);
+
+// The language of this start: --lang's, else Czech from a terminal and `preferred` (the one
+// remembered, else the user's) from the desktop.
+Language startLanguage(const CommandLine& line, Language preferred);
 
 // "Sidereon 1.1".
 QString versionText();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/energy_window.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "core/number_text.h"
+#include "ui/model_texts.h"
+#include "ui/retranslate.h"
 #include "ui/text.h"
 #include "ui/window_font.h"
 
@@ -21,10 +24,16 @@ namespace sidereon {
 namespace {
 
 constexpr const char* kCaptions[EnergyWindow::kFields] = {
-    "Kinetická energie:",  "Potenciální energie:",     "Celková energie:",
-    "Metoda výpočtu:",     "Relativní chyba energie:", "Hybnost ve směru X:",
-    "Hybnost ve směru Y:", "Velikost hybnosti:",       "Těžiště:",
-    "Rychlost těžiště:",
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Kinetická energie:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Potenciální energie:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Celková energie:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Metoda výpočtu:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Relativní chyba energie:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Hybnost ve směru X:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Hybnost ve směru Y:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Velikost hybnosti:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Těžiště:"),
+    QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Rychlost těžiště:"),
 };
 constexpr const char* kNames[EnergyWindow::kFields] = {
     "Kinetic", "Potential", "Total",    "Method", "Drift",
@@ -45,7 +54,7 @@ QString pair(double x, double y, char separator) {
 // How long ago the left edge of the plot is: "před 40 s", "před 3 min".
 QString spanText(double seconds) {
     const int s = static_cast<int>(std::lround(seconds));
-    return s < 60 ? QStringLiteral("před %1 s").arg(s) : QStringLiteral("před %1 min").arg(s / 60);
+    return s < 60 ? EnergyPlot::tr("před %1 s").arg(s) : EnergyPlot::tr("před %1 min").arg(s / 60);
 }
 
 }  // namespace
@@ -77,8 +86,7 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
         QRect(axis, margin + title, width() - axis - margin, panelHeight),
         QRect(axis, 2 * margin + 2 * title + panelHeight, width() - axis - margin, panelHeight),
     };
-    const QString titles[2] = {QStringLiteral("Celková energie"),
-                               QStringLiteral("Relativní chyba energie")};
+    const QString titles[2] = {tr("Celková energie"), tr("Relativní chyba energie")};
     const QColor colors[2] = {kTotalColor, kDriftColor};
     for (int i = 0; i < 2; ++i) {
         p.setPen(QColor(160, 160, 160));
@@ -89,11 +97,11 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
     const QRect& lowest = panels[1];
     p.setPen(Qt::black);
     const int bottomText = lowest.bottom() + margin + fm.ascent();
-    const QString now = QStringLiteral("teď");
+    const QString now = tr("teď");
     p.drawText(lowest.right() - fm.horizontalAdvance(now), bottomText, now);
     if (samples_.size() < 2 || lowest.width() < 2 || panelHeight < 2) {
         for (const QRect& area : panels) {
-            p.drawText(area, Qt::AlignCenter, QStringLiteral("Zatím málo údajů"));
+            p.drawText(area, Qt::AlignCenter, tr("Zatím málo údajů"));
         }
         return;
     }
@@ -116,7 +124,7 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
         }
         if (!(lo <= hi)) {
             p.setPen(Qt::black);
-            p.drawText(area, Qt::AlignCenter, QStringLiteral("Zatím málo údajů"));
+            p.drawText(area, Qt::AlignCenter, tr("Zatím málo údajů"));
             return;
         }
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(std::fabs(hi) * 1e-9, 1e-300);
@@ -161,12 +169,12 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
 EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     : QWidget(parent, Qt::Window), model_(model) {
     setObjectName(QStringLiteral("EnergyWindow"));
-    setWindowTitle(QStringLiteral("Energie a hybnost"));
+    rememberText(this, QT_TR_NOOP("Energie a hybnost"));
     setFont(windowFont());
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFields; ++i) {
-        auto* caption = new QLabel(QString::fromUtf8(kCaptions[i]), this);
+        auto* caption = withText(new QLabel(this), kCaptions[i]);
         grid->addWidget(caption, i, 0);
         auto* v = new QLabel(this);
         if (i == Drift) {
@@ -190,6 +198,15 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     refreshClock_.setInterval(kRefreshMs);
     connect(&refreshClock_, &QTimer::timeout, this, &EnergyWindow::refresh);
     since_.start();
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void EnergyWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QWidget::changeEvent(event);
 }
 
 std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats& s,
@@ -199,7 +216,7 @@ std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats
     return {general(s.kinetic, kDigits, separator),
             general(s.potential, kDigits, separator),
             general(s.total, kDigits, separator),
-            fromUtf8(methodCaption(method)),
+            modelText(methodCaption(method)),
             drift ? general(*drift, kDriftDigits, separator) : QStringLiteral("—"),
             general(s.px, kDigits, separator),
             general(s.py, kDigits, separator),

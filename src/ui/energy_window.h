@@ -86,6 +86,7 @@ class EnergyWindow : public QWidget {
                                               std::optional<double> drift, char separator);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

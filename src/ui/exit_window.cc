@@ -1,31 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/exit_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm4"));
-    setWindowTitle(QStringLiteral("Odejít..."));
+    rememberText(this, QT_TR_NOOP("Odejít..."));
     setFont(windowFont());
     setFixedSize(243, 83);
-    auto* text = new QLabel(QStringLiteral("Chcete opravdu odejít z Sidereonu?"), this);
+    auto* text = withText(new QLabel(this), QT_TR_NOOP("Chcete opravdu odejít z Sidereonu?"));
     text->setGeometry(10, 12, 223, 18);
     text->setAlignment(Qt::AlignCenter);
-    Button1 = new QPushButton(QStringLiteral("Ano"), this);
+    Button1 = withText(new QPushButton(this), QT_TR_NOOP("Ano"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(30, 46, 75, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Ne"), this);
+    Button2 = withText(new QPushButton(this), QT_TR_NOOP("Ne"));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(138, 46, 75, 25);
     Button2->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TForm4::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TForm4::Button1Click() {

@@ -19,6 +19,9 @@ class TForm4 : public QDialog {
 
     std::function<void()> saveSettings;   // the settings dialog's "Uložit"
     std::function<void(int)> endProgram;  // ends the process with the code
+
+  protected:
+    void changeEvent(QEvent* event) override;
 };
 
 }  // namespace sidereon

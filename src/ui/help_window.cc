@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help_window.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,13 +10,17 @@
 
 #include "core/color.h"
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
 
 QString helpText() {
-    // The guide is kept as a resource, one paragraph per line.
-    QFile file(QStringLiteral(":/help/help.txt"));
+    // The guide is kept as a resource, one paragraph per line; its file's name is translated
+    // with the windows' texts, so each language names its own guide.
+    QFile file(QStringLiteral(":/help/") +
+               QCoreApplication::translate("sidereon::THelp", "help.txt",
+                                           "the user's guide's file in this language"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -24,11 +30,11 @@ QString helpText() {
 THelp::THelp(QWidget* parent, QWidget* anchor)
     : QWidget(parent, Qt::Window), anchor_(anchor != nullptr ? anchor : parent) {
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(QStringLiteral("Pomoc"));
+    rememberText(this, QT_TR_NOOP("Pomoc"));
     setFont(windowFont());
     resize(431, 343);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Sidereon verze 1.1"), this);
+    auto* title = withText(new QLabel(this), QT_TR_NOOP("Sidereon verze 1.1"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setStyleHint(QFont::SansSerif);
     tahoma.setPixelSize(20);
@@ -46,6 +52,16 @@ THelp::THelp(QWidget* parent, QWidget* anchor)
                  toQColor(Color::system(system_color::kInactiveCaptionText), palette()));
     Memo1->setPalette(pal);
     layout->addWidget(Memo1, 1);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void THelp::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+        Memo1->setPlainText(helpText());
+    }
+    QWidget::changeEvent(event);
 }
 
 void THelp::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@ class THelp : public QWidget {
     QPlainTextEdit* Memo1 = nullptr;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:

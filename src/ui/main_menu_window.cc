@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_menu_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(QStringLiteral("Hlavní Nabídka"));
+    rememberText(this, QT_TR_NOOP("Hlavní Nabídka"));
     // Modal to the main window only: the presets, settings and help it opens stay usable.
     setWindowModality(Qt::WindowModal);
     setFont(windowFont());
@@ -22,19 +24,27 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         std::function<void()> TForm3::*callback;
     };
     const Entry entries[] = {
-        {7, "Hotové systémy", "Typy planetárních systémů", &TForm3::onPresets},
-        {6, "Nastavení", "Vzhled, funkce, možnosti ...", &TForm3::onSettings},
-        {5, "Nahrát ze souboru", "Nahrát", &TForm3::onLoad},
-        {4, "Uložit do souboru", "Uložit", &TForm3::onSave},
-        {3, "O programu", "O výtvoru autora", &TForm3::onAbout},
-        {2, "Pomoc", "Rady ohledně programu", &TForm3::onHelp},
-        {1, "Konec ", "Opravdu?", &TForm3::onExit},
+        {7, QT_TRANSLATE_NOOP("sidereon::TForm3", "Hotové systémy"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Typy planetárních systémů"), &TForm3::onPresets},
+        {6, QT_TRANSLATE_NOOP("sidereon::TForm3", "Nastavení"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Vzhled, funkce, možnosti ..."),
+         &TForm3::onSettings},
+        {5, QT_TRANSLATE_NOOP("sidereon::TForm3", "Nahrát ze souboru"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Nahrát"), &TForm3::onLoad},
+        {4, QT_TRANSLATE_NOOP("sidereon::TForm3", "Uložit do souboru"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Uložit"), &TForm3::onSave},
+        {3, QT_TRANSLATE_NOOP("sidereon::TForm3", "O programu"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "O výtvoru autora"), &TForm3::onAbout},
+        {2, QT_TRANSLATE_NOOP("sidereon::TForm3", "Pomoc"),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Rady ohledně programu"), &TForm3::onHelp},
+        {1, QT_TRANSLATE_NOOP("sidereon::TForm3", "Konec "),
+         QT_TRANSLATE_NOOP("sidereon::TForm3", "Opravdu?"), &TForm3::onExit},
     };
     int y = 8;
     for (const Entry& s : entries) {
-        auto* b = new QPushButton(QString::fromUtf8(s.caption), this);
+        auto* b = withText(new QPushButton(this), s.caption);
         b->setObjectName(QStringLiteral("Button%1").arg(s.number));
-        b->setToolTip(QString::fromUtf8(s.hint));
+        rememberToolTip(b, s.hint);
         b->setGeometry(40, y, 137, 33);
         b->setAutoDefault(false);
         auto callback = s.callback;
@@ -46,7 +56,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         buttons_[s.number] = b;
         y += 35;
     }
-    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    auto* back = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     back->setObjectName(QStringLiteral("Button8"));
     back->setGeometry(40, 266, 137, 33);
     back->setAutoDefault(false);
@@ -57,6 +67,15 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     QPalette pal = version->palette();
     pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
     version->setPalette(pal);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TForm3::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 QPushButton* TForm3::button(int number) const {

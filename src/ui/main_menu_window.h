@@ -18,6 +18,9 @@ class TForm3 : public QDialog {
 
     std::function<void()> onPresets, onSettings, onLoad, onSave, onAbout, onHelp, onExit;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     QPushButton* buttons_[9] = {};
 };

@@ -33,9 +33,11 @@
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
+#include "ui/model_texts.h"
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/retranslate.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/text.h"
@@ -89,6 +91,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createTimer();
     createFrameClock();
     listenToTheModel();
+    retranslateTexts(this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     applyOuterSize();
@@ -144,15 +147,16 @@ void TForm1::createParameterFields() {
     QList<QKeySequence> undoKeys = commandAction(Command::Undo)->shortcuts();
     undoKeys += commandAction(Command::Redo)->shortcuts();
     auto* keepUndoKeys = new FieldKeepsUndoKeys(undoKeys, this);
-    const FieldSpec entries[] = {{" G:", "Edit1", "Kappa", "SpinButton1"},
-                                 {" Z:", "Edit2", "Zoom", "SpinButton2"},
-                                 {" Ac:", "Edit3", "Přesnost", "SpinButton3"}};
+    const FieldSpec entries[] = {
+        {" G:", "Edit1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Kappa"), "SpinButton1"},
+        {" Z:", "Edit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zoom"), "SpinButton2"},
+        {" Ac:", "Edit3", QT_TRANSLATE_NOOP("sidereon::TForm1", "Přesnost"), "SpinButton3"}};
     for (int i = 0; i < 3; ++i) {
         const auto field = static_cast<ParameterFields::Field>(i);
         ToolBar1->addWidget(new QLabel(QString::fromUtf8(entries[i].label), ToolBar1));
         auto* edit = new QLineEdit(fromUtf8(fields_.text(field)), ToolBar1);
         edit->setObjectName(QString::fromLatin1(entries[i].name));
-        edit->setToolTip(QString::fromUtf8(entries[i].hint));
+        rememberToolTip(edit, entries[i].hint);
         edit->setFixedSize(65, 24);
         edit->installEventFilter(keepUndoKeys);
         ToolBar1->addWidget(edit);
@@ -183,11 +187,14 @@ void TForm1::fieldTextChanged(ParameterFields::Field field) {
 
 void TForm1::createArrowButtons() {
     const char* names[] = {"Up", "Left", "Right", "Down"};
-    const char* captions[] = {"Nahoru", "Vlevo", "Vpravo", "Dolů"};
+    const char* captions[] = {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahoru"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Vlevo"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Vpravo"),
+                              QT_TRANSLATE_NOOP("sidereon::TForm1", "Dolů")};
     void (TForm1::*handlers[])() = {&TForm1::UpClick, &TForm1::LeftClick, &TForm1::RightClick,
                                     &TForm1::DownClick};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), canvas_);
+        auto* b = withText(new QPushButton(canvas_), captions[i]);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(57, 25);
         b->setFocusPolicy(Qt::NoFocus);
@@ -338,12 +345,12 @@ void TForm1::repaintRequested() {
 void TForm1::refreshNow() {
     framePending_ = false;
     for (int i = 0; i < StatusTexts::kPanels; ++i) {
-        QString text = fromUtf8(model_.status.panel(i));
+        QString text = modelText(model_.status.panel(i));
         if (panels_[static_cast<std::size_t>(i)]->text() != text) {
             panels_[static_cast<std::size_t>(i)]->setText(text);
         }
     }
-    QString caption = fromUtf8(model_.status.start1Caption());
+    QString caption = modelText(model_.status.start1Caption());
     if (Start1->text() != caption) {
         Start1->setText(caption);
     }

@@ -16,6 +16,7 @@
 #include "core/integrators/method.h"
 #include "core/presets.h"
 #include "core/repaint_listener.h"
+#include "ui/language.h"
 #include "ui/qt_file_dialogs.h"
 
 class QAction;
@@ -200,6 +201,14 @@ class TForm1 : public QMainWindow,
     // they name comes into use and is checked.
     void useProgramSettings(ProgramSettings* settings);
     QMenu* methodMenu() const { return MethodMenu; }
+    // "Jazyk / Language", the last entry of "Pomoc": the windows speak the item's language at
+    // once, and a start from the desktop remembers it. Its items work once the program's
+    // translators are handed over.
+    void chooseLanguage(Language language);
+    void useLanguageSwitch(LanguageSwitch* languages);
+    QMenu* languageMenu() const { return LanguageMenu; }
+    // The object name of a language's item: "Jazyk_en".
+    static QString languageActionName(Language language);
     // The object name of a method's item: "Metoda_leapfrog".
     static QString methodActionName(IntegrationMethod method);
     // "Zpět" and "Znovu" in "Nástroje".
@@ -227,11 +236,15 @@ class TForm1 : public QMainWindow,
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void createActions();
     void createMenuBar();
     void createMethodMenu(QMenu* tools);
+    void createLanguageMenu(QMenu* help);
+    // Checks the item of the language in use.
+    void showLanguage();
     // Checks the item of the method in use, and only that one.
     void showMethod();
     void createCanvas();
@@ -268,6 +281,8 @@ class TForm1 : public QMainWindow,
     QHash<QString, QAction*> itemActions_;
     QAction* Start1 = nullptr;
     QMenu* MethodMenu = nullptr;
+    QMenu* LanguageMenu = nullptr;
+    LanguageSwitch* languages_ = nullptr;
     ProgramSettings* programSettings_ = nullptr;
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands, one action each, from one table; then the menu bar, the pop-up
 // menu and the tool bar, each a table of its items in the order they appear, naming the
-// command each item shows. Every text the window's commands show is in these tables.
+// command each item shows. Every text the window's commands show is in these tables, marked
+// for translation in the window's context.
 #include "ui/main_window.h"
 
 #include <QAction>
@@ -18,7 +19,9 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "ui/canvas_widget.h"
+#include "ui/model_texts.h"
 #include "ui/plain_menu.h"
+#include "ui/retranslate.h"
 #include "ui/text.h"
 #include "ui/tool_icons.h"
 
@@ -44,46 +47,67 @@ struct CommandEntry {
 
 // Every command of the main window, once.
 const CommandEntry kCommands[] = {
-    {Command::StartOrStop, "SpeedButton1", "Start", "Start(Stop)", ToolIcon::StartStop, false,
+    {Command::StartOrStop, "SpeedButton1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Start"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Start(Stop)"), ToolIcon::StartStop, false,
      &TForm1::SpeedButton1Click},
-    {Command::ResetView, "SpeedButton2", "Reset", "Souřadnice na střed", ToolIcon::ResetView, false,
+    {Command::ResetView, "SpeedButton2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Reset"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Souřadnice na střed"), ToolIcon::ResetView, false,
      &TForm1::SpeedButton2Click},
-    {Command::ClearBodies, "SpeedButton3", "Smazat vše", "Smazat tělesa", ToolIcon::ClearBodies,
-     false, &TForm1::SpeedButton3Click},
-    {Command::ReverseVelocities, "SpeedButton5", "Opačná rychlost", "Opačná rychlost",
-     ToolIcon::Reverse, false, &TForm1::SpeedButton5Click},
-    {Command::ToggleVelocityVectors, "SpeedButton7", "Vek. rychlosti", "Vek. rychlosti",
-     ToolIcon::VelocityVectors, false, &TForm1::SpeedButton7Click},
-    {Command::ToggleAccelerationVectors, "SpeedButton8", "Vek. Zrychlení", "Vek. Zrychlení",
-     ToolIcon::AccelerationVectors, false, &TForm1::SpeedButton8Click},
-    {Command::ToggleFullScreen, "SpeedButton6", "Celá obrazovka", "Celá obrazovka",
-     ToolIcon::FullScreen, false, &TForm1::SpeedButton6Click},
-    {Command::ShowHelp, "SpeedButton4", "Pomoc", "Pomoc", ToolIcon::Help, false,
+    {Command::ClearBodies, "SpeedButton3", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat vše"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat tělesa"), ToolIcon::ClearBodies, false,
+     &TForm1::SpeedButton3Click},
+    {Command::ReverseVelocities, "SpeedButton5",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Opačná rychlost"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Opačná rychlost"), ToolIcon::Reverse, false,
+     &TForm1::SpeedButton5Click},
+    {Command::ToggleVelocityVectors, "SpeedButton7",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Vek. rychlosti"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Vek. rychlosti"), ToolIcon::VelocityVectors, false,
+     &TForm1::SpeedButton7Click},
+    {Command::ToggleAccelerationVectors, "SpeedButton8",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Vek. Zrychlení"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Vek. Zrychlení"), ToolIcon::AccelerationVectors, false,
+     &TForm1::SpeedButton8Click},
+    {Command::ToggleFullScreen, "SpeedButton6",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Celá obrazovka"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Celá obrazovka"), ToolIcon::FullScreen, false,
+     &TForm1::SpeedButton6Click},
+    {Command::ShowHelp, "SpeedButton4", QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"), ToolIcon::Help, false,
      &TForm1::SpeedButton4Click},
-    {Command::NewProject, "NovProjekt1", "Nový Projekt", nullptr, std::nullopt, false,
-     &TForm1::NovProjekt1Click},
-    {Command::ShowPresets, "HotovSystmy1", "Hotové Systémy", nullptr, std::nullopt, false,
-     &TForm1::HotovSystmy1Click},
-    {Command::LoadSystem, "Nahrt1", "Nahrát", nullptr, std::nullopt, false, &TForm1::Nahrt1Click},
-    {Command::SaveSystem, "Uloit2", "Uložit", nullptr, std::nullopt, false, &TForm1::Uloit2Click},
-    {Command::Exit, "Odejt1", "Odejít...", nullptr, std::nullopt, false, &TForm1::Odejt1Click},
-    {Command::ShowSettings, "Nastaven1", "Nastavení", nullptr, std::nullopt, false,
-     &TForm1::Nastaven1Click},
-    {Command::ShowEnergy, "Energieahybnost1", "Energie a hybnost", nullptr, std::nullopt, false,
+    {Command::NewProject, "NovProjekt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nový Projekt"),
+     nullptr, std::nullopt, false, &TForm1::NovProjekt1Click},
+    {Command::ShowPresets, "HotovSystmy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Hotové Systémy"),
+     nullptr, std::nullopt, false, &TForm1::HotovSystmy1Click},
+    {Command::LoadSystem, "Nahrt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahrát"), nullptr,
+     std::nullopt, false, &TForm1::Nahrt1Click},
+    {Command::SaveSystem, "Uloit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit"), nullptr,
+     std::nullopt, false, &TForm1::Uloit2Click},
+    {Command::Exit, "Odejt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Odejít..."), nullptr,
+     std::nullopt, false, &TForm1::Odejt1Click},
+    {Command::ShowSettings, "Nastaven1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nastavení"),
+     nullptr, std::nullopt, false, &TForm1::Nastaven1Click},
+    {Command::ShowEnergy, "Energieahybnost1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Energie a hybnost"), nullptr, std::nullopt, false,
      &TForm1::Energieahybnost1Click},
-    {Command::Undo, "Zpt1", "Zpět", nullptr, std::nullopt, false, &TForm1::Zpt1Click},
-    {Command::Redo, "Znovu1", "Znovu", nullptr, std::nullopt, false, &TForm1::Znovu1Click},
-    {Command::ToggleToolBar, "ToolBar2", "ToolBar", nullptr, std::nullopt, false,
-     &TForm1::ToolBar2Click},
-    {Command::ToggleStatusBar, "StatusBar2", "StatusBar", nullptr, std::nullopt, false,
-     &TForm1::StatusBar2Click},
-    {Command::ToggleArrows, "ipky1", "Šipky", nullptr, std::nullopt, false, &TForm1::ipky1Click},
-    {Command::ToggleTrails, "Stopy1", "Stopy", nullptr, std::nullopt, true, &TForm1::Stopy1Click},
-    {Command::ShowAbout, "Oprogramu1", "O programu", nullptr, std::nullopt, false,
-     &TForm1::Oprogramu1Click},
-    {Command::ShowMainMenu, "Menu1", "Menu", nullptr, std::nullopt, false, &TForm1::Menu1Click},
-    {Command::LoadSystemFromPopup, "Nast1", "Načíst", nullptr, std::nullopt, false,
-     &TForm1::Nast1Click},
+    {Command::Undo, "Zpt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zpět"), nullptr, std::nullopt,
+     false, &TForm1::Zpt1Click},
+    {Command::Redo, "Znovu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Znovu"), nullptr, std::nullopt,
+     false, &TForm1::Znovu1Click},
+    {Command::ToggleToolBar, "ToolBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "ToolBar"), nullptr,
+     std::nullopt, false, &TForm1::ToolBar2Click},
+    {Command::ToggleStatusBar, "StatusBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "StatusBar"),
+     nullptr, std::nullopt, false, &TForm1::StatusBar2Click},
+    {Command::ToggleArrows, "ipky1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Šipky"), nullptr,
+     std::nullopt, false, &TForm1::ipky1Click},
+    {Command::ToggleTrails, "Stopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
+     std::nullopt, true, &TForm1::Stopy1Click},
+    {Command::ShowAbout, "Oprogramu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "O programu"), nullptr,
+     std::nullopt, false, &TForm1::Oprogramu1Click},
+    {Command::ShowMainMenu, "Menu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Menu"), nullptr,
+     std::nullopt, false, &TForm1::Menu1Click},
+    {Command::LoadSystemFromPopup, "Nast1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Načíst"),
+     nullptr, std::nullopt, false, &TForm1::Nast1Click},
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
@@ -126,7 +150,7 @@ struct Menu {
 };
 
 const Menu kMenus[] = {
-    {"Soubor",
+    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
      {{"NovProjekt1", Command::NewProject},
       {"HotovSystmy1", Command::ShowPresets},
       kSeparator,
@@ -134,25 +158,26 @@ const Menu kMenus[] = {
       {"Uloit2", Command::SaveSystem},
       kSeparator,
       {"Odejt1", Command::Exit}}},
-    {"Nástroje",
+    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
      {{"Nastaven1", Command::ShowSettings},
       {"Energieahybnost1", Command::ShowEnergy},
       kSeparator,
       {"Zpt1", Command::Undo},
       {"Znovu1", Command::Redo}}},
-    {"Zobrazit",
+    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
      {{"ToolBar2", Command::ToggleToolBar},
       {"StatusBar2", Command::ToggleStatusBar},
       {"ipky1", Command::ToggleArrows},
       {"Stopy1", Command::ToggleTrails}}},
-    {"Pomoc", {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
+    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
+     {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
 };
 
 }  // namespace
 
 void TForm1::createActions() {
     for (const CommandEntry& c : kCommands) {
-        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        auto* action = withText(new QAction(this), c.text);
         action->setObjectName(QString::fromLatin1(c.name));
         action->setCheckable(c.checkable);
         if (c.icon) {
@@ -162,7 +187,7 @@ void TForm1::createActions() {
             action->setIconVisibleInMenu(false);
         }
         if (c.hint != nullptr) {
-            action->setToolTip(QString::fromUtf8(c.hint));
+            rememberToolTip(action, c.hint);
         }
         connect(action, &QAction::triggered, this, c.handler);
         QAction*& slot = actions_[static_cast<std::size_t>(c.command)];
@@ -171,7 +196,9 @@ void TForm1::createActions() {
         itemActions_.insert(action->objectName(), action);
     }
     Start1 = commandAction(Command::StartOrStop);
-    Start1->setText(fromUtf8(model_.status.start1Caption()));
+    // Its text is the run state's, "Start" or "Stop", not the table's.
+    rememberText(Start1, nullptr);
+    Start1->setText(modelText(model_.status.start1Caption()));
     commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     commandAction(Command::Redo)
         ->setShortcuts(
@@ -217,11 +244,14 @@ void TForm1::createPopupMenu1() {
 
 void TForm1::createMenuBar() {
     QMenu* tools = nullptr;
+    QMenu* help = nullptr;
     for (const Menu& m : kMenus) {
-        QMenu* menu = new PlainMenu(QString::fromUtf8(m.caption), menuBar());
+        QMenu* menu = withText(new PlainMenu(menuBar()), m.caption);
         menuBar()->addMenu(menu);
         if (std::string_view(m.caption) == "Nástroje") {
             tools = menu;
+        } else if (std::string_view(m.caption) == "Pomoc") {
+            help = menu;
         }
         for (const Item& item : m.items) {
             if (item.name == nullptr) {
@@ -234,24 +264,53 @@ void TForm1::createMenuBar() {
         }
     }
     createMethodMenu(tools);
+    createLanguageMenu(help);
     historyChanged();
 }
 
 // "Metoda výpočtu", the last entry of "Nástroje": one checked item, the method in use.
 void TForm1::createMethodMenu(QMenu* tools) {
     tools->addSeparator();
-    MethodMenu = tools->addMenu(QStringLiteral("Metoda výpočtu"));
+    MethodMenu = tools->addMenu(QString());
+    rememberText(MethodMenu, QT_TR_NOOP("Metoda výpočtu"));
     MethodMenu->menuAction()->setObjectName(QStringLiteral("Metodavpotu1"));
     auto* group = new QActionGroup(MethodMenu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (IntegrationMethod method : kAllMethods) {
-        QAction* a = MethodMenu->addAction(fromUtf8(methodCaption(method)));
+        QAction* a = MethodMenu->addAction(modelText(methodCaption(method)));
         a->setObjectName(methodActionName(method));
         a->setCheckable(true);
         a->setChecked(method == model_.method);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, method] { chooseMethod(method); });
     }
+}
+
+// "Jazyk / Language" at the end of "Pomoc": each language named in itself, so that it is found
+// whichever is in use; not translated.
+void TForm1::createLanguageMenu(QMenu* help) {
+    help->addSeparator();
+    LanguageMenu = help->addMenu(QStringLiteral("Jazyk / Language"));
+    LanguageMenu->menuAction()->setObjectName(QStringLiteral("Jazyk1"));
+    auto* group = new QActionGroup(LanguageMenu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const struct {
+        Language language;
+        const char* name;
+    } items[] = {{Language::Czech, "Čeština"}, {Language::English, "English"}};
+    for (const auto& item : items) {
+        QAction* a = LanguageMenu->addAction(QString::fromUtf8(item.name));
+        a->setObjectName(languageActionName(item.language));
+        a->setCheckable(true);
+        group->addAction(a);
+        const Language language = item.language;
+        connect(a, &QAction::triggered, this, [this, language] { chooseLanguage(language); });
+    }
+    showLanguage();
+}
+
+QString TForm1::languageActionName(Language language) {
+    return QStringLiteral("Jazyk_") + languageCode(language);
 }
 
 QString TForm1::methodActionName(IntegrationMethod method) {

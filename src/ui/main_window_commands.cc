@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -28,10 +29,12 @@
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
 #include "ui/main_menu_window.h"
+#include "ui/model_texts.h"
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
 #include "ui/program_settings.h"
+#include "ui/retranslate.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
 #include "ui/text.h"
@@ -129,6 +132,47 @@ void TForm1::chooseMethod(IntegrationMethod method) {
         programSettings_->setMethod(method);
     }
     showMethod();
+}
+
+void TForm1::chooseLanguage(Language language) {
+    if (languages_ == nullptr) {
+        showLanguage();
+        return;
+    }
+    // The windows hear of it through QEvent::LanguageChange and show their texts anew.
+    if (languages_->use(language) && programSettings_ != nullptr) {
+        programSettings_->setLanguage(language);
+    }
+    showLanguage();
+}
+
+void TForm1::useLanguageSwitch(LanguageSwitch* languages) {
+    languages_ = languages;
+    showLanguage();
+}
+
+void TForm1::showLanguage() {
+    const Language current = languages_ != nullptr ? languages_->current() : Language::Czech;
+    for (Language l : {Language::Czech, Language::English}) {
+        if (QAction* a = findChild<QAction*>(languageActionName(l))) {
+            a->setEnabled(languages_ != nullptr);
+            a->setChecked(l == current);
+        }
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+        // The lower layers' texts: the methods' names, the status panels, "Start"/"Stop".
+        for (IntegrationMethod method : kAllMethods) {
+            if (QAction* a = findChild<QAction*>(methodActionName(method))) {
+                a->setText(modelText(methodCaption(method)));
+            }
+        }
+        refreshNow();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::useProgramSettings(ProgramSettings* settings) {

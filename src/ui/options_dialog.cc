@@ -2,6 +2,7 @@
 #include "ui/options_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "core/number_text.h"
 #include "files/settings_file.h"
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 
 namespace sidereon {
 
@@ -20,7 +22,7 @@ TOptions::TOptions(Model& model, ToolbarFields* fields, std::filesystem::path fo
                    QWidget* parent)
     : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("TOptions"));
-    setWindowTitle(QStringLiteral("Nastavení"));
+    rememberText(this, QT_TR_NOOP("Nastavení"));
     ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
     build();
     setFixedSize(371, 343);
@@ -33,12 +35,12 @@ void TOptions::build() {
     f.setPixelSize(11);
     setFont(f);
     auto group = [this](const char* title, QRect r) {
-        auto* g = new QGroupBox(QString::fromUtf8(title), this);
+        auto* g = withText(new QGroupBox(this), title);
         g->setGeometry(r);
         return g;
     };
     auto label = [](QWidget* parent, const char* text, int x, int y, int w = 90) {
-        auto* l = new QLabel(QString::fromUtf8(text), parent);
+        auto* l = withText(new QLabel(parent), text);
         l->setGeometry(x, y, w, 16);
         return l;
     };
@@ -49,51 +51,57 @@ void TOptions::build() {
         return e;
     };
 
-    QGroupBox* basic = group("Základní výpočet...", QRect(8, 4, 175, 100));
-    label(basic, "Kappa :", 8, 22);
+    QGroupBox* basic = group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Základní výpočet..."),
+                             QRect(8, 4, 175, 100));
+    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kappa :"), 8, 22);
     Edit1 = edit(basic, "Edit1", "10000000", 88, 18);
-    label(basic, "Zoom :", 8, 48);
+    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Zoom :"), 8, 48);
     Edit2 = edit(basic, "Edit2", "1", 88, 44);
-    label(basic, "Přesnost :", 8, 74);
+    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Přesnost :"), 8, 74);
     Edit3 = edit(basic, "Edit3", "300", 88, 70);
 
-    QGroupBox* collision = group("Při kolizi...", QRect(8, 108, 175, 70));
-    RadioButton1 = new QRadioButton(QStringLiteral("Sloučení těles"), collision);
+    QGroupBox* collision =
+        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Při kolizi..."), QRect(8, 108, 175, 70));
+    RadioButton1 = withText(new QRadioButton(collision), QT_TR_NOOP("Sloučení těles"));
     RadioButton1->setGeometry(8, 20, 160, 18);
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Zánik těles"), collision);
+    RadioButton2 = withText(new QRadioButton(collision), QT_TR_NOOP("Zánik těles"));
     RadioButton2->setGeometry(8, 44, 160, 18);
 
-    QGroupBox* momentum = group("Hybnost...", QRect(8, 182, 175, 110));
-    CheckBox4 = new QCheckBox(QStringLiteral("Korekce Hybnosti"), momentum);
+    QGroupBox* momentum =
+        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Hybnost..."), QRect(8, 182, 175, 110));
+    CheckBox4 = withText(new QCheckBox(momentum), QT_TR_NOOP("Korekce Hybnosti"));
     CheckBox4->setGeometry(8, 20, 160, 18);
     CheckBox4->setChecked(true);
-    Label6 = label(momentum, "Každých:", 8, 50, 60);
+    Label6 = label(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Každých:"), 8, 50, 60);
     Edit5 = edit(momentum, "Edit5", "10", 70, 46, 50);
-    Label7 = label(momentum, "Kroků", 126, 50, 45);
+    Label7 = label(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kroků"), 126, 50, 45);
 
-    QGroupBox* animation = group("Animace...", QRect(188, 4, 175, 174));
-    CheckBox1 = new QCheckBox(QStringLiteral(" Vektor rychlosti"), animation);
+    QGroupBox* animation =
+        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Animace..."), QRect(188, 4, 175, 174));
+    CheckBox1 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor rychlosti"));
     CheckBox1->setGeometry(8, 20, 160, 18);
     CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral(" Vektor zrychlení"), animation);
+    CheckBox2 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor zrychlení"));
     CheckBox2->setGeometry(8, 42, 160, 18);
     CheckBox2->setChecked(true);
-    Label9 = label(animation, "Násobič [v] :", 8, 70);
+    Label9 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [v] :"), 8, 70);
     Edit7 = edit(animation, "Edit7", "1", 96, 66, 70);
-    Label10 = label(animation, "Násobič [a] :", 8, 96);
+    Label10 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [a] :"), 8, 96);
     Edit8 = edit(animation, "Edit8", "50", 96, 92, 70);
-    label(animation, "Barva pozadí :", 8, 128);
-    Panel1 = new QPushButton(QStringLiteral("Klikni..."), animation);
+    label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Barva pozadí :"), 8, 128);
+    Panel1 = withText(new QPushButton(animation), QT_TR_NOOP("Klikni..."));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(96, 122, 70, 26);
     Panel1->setAutoDefault(false);
 
-    QGroupBox* step = group("Proměnný krok...", QRect(188, 182, 175, 110));
-    label(step, "Detail ( 0,1 >; [1] = Vypnuto :", 6, 18, 167);  // the group's widest line
+    QGroupBox* step = group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Proměnný krok..."),
+                            QRect(188, 182, 175, 110));
+    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Detail ( 0,1 >; [1] = Vypnuto :"), 6, 18,
+          167);  // the group's widest line
     Edit6 = edit(step, "Edit6", "0.01", 96, 36, 70);
-    label(step, "Změna kroku při hranici :", 8, 62, 165);
-    label(step, "[0] = Vypnuto", 8, 84, 85);
+    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Změna kroku při hranici :"), 8, 62, 165);
+    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "[0] = Vypnuto"), 8, 84, 85);
     Edit9 = edit(step, "Edit9", "100", 96, 80, 70);
 
     struct ButtonSpec {
@@ -102,15 +110,20 @@ void TOptions::build() {
         const char* caption;
         const char* hint;
     };
-    const ButtonSpec buttons[] = {{&Button1, "Button1", "Uložit", "Uloží nastavení na disk"},
-                                  {&Button4, "Button4", "Default", "Obnoví standartní nastavení"},
-                                  {&Button2, "Button2", "Zpět", "Odejít bez uložení nastavení"},
-                                  {&Button3, "Button3", "Nápověda", "Pomoc!"}};
+    const ButtonSpec buttons[] = {
+        {&Button1, "Button1", QT_TRANSLATE_NOOP("sidereon::TOptions", "Uložit"),
+         QT_TRANSLATE_NOOP("sidereon::TOptions", "Uloží nastavení na disk")},
+        {&Button4, "Button4", QT_TRANSLATE_NOOP("sidereon::TOptions", "Default"),
+         QT_TRANSLATE_NOOP("sidereon::TOptions", "Obnoví standartní nastavení")},
+        {&Button2, "Button2", QT_TRANSLATE_NOOP("sidereon::TOptions", "Zpět"),
+         QT_TRANSLATE_NOOP("sidereon::TOptions", "Odejít bez uložení nastavení")},
+        {&Button3, "Button3", QT_TRANSLATE_NOOP("sidereon::TOptions", "Nápověda"),
+         QT_TRANSLATE_NOOP("sidereon::TOptions", "Pomoc!")}};
     int x = 8;
     for (const ButtonSpec& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        auto* button = withText(new QPushButton(this), b.caption);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setToolTip(QString::fromUtf8(b.hint));
+        rememberToolTip(button, b.hint);
         button->setGeometry(x, 306, 84, 27);
         button->setAutoDefault(false);
         *b.slot = button;
@@ -132,6 +145,15 @@ void TOptions::build() {
     connect(RadioButton1, &QRadioButton::clicked, this, &TOptions::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TOptions::RadioButton2Click);
     connect(Panel1, &QPushButton::clicked, this, &TOptions::Panel1Click);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TOptions::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TOptions::setPanel(Color c) {

@@ -50,6 +50,9 @@ class TOptions : public QDialog {
     QColorDialog ColorDialog1;
     Color panelColor() const { return panel_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void build();
     void setPanel(Color c);

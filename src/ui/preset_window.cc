@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/preset_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "ui/color_resolve.h"
+#include "ui/retranslate.h"
 
 namespace sidereon {
 
@@ -48,23 +50,30 @@ struct ButtonSpec {
     int column, row;
 };
 const ButtonSpec kButtons[] = {
-    {"SpeedButton1", "Jedna samotné těleso", Preset::OneBody, 0, 0},
-    {"SpeedButton6", "Dvě menší okolo většho", Preset::TwoAroundHeavy, 1, 0},
-    {"SpeedButton5", "Jedno menší okolo většho", Preset::OneAroundHeavy, 2, 0},
-    {"SpeedButton2", "Dvě obíhající tělesa", Preset::TwoOrbiting, 0, 1},
-    {"SpeedButton3", "Lagrange:\"Essai sur le probléme des trois corps\"", Preset::Lagrange, 1, 1},
-    {"SpeedButton4", "Čtyři obíhající tělesa", Preset::FourOrbiting, 2, 1},
+    {"SpeedButton1", QT_TRANSLATE_NOOP("sidereon::Teditor", "Jedna samotné těleso"),
+     Preset::OneBody, 0, 0},
+    {"SpeedButton6", QT_TRANSLATE_NOOP("sidereon::Teditor", "Dvě menší okolo většho"),
+     Preset::TwoAroundHeavy, 1, 0},
+    {"SpeedButton5", QT_TRANSLATE_NOOP("sidereon::Teditor", "Jedno menší okolo většho"),
+     Preset::OneAroundHeavy, 2, 0},
+    {"SpeedButton2", QT_TRANSLATE_NOOP("sidereon::Teditor", "Dvě obíhající tělesa"),
+     Preset::TwoOrbiting, 0, 1},
+    {"SpeedButton3",
+     QT_TRANSLATE_NOOP("sidereon::Teditor", "Lagrange:\"Essai sur le probléme des trois corps\""),
+     Preset::Lagrange, 1, 1},
+    {"SpeedButton4", QT_TRANSLATE_NOOP("sidereon::Teditor", "Čtyři obíhající tělesa"),
+     Preset::FourOrbiting, 2, 1},
 };
 }  // namespace
 
 Teditor::Teditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Teditor"));
-    setWindowTitle(QStringLiteral("Nabídka systémů"));
+    rememberText(this, QT_TR_NOOP("Nabídka systémů"));
     setFixedSize(234, 217);
     for (const ButtonSpec& entry : kButtons) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(entry.name));
-        b->setToolTip(QString::fromUtf8(entry.hint));
+        rememberToolTip(b, entry.hint);
         b->setIcon(makePresetPicture(entry.preset));
         b->setIconSize(QSize(36, 36));
         b->setGeometry(30 + entry.column * 63, 14 + entry.row * 56, 41, 41);
@@ -72,16 +81,25 @@ Teditor::Teditor(QWidget* parent) : QDialog(parent) {
         connect(b, &QToolButton::clicked, this, [this, preset] { SpeedButtonClick(preset); });
         buttons_[static_cast<int>(preset)] = b;
     }
-    auto* label3 = new QLabel(QStringLiteral("Stačí jen kliknout."), this);
+    auto* label3 = withText(new QLabel(this), QT_TR_NOOP("Stačí jen kliknout."));
     label3->setGeometry(10, 128, 214, 16);
     label3->setAlignment(Qt::AlignCenter);
-    auto* label2 = new QLabel(QStringLiteral("Navolte systém a můžete začít..."), this);
+    auto* label2 = withText(new QLabel(this), QT_TR_NOOP("Navolte systém a můžete začít..."));
     label2->setGeometry(10, 146, 214, 16);
     label2->setAlignment(Qt::AlignCenter);
-    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    auto* back = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(80, 178, 75, 25);
     connect(back, &QPushButton::clicked, this, &Teditor::Button1Click);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void Teditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 QToolButton* Teditor::button(Preset preset) const {

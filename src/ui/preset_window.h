@@ -25,6 +25,9 @@ class Teditor : public QDialog {
     void SpeedButtonClick(Preset preset);
     void Button1Click();
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     std::function<void(Preset)> loader_;
     std::function<void()> onBack_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <system_error>
 
 namespace sidereon {
@@ -13,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kMethodKey = QStringLiteral("simulation/method");
+const QString kLanguageKey = QStringLiteral("ui/language");
 
 // QSettings would block on a FIFO, and its atomic save would put a plain file in place of a
 // device; only a regular file, or none yet, is ours to read and write.
@@ -30,18 +32,16 @@ QString qtPath(const fs::path& file) {
 
 ProgramSettings::ProgramSettings(const fs::path& folder) : file_(folder / kFileName) {}
 
-IntegrationMethod ProgramSettings::method() const {
+QVariant ProgramSettings::value(const QString& key) const {
     std::error_code ec;
     if (!kept() || !fs::is_regular_file(file_, ec)) {
-        return IntegrationMethod::Euler;
+        return {};
     }
     const QSettings settings(qtPath(file_), QSettings::IniFormat);
-    const QByteArray name = settings.value(kMethodKey).toString().toUtf8();
-    return methodFromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
-        .value_or(IntegrationMethod::Euler);
+    return settings.value(key);
 }
 
-void ProgramSettings::setMethod(IntegrationMethod method) {
+void ProgramSettings::setValue(const QString& key, const QString& value) {
     std::error_code ec;
     // The folder is made (0700) with the settings file's; QSettings would make a missing one
     // with looser rights.
@@ -49,8 +49,26 @@ void ProgramSettings::setMethod(IntegrationMethod method) {
         return;
     }
     QSettings settings(qtPath(file_), QSettings::IniFormat);
-    settings.setValue(kMethodKey, QString::fromLatin1(methodName(method)));
+    settings.setValue(key, value);
     settings.sync();  // a failure leaves the file as it was; nothing to tell the user
+}
+
+IntegrationMethod ProgramSettings::method() const {
+    const QByteArray name = value(kMethodKey).toString().toUtf8();
+    return methodFromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        .value_or(IntegrationMethod::Euler);
+}
+
+void ProgramSettings::setMethod(IntegrationMethod method) {
+    setValue(kMethodKey, QString::fromLatin1(methodName(method)));
+}
+
+std::optional<Language> ProgramSettings::language() const {
+    return languageFromCode(value(kLanguageKey).toString());
+}
+
+void ProgramSettings::setLanguage(Language language) {
+    setValue(kLanguageKey, languageCode(language));
 }
 
 }  // namespace sidereon

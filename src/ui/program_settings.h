@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QVariant>
 #include <filesystem>
+#include <optional>
 
 #include "core/integrators/method.h"
 #include "files/user_folder.h"
+#include "ui/language.h"
 
 namespace sidereon {
 
@@ -28,7 +32,15 @@ class ProgramSettings {
     IntegrationMethod method() const;
     void setMethod(IntegrationMethod method);
 
+    // "Jazyk / Language" as last chosen (`[ui] language=cs|en`); none when the file names
+    // none this program knows.
+    std::optional<Language> language() const;
+    void setLanguage(Language language);
+
   private:
+    QVariant value(const QString& key) const;
+    void setValue(const QString& key, const QString& value);
+
     std::filesystem::path file_;
 };
 

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,20 +17,33 @@ namespace {
 
 // What the list shows, and the patterns behind it: "*" lists every file, also those without
 // a dot in their name, which "*.*" would hide here.
-const QStringList& captions() {
-    static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
-                                     QStringLiteral("Všechny soubory  (*.*)")};
-    return list;
+// Translated at each use, so that a change of language reaches the next dialog.
+QStringList captions() {
+    return {QCoreApplication::translate("sidereon::QtFileDialogs", "Soubory s planetami  (*.pla)"),
+            QCoreApplication::translate("sidereon::QtFileDialogs", "Všechny soubory  (*.*)")};
 }
-const QStringList& filters() {
-    static const QStringList list = {QStringLiteral("Soubory s planetami  (*.pla)"),
-                                     QStringLiteral("Všechny soubory  (*)")};
-    return list;
+QStringList filters() {
+    return {QCoreApplication::translate("sidereon::QtFileDialogs", "Soubory s planetami  (*.pla)"),
+            QCoreApplication::translate("sidereon::QtFileDialogs", "Všechny soubory  (*)")};
 }
 
 class FileDialog : public QFileDialog {
   public:
-    FileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
+    FileDialog(QWidget* parent, const char* title) : QFileDialog(parent), title_(title) {}
+
+    // The title and the file types in the language in use; the program may have changed it
+    // since the last opening.
+    void showTexts() {
+        setWindowTitle(QCoreApplication::translate("sidereon::QtFileDialogs", title_));
+        setNameFilters(filters());
+        // QFileDialog collapses the double blank of the captions; the list shows them as
+        // written.
+        if (auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < combo->count() && i < captions().size(); ++i) {
+                combo->setItemText(i, captions().at(i));
+            }
+        }
+    }
 
     // The file chosen by the last accepted opening.
     QString chosen;
@@ -64,20 +78,16 @@ class FileDialog : public QFileDialog {
     }
 
     QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  private:
+    const char* title_;
 };
 
-QFileDialog* makeDialog(QWidget* parent, const QString& title) {
+QFileDialog* makeDialog(QWidget* parent, const char* title) {
     auto* dialog = new FileDialog(parent, title);
-    dialog->setObjectName(title);
     // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setNameFilters(filters());
-    // QFileDialog collapses the double blank of the captions; the list shows them as written.
-    if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        for (int i = 0; i < combo->count() && i < captions().size(); ++i) {
-            combo->setItemText(i, captions().at(i));
-        }
-    }
+    dialog->showTexts();
     dialog->selectNameFilter(captions().front());
     dialog->setDefaultSuffix(QStringLiteral("pla"));
     dialog->setSizeGripEnabled(true);
@@ -86,6 +96,7 @@ QFileDialog* makeDialog(QWidget* parent, const QString& title) {
 
 std::optional<std::string> run(QFileDialog* dialog) {
     auto* d = static_cast<FileDialog*>(dialog);
+    d->showTexts();
     // Each opening starts with the first filter, whatever was chosen last time.
     d->selectNameFilter(captions().front());
     d->chosen.clear();
@@ -98,12 +109,14 @@ std::optional<std::string> run(QFileDialog* dialog) {
 }  // namespace
 
 QtFileDialogs::QtFileDialogs(QWidget* parent) {
-    SaveDialog1 = makeDialog(parent, QStringLiteral("Uložit do souboru"));
+    SaveDialog1 =
+        makeDialog(parent, QT_TRANSLATE_NOOP("sidereon::QtFileDialogs", "Uložit do souboru"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);  // asks before overwriting
 
-    OpenDialog1 = makeDialog(parent, QStringLiteral("Nahrát ze souboru"));
+    OpenDialog1 =
+        makeDialog(parent, QT_TRANSLATE_NOOP("sidereon::QtFileDialogs", "Nahrát ze souboru"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);  // folder and file must exist

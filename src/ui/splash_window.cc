@@ -58,7 +58,8 @@ QPixmap makeSplashPicture() {
     small.setBold(false);
     p.setFont(small);
     p.setPen(QColor(180, 180, 220));
-    p.drawText(QRect(0, 206, 321, 20), Qt::AlignCenter, QStringLiteral("verze 1.1"));
+    p.drawText(QRect(0, 206, 321, 20), Qt::AlignCenter,
+               QCoreApplication::translate("sidereon::TForm8", "verze 1.1"));
     return pixmap;
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/version_window.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include "core/os_version.h"
+#include "ui/retranslate.h"
 #include "ui/window_font.h"
 
 namespace sidereon {
@@ -19,18 +21,27 @@ QString versionText(const OsVersion& v) {
 
 TOSverze::TOSverze(const OsVersion& version, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TOSverze"));
-    setWindowTitle(QStringLiteral("Verze vašeho operačního systému"));
+    rememberText(this, QT_TR_NOOP("Verze vašeho operačního systému"));
     setFont(windowFont());
     setFixedSize(278, 111);
-    auto* group = new QGroupBox(QStringLiteral("OS verze je:"), this);
+    auto* group = withText(new QGroupBox(this), QT_TR_NOOP("OS verze je:"));
     group->setGeometry(8, 8, 262, 56);
     Label1 = new QLabel(versionText(version), group);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 24, 246, 18);
-    auto* back = new QPushButton(QStringLiteral("Zpět"), this);
+    auto* back = withText(new QPushButton(this), QT_TR_NOOP("Zpět"));
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(101, 74, 75, 25);
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
+    retranslateTexts(this);
+}
+
+// A change of language shows every text anew.
+void TOSverze::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateTexts(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 }  // namespace sidereon

@@ -16,6 +16,9 @@ class TOSverze : public QDialog {
   public:
     TOSverze(const OsVersion& version, QWidget* parent = nullptr);
     QLabel* Label1 = nullptr;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 };
 
 QString versionText(const OsVersion& version);

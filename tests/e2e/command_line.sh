@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The built program's command line, as a shell and a desktop start it (run under xvfb-run):
-#  - --help, --version and usage errors answer with their exit codes without a display;
+#  - --help, --version and usage errors (an unknown --lang among them) answer with their
+#    exit codes without a display;
 #  - a bad FILE shows "Chyba!" over the main window and the program goes on;
 #  - a good FILE given relative to the start folder opens quietly, also one whose name is
 #    not UTF-8;
+#  - a desktop start speaks the environment's language, --lang overrides it;
 #  - --desktop keeps Config.cng in $XDG_CONFIG_HOME/sidereon, created 0700 and written
 #    without a message on the first start, not in the working folder; an empty or relative
 #    XDG_CONFIG_HOME falls back to ~/.config; one with ".." is taken as it normalises; the
@@ -43,6 +45,7 @@ expect 0 '^Použití: sidereon' - --help
 expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - --version
 expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - -v extra.pla
 expect 2 - 'neznámá volba „--bogus“' --bogus
+expect 2 - '^sidereon: neznámý jazyk „de“ \(cs nebo en\)' --lang de
 # An answer that cannot be written is no success.
 for answer in --help --version; do
     env -u DISPLAY -u WAYLAND_DISPLAY "$program" $answer >/dev/full 2>"$work/err" &&
@@ -106,7 +109,8 @@ for xdg in "$work/xdg" "" "relative/xdg" "$work/link/../xdg"; do
     home=$work/home
     rm -rf "$work/xdg" "$work/deep/xdg" "$home"
     mkdir -p "$home"
-    HOME=$home XDG_CONFIG_HOME=$xdg XDG_DATA_HOME= "$program" --desktop "$work/start/systems/good.pla" &
+    # A desktop start speaks the user's language; these ones Czech.
+    HOME=$home XDG_CONFIG_HOME=$xdg XDG_DATA_HOME= LANGUAGE=cs "$program" --desktop "$work/start/systems/good.pla" &
     pid=$!
     wait_window '^Sidereon v1.1 $' >/dev/null || fail "the main window did not appear"
     wait_window '^(Chyba|Hlášení)$' 3 >/dev/null && fail "a settings message on the first desktop start"
@@ -153,4 +157,25 @@ stop
 cmp "$work/old-settings" "$home/.config/sidereon/CONFIG.CNG" || fail "the old settings did not move whole"
 grep -q 'method=rk4' "$home/.config/sidereon/sidereon.conf" || fail "sidereon.conf did not move"
 [ -z "$(ls -A "$home/.local/share/sidereon")" ] || fail "the old folder still holds the settings"
+
+# A desktop start in an English environment speaks English, and so does --lang en from a
+# terminal; --lang cs beats the environment. (A first desktop start writes its settings
+# quietly, so a file that cannot be read shows the language.)
+home=$work/home
+cd "$work/start"
+rm -rf "$home" && mkdir -p "$home"
+HOME=$home XDG_CONFIG_HOME= LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8 "$program" --desktop systems/bad.pla &
+pid=$!
+wait_window '^Error!$' >/dev/null || fail "no English load error on an English desktop"
+stop
+rm -rf "$home" && mkdir -p "$home"
+HOME=$home XDG_CONFIG_HOME= LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8 "$program" --desktop --lang cs systems/bad.pla &
+pid=$!
+wait_window '^Chyba!$' >/dev/null || fail "--lang cs did not keep a desktop start Czech"
+stop
+"$program" --lang en systems/bad.pla &
+pid=$!
+wait_window '^Error!$' >/dev/null || fail "--lang en did not give an English load error"
+import -window root "$artifacts/e2e_english_load_error.png" 2>/dev/null || true
+stop
 echo "command line: all checks passed"

@@ -441,15 +441,16 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
     // Each menu's items in order. The extras close the menus they join: "Nástroje" ends with
-    // the undo items and then "Metoda výpočtu", each after a separator. The undo items are the
-    // only ones with keys, so none of theirs can take a described item's.
+    // the undo items and then "Metoda výpočtu", each after a separator, and "Pomoc" with
+    // "Jazyk / Language" after one. The undo items are the only ones with keys, so none of
+    // theirs can take a described item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít...")},
         {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu",
          "-", QStringLiteral("Metoda výpočtu")},
         {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy"},
-        {"Pomoc", "O programu"}};
+        {"Pomoc", "O programu", "-", "Jazyk / Language"}};
     const QStringList withKeys{"Zpt1", "Znovu1"};
     for (int i = 0; i < 4; ++i) {
         QMenu* menu = w().menuBar()->actions().value(i)->menu();

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
 
 #include "commands/model.h"
 #include "files/records.h"
@@ -27,6 +29,7 @@
 #include "ui/application.h"
 #include "ui/exit_window.h"
 #include "ui/help_window.h"
+#include "ui/language.h"
 #include "ui/main_menu_window.h"
 #include "ui/main_window.h"
 #include "ui/version_window.h"
@@ -132,9 +135,26 @@ std::vector<std::string> clippedTexts(QWidget* root) {
     return out;
 }
 
-TEST_F(WindowTextsTest, NoDialogCutsOffItsTexts) {
-    for (const char* name :
-         {"TForm2", "TForm3", "TForm4", "THelp", "Tabout", "Teditor", "TOptions", "TOSverze"}) {
+// The program made while a language is in use; Czech installs no translation of its own.
+class LanguageTextsTest : public WindowTextsTest, public ::testing::WithParamInterface<Language> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(language.use(GetParam()));
+        WindowTextsTest::SetUp();
+    }
+    // "window_TForm2.png" in Czech, "window_TForm2_en.png" in English.
+    static QString picture(const char* name) {
+        return testing::artifactPath(
+            QStringLiteral("window_%1%2.png")
+                .arg(QString::fromLatin1(name),
+                     GetParam() == Language::Czech ? QString() : QStringLiteral("_en")));
+    }
+    LanguageSwitch language;
+};
+
+TEST_P(LanguageTextsTest, NoDialogCutsOffItsTexts) {
+    for (const char* name : {"TForm2", "TForm3", "TForm4", "THelp", "Tabout", "Teditor", "TOptions",
+                             "TOSverze", "EnergyWindow"}) {
         QWidget* w = app->window(name);
         ASSERT_NE(w, nullptr) << name;
         w->setObjectName(QString::fromLatin1(name));
@@ -143,10 +163,47 @@ TEST_F(WindowTextsTest, NoDialogCutsOffItsTexts) {
         for (const std::string& clipped : clippedTexts(w)) {
             ADD_FAILURE() << clipped;
         }
-        w->grab().save(testing::artifactPath(QStringLiteral("window_%1.png").arg(name)));
+        w->grab().save(picture(name));
         w->hide();
     }
 }
+
+// The menu bar's captions, the tool bar's labels and the arrow buttons fit the window at its
+// described size.
+TEST_P(LanguageTextsTest, TheMainWindowHoldsItsTexts) {
+    TForm1& w = app->mainWindow();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    QMenuBar* bar = w.menuBar();
+    for (QAction* a : bar->actions()) {
+        const QRect r = bar->actionGeometry(a);
+        EXPECT_FALSE(r.isEmpty()) << a->text().toStdString();
+        EXPECT_LE(r.right(), bar->width()) << a->text().toStdString();
+        EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(a->text()))
+            << a->text().toStdString();
+    }
+    for (QWidget* root : {static_cast<QWidget*>(w.toolBar()), static_cast<QWidget*>(w.canvas())}) {
+        root->setObjectName(root->objectName().isEmpty() ? QStringLiteral("canvas")
+                                                         : root->objectName());
+        for (const std::string& clipped : clippedTexts(root)) {
+            ADD_FAILURE() << clipped;
+        }
+    }
+    // The tool bar's buttons all show: none folded into its extension menu.
+    for (QAction* a : w.toolBar()->actions()) {
+        if (!a->isSeparator()) {
+            QWidget* button = w.toolBar()->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        }
+    }
+    w.grab().save(picture("TForm1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTextsTest,
+                         ::testing::Values(Language::Czech, Language::English),
+                         [](const auto& info) { return languageCode(info.param).toStdString(); });
 
 TEST_F(WindowTextsTest, StatusPanelsHoldTheirWidestTexts) {
     TForm1& w = app->mainWindow();

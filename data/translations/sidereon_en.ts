@@ -1,0 +1,783 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs_CZ">
+<context>
+    <name>sidereon::EnergyPlot</name>
+    <message>
+        <source>před %1 s</source>
+        <translation>%1 s ago</translation>
+    </message>
+    <message>
+        <source>před %1 min</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>Celková energie</source>
+        <translation>Total energy</translation>
+    </message>
+    <message>
+        <source>Relativní chyba energie</source>
+        <translation>Relative energy error</translation>
+    </message>
+    <message>
+        <source>teď</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>Zatím málo údajů</source>
+        <translation>Not enough data yet</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::EnergyWindow</name>
+    <message>
+        <source>Kinetická energie:</source>
+        <translation>Kinetic energy:</translation>
+    </message>
+    <message>
+        <source>Potenciální energie:</source>
+        <translation>Potential energy:</translation>
+    </message>
+    <message>
+        <source>Celková energie:</source>
+        <translation>Total energy:</translation>
+    </message>
+    <message>
+        <source>Metoda výpočtu:</source>
+        <translation>Method:</translation>
+    </message>
+    <message>
+        <source>Relativní chyba energie:</source>
+        <translation>Relative energy error:</translation>
+    </message>
+    <message>
+        <source>Hybnost ve směru X:</source>
+        <translation>Momentum in X:</translation>
+    </message>
+    <message>
+        <source>Hybnost ve směru Y:</source>
+        <translation>Momentum in Y:</translation>
+    </message>
+    <message>
+        <source>Velikost hybnosti:</source>
+        <translation>Momentum size:</translation>
+    </message>
+    <message>
+        <source>Těžiště:</source>
+        <translation>Centre of mass:</translation>
+    </message>
+    <message>
+        <source>Rychlost těžiště:</source>
+        <translation>Centre of mass velocity:</translation>
+    </message>
+    <message>
+        <source>Energie a hybnost</source>
+        <translation>Energy and momentum</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::ModelTexts</name>
+    <message>
+        <source>Hmotnost sloučeného tělesa omezena na největší možnou hodnotu.</source>
+        <translation>The merged body&apos;s mass is limited to the largest possible value.</translation>
+    </message>
+    <message>
+        <source>Simulace zastavena: hodnoty tělesa by přesáhly rozsah čísel.</source>
+        <translation>Simulation stopped: a body&apos;s values would exceed the range of numbers.</translation>
+    </message>
+    <message>
+        <source>Nelze dále přidávat planety. Momentální počet je : 100, to jest maximum.</source>
+        <translation>No more planets can be added. The current number is : 100, which is the maximum.</translation>
+    </message>
+    <message>
+        <source>Hlášení</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu do souboru! Ověřte si zda jsou parametry zadány správně.</source>
+        <translation>Error writing the file! Check that the parameters are entered correctly.</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu nastavení do souboru!</source>
+        <translation>Error writing the settings to the file!</translation>
+    </message>
+    <message>
+        <source>Chyba při čtení souboru!</source>
+        <translation>Error reading the file!</translation>
+    </message>
+    <message>
+        <source>Nyní se obnoví standartní nastavení pro: Windows NT, 2000 nebo XP.</source>
+        <translation>The default settings for Windows NT, 2000 or XP will now be restored.</translation>
+    </message>
+    <message>
+        <source>Nyní se obnoví standartní nastavení pro: Win9X nebo ME.</source>
+        <translation>The default settings for Win9X or ME will now be restored.</translation>
+    </message>
+    <message>
+        <source>Některý z parametrů je neplatný!</source>
+        <translation>One of the parameters is invalid!</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu do souboru!</source>
+        <translation>Error writing the file!</translation>
+    </message>
+    <message>
+        <source>Soubor, který jste zvolili, je buť poškozen, nebo neplatný. Sidereon ho proto nemůže otevřít. </source>
+        <translation>The file you chose is damaged or invalid, so Sidereon cannot open it. </translation>
+    </message>
+    <message>
+        <source>Chyba!</source>
+        <translation>Error!</translation>
+    </message>
+    <message>
+        <source>Chcete uložit změny ve stávajícím systému?</source>
+        <translation>Do you want to save the changes to the current system?</translation>
+    </message>
+    <message>
+        <source>Dotaz...</source>
+        <translation>Question...</translation>
+    </message>
+    <message>
+        <source>Simulace je v chodu...</source>
+        <translation>Simulation running...</translation>
+    </message>
+    <message>
+        <source>Vstup uživatele...</source>
+        <translation>User input...</translation>
+    </message>
+    <message>
+        <source>Přesnost nelze tímto tlačítkem změnit: hodnota je mimo rozsah.</source>
+        <translation>This button cannot change the accuracy: the value is out of range.</translation>
+    </message>
+    <message>
+        <source>Chyba při čtení nastaneví Sidereonu! Nejspíš nelze nalézt soubor &quot;config.cng&quot; v adresáři Sidereonu.</source>
+        <translation>Error reading Sidereon&apos;s settings! The file &quot;config.cng&quot; is probably missing from Sidereon&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>Nyní bude obnoveno standartní nastavení.</source>
+        <translation>The default settings will now be restored.</translation>
+    </message>
+    <message>
+        <source>Chyba při obnovování standartního nastavení</source>
+        <translation>Error restoring the default settings</translation>
+    </message>
+    <message>
+        <source>Soubor s nastavením nelze přečíst (chybí oprávnění). Sidereon ho ponechá beze změny a použije standardní nastavení.</source>
+        <translation>The settings file cannot be read (no permission). Sidereon leaves it unchanged and uses the default settings.</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Osudová chyba</source>
+        <translation>Fatal error</translation>
+    </message>
+    <message>
+        <source>Simulátor je připraven...</source>
+        <translation>Simulator ready...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Eulerova metoda (1. řád)</source>
+        <translation>Euler method (1st order)</translation>
+    </message>
+    <message>
+        <source>Leapfrog (2. řád)</source>
+        <translation>Leapfrog (2nd order)</translation>
+    </message>
+    <message>
+        <source>PEFRL (4. řád)</source>
+        <translation>PEFRL (4th order)</translation>
+    </message>
+    <message>
+        <source>IAS15 (15. řád, adaptivní krok)</source>
+        <translation>IAS15 (15th order, adaptive step)</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::QtFileDialogs</name>
+    <message>
+        <source>Soubory s planetami  (*.pla)</source>
+        <translation>Planet files  (*.pla)</translation>
+    </message>
+    <message>
+        <source>Všechny soubory  (*.*)</source>
+        <translation>All files  (*.*)</translation>
+    </message>
+    <message>
+        <source>Všechny soubory  (*)</source>
+        <translation>All files  (*)</translation>
+    </message>
+    <message>
+        <source>Uložit do souboru</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Nahrát ze souboru</source>
+        <translation>Load from file</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TForm1</name>
+    <message>
+        <source>Kappa</source>
+        <translation>Kappa</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Přesnost</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>Nahoru</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Vlevo</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Vpravo</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Dolů</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Start(Stop)</source>
+        <translation>Start(Stop)</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Souřadnice na střed</source>
+        <translation>Coordinates to the centre</translation>
+    </message>
+    <message>
+        <source>Smazat vše</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Smazat tělesa</source>
+        <translation>Delete bodies</translation>
+    </message>
+    <message>
+        <source>Opačná rychlost</source>
+        <translation>Reverse velocity</translation>
+    </message>
+    <message>
+        <source>Vek. rychlosti</source>
+        <translation>Vel. vectors</translation>
+    </message>
+    <message>
+        <source>Vek. Zrychlení</source>
+        <translation>Accel. vectors</translation>
+    </message>
+    <message>
+        <source>Celá obrazovka</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Pomoc</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Nový Projekt</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>Hotové Systémy</source>
+        <translation>Ready Systems</translation>
+    </message>
+    <message>
+        <source>Nahrát</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Odejít...</source>
+        <translation>Quit...</translation>
+    </message>
+    <message>
+        <source>Nastavení</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Energie a hybnost</source>
+        <translation>Energy and momentum</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Znovu</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>ToolBar</source>
+        <translation>ToolBar</translation>
+    </message>
+    <message>
+        <source>StatusBar</source>
+        <translation>StatusBar</translation>
+    </message>
+    <message>
+        <source>Šipky</source>
+        <translation>Arrows</translation>
+    </message>
+    <message>
+        <source>Stopy</source>
+        <translation>Trails</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Načíst</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Soubor</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Nástroje</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Zobrazit</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Metoda výpočtu</source>
+        <translation>Integration method</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TForm2</name>
+    <message>
+        <source>Přidat těleso</source>
+        <translation>Add body</translation>
+    </message>
+    <message>
+        <source>Souřadnice tělesa...</source>
+        <translation>Position...</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Vektory rychlosti...</source>
+        <translation>Velocity...</translation>
+    </message>
+    <message>
+        <source>Vynulovat rychlost</source>
+        <translation>Zero velocity</translation>
+    </message>
+    <message>
+        <source>Zadat ručně(mouse3)</source>
+        <translation>By hand(mouse3)</translation>
+    </message>
+    <message>
+        <source>Ostatní...</source>
+        <translation>Other...</translation>
+    </message>
+    <message>
+        <source>Hmotnost :</source>
+        <translation>Mass :</translation>
+    </message>
+    <message>
+        <source>Barva :</source>
+        <translation>Colour :</translation>
+    </message>
+    <message>
+        <source>Klikni</source>
+        <translation>Click</translation>
+    </message>
+    <message>
+        <source>Sledovat</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>Odstranit</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Použít</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Parametry tělesa</source>
+        <translation>Body parameters</translation>
+    </message>
+    <message>
+        <source>Přidat</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TForm3</name>
+    <message>
+        <source>Hlavní Nabídka</source>
+        <translation>Main Menu</translation>
+    </message>
+    <message>
+        <source>Hotové systémy</source>
+        <translation>Ready systems</translation>
+    </message>
+    <message>
+        <source>Typy planetárních systémů</source>
+        <translation>Kinds of planetary systems</translation>
+    </message>
+    <message>
+        <source>Nastavení</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Vzhled, funkce, možnosti ...</source>
+        <translation>Looks, functions, options ...</translation>
+    </message>
+    <message>
+        <source>Nahrát ze souboru</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>Nahrát</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Uložit do souboru</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>O výtvoru autora</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Pomoc</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Rady ohledně programu</source>
+        <translation>Advice on the program</translation>
+    </message>
+    <message>
+        <source>Konec </source>
+        <translation>Quit </translation>
+    </message>
+    <message>
+        <source>Opravdu?</source>
+        <translation>Really?</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TForm4</name>
+    <message>
+        <source>Odejít...</source>
+        <translation>Quit...</translation>
+    </message>
+    <message>
+        <source>Chcete opravdu odejít z Sidereonu?</source>
+        <translation>Do you really want to quit Sidereon?</translation>
+    </message>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TForm8</name>
+    <message>
+        <source>verze 1.1</source>
+        <translation>version 1.1</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::THelp</name>
+    <message>
+        <source>Pomoc</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Sidereon verze 1.1</source>
+        <translation>Sidereon version 1.1</translation>
+    </message>
+    <message>
+        <source>help.txt</source>
+        <comment>the user&apos;s guide&apos;s file in this language</comment>
+        <translation>help_en.txt</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TOSverze</name>
+    <message>
+        <source>Verze vašeho operačního systému</source>
+        <translation>Your operating system&apos;s version</translation>
+    </message>
+    <message>
+        <source>OS verze je:</source>
+        <translation>OS version:</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::TOptions</name>
+    <message>
+        <source>Nastavení</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Základní výpočet...</source>
+        <translation>Basic calculation...</translation>
+    </message>
+    <message>
+        <source>Kappa :</source>
+        <translation>Kappa :</translation>
+    </message>
+    <message>
+        <source>Zoom :</source>
+        <translation>Zoom :</translation>
+    </message>
+    <message>
+        <source>Přesnost :</source>
+        <translation>Accuracy :</translation>
+    </message>
+    <message>
+        <source>Při kolizi...</source>
+        <translation>On collision...</translation>
+    </message>
+    <message>
+        <source>Sloučení těles</source>
+        <translation>Bodies merge</translation>
+    </message>
+    <message>
+        <source>Zánik těles</source>
+        <translation>Bodies vanish</translation>
+    </message>
+    <message>
+        <source>Hybnost...</source>
+        <translation>Momentum...</translation>
+    </message>
+    <message>
+        <source>Korekce Hybnosti</source>
+        <translation>Momentum correction</translation>
+    </message>
+    <message>
+        <source>Každých:</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>Kroků</source>
+        <translation>steps</translation>
+    </message>
+    <message>
+        <source>Animace...</source>
+        <translation>Animation...</translation>
+    </message>
+    <message>
+        <source> Vektor rychlosti</source>
+        <translation> Velocity vector</translation>
+    </message>
+    <message>
+        <source> Vektor zrychlení</source>
+        <translation> Accel. vector</translation>
+    </message>
+    <message>
+        <source>Násobič [v] :</source>
+        <translation>Scale [v] :</translation>
+    </message>
+    <message>
+        <source>Násobič [a] :</source>
+        <translation>Scale [a] :</translation>
+    </message>
+    <message>
+        <source>Barva pozadí :</source>
+        <translation>Background :</translation>
+    </message>
+    <message>
+        <source>Klikni...</source>
+        <translation>Click...</translation>
+    </message>
+    <message>
+        <source>Proměnný krok...</source>
+        <translation>Variable step...</translation>
+    </message>
+    <message>
+        <source>Detail ( 0,1 &gt;; [1] = Vypnuto :</source>
+        <translation>Detail ( 0,1 &gt;; [1] = Off :</translation>
+    </message>
+    <message>
+        <source>Změna kroku při hranici :</source>
+        <translation>Step change at the limit :</translation>
+    </message>
+    <message>
+        <source>[0] = Vypnuto</source>
+        <translation>[0] = Off</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Uloží nastavení na disk</source>
+        <translation>Saves the settings to disk</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Obnoví standartní nastavení</source>
+        <translation>Restores the default settings</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Odejít bez uložení nastavení</source>
+        <translation>Leave without saving the settings</translation>
+    </message>
+    <message>
+        <source>Nápověda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Pomoc!</source>
+        <translation>Help!</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::Tabout</name>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>verze 1.1 </source>
+        <translation>version 1.1 </translation>
+    </message>
+    <message>
+        <source>Simulátor pohybu těles
+v rovině podle Newtonova
+zákona gravitace.
+
+Autoři: tým Sidereon
+Připomínky a nápady
+uvítáme.</source>
+        <translation>A simulator of bodies
+moving in a plane under
+Newton&apos;s law of gravity.
+
+Authors: the Sidereon team
+Remarks and ideas
+are welcome.</translation>
+    </message>
+    <message>
+        <source>multitasking :</source>
+        <translation>multitasking :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::Teditor</name>
+    <message>
+        <source>Jedna samotné těleso</source>
+        <translation>One body alone</translation>
+    </message>
+    <message>
+        <source>Dvě menší okolo většho</source>
+        <translation>Two small around a large one</translation>
+    </message>
+    <message>
+        <source>Jedno menší okolo většho</source>
+        <translation>One small around a large one</translation>
+    </message>
+    <message>
+        <source>Dvě obíhající tělesa</source>
+        <translation>Two orbiting bodies</translation>
+    </message>
+    <message>
+        <source>Lagrange:&quot;Essai sur le probléme des trois corps&quot;</source>
+        <translation>Lagrange:&quot;Essai sur le probléme des trois corps&quot;</translation>
+    </message>
+    <message>
+        <source>Čtyři obíhající tělesa</source>
+        <translation>Four orbiting bodies</translation>
+    </message>
+    <message>
+        <source>Nabídka systémů</source>
+        <translation>Systems</translation>
+    </message>
+    <message>
+        <source>Stačí jen kliknout.</source>
+        <translation>Just click.</translation>
+    </message>
+    <message>
+        <source>Navolte systém a můžete začít...</source>
+        <translation>Pick a system and off you go...</translation>
+    </message>
+    <message>
+        <source>Zpět</source>
+        <translation>Back</translation>
+    </message>
+</context>
+</TS>
