@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="cs_CZ">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Použití: sidereon [--desktop] [--lang cs|en] [SOUBOR.pla]
+</source>
+        <translation>Usage: sidereon [--desktop] [--lang cs|en] [FILE.pla]
+</translation>
+    </message>
+    <message>
+        <source>Sidereon, gravitační pískoviště v rovině.
+Se SOUBOREM po spuštění otevře uložený systém, jako by byl vybrán v „Nahrát“.
+
+Volby:
+  -h, --help     vypíše tuto nápovědu a skončí
+  -v, --version  vypíše verzi programu a skončí
+  --desktop      soubor s nastavením (Config.cng) hledá a ukládá ve složce
+                 $XDG_CONFIG_HOME/sidereon (obvykle ~/.config/sidereon),
+                 ne v pracovní složce; tak program spouští nabídka plochy
+  --lang JAZYK   jazyk oken pro toto spuštění: cs (čeština) nebo en
+                 (angličtina); bez volby česky, s --desktop podle
+                 jazyka uživatele (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+
+Program přijímá i volby knihovny Qt, například -platform nebo -style.
+</source>
+        <translation>Sidereon, a gravity sandbox in a plane.
+With FILE it opens a saved system after start-up, as if it were chosen in “Load”.
+
+Options:
+  -h, --help     prints this help and exits
+  -v, --version  prints the program's version and exits
+  --desktop      looks for the settings file (Config.cng) and saves it in
+                 $XDG_CONFIG_HOME/sidereon (usually ~/.config/sidereon),
+                 not in the working folder; the desktop menu starts it so
+  --lang LANG    the windows' language for this start: cs (Czech) or en
+                 (English); without it Czech, with --desktop the user's
+                 language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+
+The program also takes Qt's own options, such as -platform or -style.
+</translation>
+    </message>
+    <message>
+        <source>Nápověda: sidereon --help
+</source>
+        <translation>Help: sidereon --help
+</translation>
+    </message>
+    <message>
+        <source>Licence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
+Toto je svobodný software: smíte jej měnit a šířit dál.
+Není na něj ŽÁDNÁ ZÁRUKA, pokud to zákon dovoluje.</source>
+        <translation>License GPL-3.0-or-later: GNU GPL version 3 or later &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.</translation>
+    </message>
+    <message>
+        <source>neznámá volba „%1“</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>lze otevřít jen jeden soubor (zadáno %1)</source>
+        <translation>only one file can be opened (%1 given)</translation>
+    </message>
+    <message>
+        <source>prázdný název souboru</source>
+        <translation>empty file name</translation>
+    </message>
+    <message>
+        <source>neznámý jazyk „%1“ (cs nebo en)</source>
+        <translation>unknown language “%1” (cs or en)</translation>
+    </message>
+</context>
+<context>
     <name>sidereon::EnergyPlot</name>
     <message>
         <source>před %1 s</source>

@@ -46,7 +46,12 @@ int main(int argc, char** argv) {
     }
     const CommandLine early = sidereon::parseCommandLine(raw, startFolder);
     if (sidereon::settledBeforeToolkit(early)) {
-        return finish(early);
+        // The answer speaks the start's language too; a core application, which needs no
+        // window system, carries the translator.
+        QCoreApplication core(argc, argv);
+        sidereon::LanguageSwitch language;
+        language.use(sidereon::answerLanguage(raw, sidereon::preferredLanguage()));
+        return finish(sidereon::parseCommandLine(raw, startFolder));
     }
 
     // Before any window: the X11 window class is the application name ("Sidereon", the
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
     sidereon::keepFileBytes(line, std::vector<std::string>(argv, argv + argc),
                             std::filesystem::current_path(noFolder).native());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/sidereon.svg")));
-    QApplication::setApplicationVersion(sidereon::versionText().section(QLatin1Char(' '), 1));
+    QApplication::setApplicationVersion(sidereon::versionNumber());
     QGuiApplication::setDesktopFileName(QStringLiteral(SIDEREON_APP_ID));
     const std::filesystem::path settingsFolder = sidereon::chooseSettingsFolder(
         line.desktop, sidereon::workingFolder(),

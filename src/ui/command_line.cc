@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -10,29 +11,39 @@ namespace sidereon {
 
 namespace {
 
-const QString kUsage =
-    QStringLiteral("Použití: sidereon [--desktop] [--lang cs|en] [SOUBOR.pla]\n");
+// The texts of the command line speak the start's language where a translator is installed
+// (main() installs one for these answers too); without one they are the Czech source texts.
+QString translated(const char* text) {
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+QString usage() {
+    return translated(QT_TRANSLATE_NOOP(
+        "CommandLine", "Použití: sidereon [--desktop] [--lang cs|en] [SOUBOR.pla]\n"));
+}
 
 QString helpText() {
-    return kUsage + QStringLiteral(
-                        "Sidereon, gravitační pískoviště v rovině.\n"
-                        "Se SOUBOREM po spuštění otevře uložený systém, jako by byl vybrán "
-                        "v „Nahrát“.\n"
-                        "\n"
-                        "Volby:\n"
-                        "  -h, --help     vypíše tuto nápovědu a skončí\n"
-                        "  -v, --version  vypíše verzi programu a skončí\n"
-                        "  --desktop      soubor s nastavením (Config.cng) hledá a ukládá ve "
-                        "složce\n"
-                        "                 $XDG_CONFIG_HOME/sidereon (obvykle "
-                        "~/.config/sidereon),\n"
-                        "                 ne v pracovní složce; tak program spouští nabídka "
-                        "plochy\n"
-                        "  --lang JAZYK   jazyk oken pro toto spuštění: cs (čeština) nebo en\n"
-                        "                 (angličtina); bez volby česky, s --desktop podle\n"
-                        "                 jazyka uživatele (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
-                        "\n"
-                        "Program přijímá i volby knihovny Qt, například -platform nebo -style.\n");
+    return usage() +
+           translated(QT_TRANSLATE_NOOP(
+               "CommandLine",
+               "Sidereon, gravitační pískoviště v rovině.\n"
+               "Se SOUBOREM po spuštění otevře uložený systém, jako by byl vybrán "
+               "v „Nahrát“.\n"
+               "\n"
+               "Volby:\n"
+               "  -h, --help     vypíše tuto nápovědu a skončí\n"
+               "  -v, --version  vypíše verzi programu a skončí\n"
+               "  --desktop      soubor s nastavením (Config.cng) hledá a ukládá ve "
+               "složce\n"
+               "                 $XDG_CONFIG_HOME/sidereon (obvykle "
+               "~/.config/sidereon),\n"
+               "                 ne v pracovní složce; tak program spouští nabídka "
+               "plochy\n"
+               "  --lang JAZYK   jazyk oken pro toto spuštění: cs (čeština) nebo en\n"
+               "                 (angličtina); bez volby česky, s --desktop podle\n"
+               "                 jazyka uživatele (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
+               "\n"
+               "Program přijímá i volby knihovny Qt, například -platform nebo -style.\n"));
 }
 
 // The options QGuiApplication, QApplication and the X11 platform take out of the arguments.
@@ -86,8 +97,8 @@ QString typedOption(const QStringList& arguments, const QString& name) {
 CommandLine error(const QString& what) {
     CommandLine out;
     out.action = CommandLine::Action::Error;
-    out.text = QStringLiteral("sidereon: ") + what + QLatin1Char('\n') + kUsage +
-               QStringLiteral("Nápověda: sidereon --help\n");
+    out.text = QStringLiteral("sidereon: ") + what + QLatin1Char('\n') + usage() +
+               translated(QT_TRANSLATE_NOOP("CommandLine", "Nápověda: sidereon --help\n"));
     return out;
 }
 
@@ -131,12 +142,42 @@ Language startLanguage(const CommandLine& line, Language preferred) {
     return line.desktop ? preferred : Language::Czech;
 }
 
+Language answerLanguage(const QStringList& arguments, Language preferred) {
+    std::optional<Language> asked;
+    bool desktop = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--")) {
+            break;
+        }
+        if (a == QLatin1String("--desktop") || a == QLatin1String("-desktop")) {
+            desktop = true;
+        } else if ((a == QLatin1String("--lang") || a == QLatin1String("-lang")) &&
+                   i + 1 < arguments.size()) {
+            if (auto l = languageFromCode(arguments[i + 1])) {
+                asked = l;
+            }
+            ++i;
+        } else if (a.startsWith(QLatin1String("--lang="))) {
+            if (auto l = languageFromCode(QStringView(a).mid(7))) {
+                asked = l;
+            }
+        }
+    }
+    return asked.value_or(desktop ? preferred : Language::Czech);
+}
+
+QString versionNumber() {
+    return QStringLiteral(SIDEREON_VERSION);
+}
+
 QString versionText() {
-    return QStringLiteral("Sidereon " SIDEREON_VERSION
-                          "\nLicence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
-                          "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
-                          "Toto je svobodný software: smíte jej měnit a šířit dál.\n"
-                          "Není na něj ŽÁDNÁ ZÁRUKA, pokud to zákon dovoluje.");
+    return QStringLiteral("Sidereon " SIDEREON_VERSION "\n") +
+           translated(QT_TRANSLATE_NOOP("CommandLine",
+                                        "Licence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
+                                        "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                                        "Toto je svobodný software: smíte jej měnit a šířit dál.\n"
+                                        "Není na něj ŽÁDNÁ ZÁRUKA, pokud to zákon dovoluje."));
 }
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder) {
@@ -159,10 +200,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
     // parse(), not process(): process() would end the program with code 1 on an error.
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        CommandLine out = unknown.isEmpty()
-                              ? error(parser.errorText())
-                              : error(QStringLiteral("neznámá volba „%1“")
-                                          .arg(typedOption(arguments, unknown.first())));
+        CommandLine out =
+            unknown.isEmpty()
+                ? error(parser.errorText())
+                : error(translated(QT_TRANSLATE_NOOP("CommandLine", "neznámá volba „%1“"))
+                            .arg(typedOption(arguments, unknown.first())));
         out.unknownOptions = unknown;
         return out;
     }
@@ -179,11 +221,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        return error(QStringLiteral("lze otevřít jen jeden soubor (zadáno %1)").arg(files.size()));
+        return error(
+            translated(QT_TRANSLATE_NOOP("CommandLine", "lze otevřít jen jeden soubor (zadáno %1)"))
+                .arg(files.size()));
     }
     if (files.size() == 1) {
         if (files.first().isEmpty()) {
-            return error(QStringLiteral("prázdný název souboru"));
+            return error(translated(QT_TRANSLATE_NOOP("CommandLine", "prázdný název souboru")));
         }
         const QString absolute = QDir(startFolder).absoluteFilePath(files.first());
         out.file = QFile::encodeName(absolute).toStdString();
@@ -194,7 +238,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
         const QString code = parser.value(lang);
         out.language = languageFromCode(code);
         if (!out.language) {
-            return error(QStringLiteral("neznámý jazyk „%1“ (cs nebo en)").arg(code));
+            return error(
+                translated(QT_TRANSLATE_NOOP("CommandLine", "neznámý jazyk „%1“ (cs nebo en)"))
+                    .arg(code));
         }
     }
     return out;

@@ -56,7 +56,14 @@ bool settledBeforeToolkit(const CommandLine& line);
 // remembered, else the user's) from the desktop.
 Language startLanguage(const CommandLine& line, Language preferred);
 
-// "Sidereon 1.1".
+// The language in which to answer help, version and usage errors, which come before the
+// arguments are fully understood: a valid --lang among them, else the user's for a desktop
+// start (`preferred`), else Czech.
+Language answerLanguage(const QStringList& arguments, Language preferred);
+
+// "Sidereon 1.1" and the licence, for --version.
 QString versionText();
+// "1.1".
+QString versionNumber();
 
 }  // namespace sidereon

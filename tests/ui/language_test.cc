@@ -430,5 +430,29 @@ TEST(LanguageTest, TheRememberedLanguageIsReadStrictly) {
     EXPECT_EQ(ProgramSettings().language(), std::nullopt);
 }
 
+// Help, version and usage errors are answered before the arguments are understood whole: a
+// valid --lang decides, else the user's language for a desktop start, else Czech.
+TEST(AnswerLanguage, FollowsLangThenTheDesktopThenCzech) {
+    const struct {
+        QStringList args;
+        Language preferred;
+        Language expected;
+    } cases[] = {
+        {{"--help"}, Language::English, Language::Czech},
+        {{"--desktop", "--help"}, Language::English, Language::English},
+        {{"--desktop", "--help"}, Language::Czech, Language::Czech},
+        {{"--lang", "en", "--help"}, Language::Czech, Language::English},
+        {{"--lang=en", "--bogus"}, Language::Czech, Language::English},
+        {{"--desktop", "--lang", "cs", "--version"}, Language::English, Language::Czech},
+        {{"--lang", "xx", "--help"}, Language::English, Language::Czech},  // not a language
+        {{"--", "--lang", "en"}, Language::English, Language::Czech},      // a file's name
+        {{"--lang"}, Language::English, Language::Czech},
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList{QStringLiteral("sidereon")} + c.args;
+        EXPECT_EQ(answerLanguage(args, c.preferred), c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace sidereon
