@@ -86,6 +86,7 @@ void pairVelocityChange(const Body& self, const Body& other, double kappa, doubl
 
 using integrators::ActiveSlots;
 using integrators::countStep;
+using integrators::finiteChange;
 
 namespace {
 
@@ -117,13 +118,6 @@ void pack(const BodyTable& table, const ActiveSlots& active, kernels::PackedBodi
         packed.x[a] = packed.y[a] = packed.mass[a] = packed.vx[a] = packed.vy[a] = 0.0;
     }
     packed.count = n;
-}
-
-// A velocity change too large for a double keeps its sign at the largest magnitude; it only
-// sizes the acceleration arrow, and a file must be able to hold it.
-double finiteChange(double change) {
-    constexpr double kMax = std::numeric_limits<double>::max();
-    return std::clamp(change, -kMax, kMax);
 }
 
 void measureMomentumBefore(const BodyTable& table, const ActiveSlots& active, StepState& st) {

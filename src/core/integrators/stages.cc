@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/integrators/stages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +40,11 @@ void countStep(StepState& st) {
         st.StepCounter == std::numeric_limits<std::int32_t>::max() ? 1 : st.StepCounter + 1;
 }
 
+double finiteChange(double change) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::clamp(change, -kMax, kMax);
+}
+
 bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start,
                  const Phase& end) {
     bool held = false;
@@ -51,11 +57,9 @@ bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start
             SetBodyPosition(table, slot, end.x[a], end.y[a]);
             b.VX = end.vx[a];
             b.VY = end.vy[a];
-            // The difference of two finite values can still overflow; it only sizes the
-            // acceleration arrow, and a file must be able to hold it.
-            constexpr double kMax = std::numeric_limits<double>::max();
-            b.DVX = std::fmin(std::fmax(end.vx[a] - start.vx[a], -kMax), kMax);
-            b.DVY = std::fmin(std::fmax(end.vy[a] - start.vy[a], -kMax), kMax);
+            // The difference of two finite values can still overflow.
+            b.DVX = finiteChange(end.vx[a] - start.vx[a]);
+            b.DVY = finiteChange(end.vy[a] - start.vy[a]);
         } else {
             SetBodyPosition(table, slot, start.x[a], start.y[a]);
             b.VX = start.vx[a];

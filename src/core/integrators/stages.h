@@ -62,6 +62,10 @@ void accelerationsAt(const double* x, const double* y, const double* ox, const d
 // again as after a start.
 void countStep(StepState& step);
 
+// A velocity change too large for a double keeps its sign at the largest magnitude; it only
+// sizes the acceleration arrow, and a file must be able to hold it.
+double finiteChange(double change);
+
 // Writes the tick's end into the table. A body whose new position or velocity is not finite
 // keeps its position and velocity from `start` (its DVX, DVY then 0); the result says whether
 // any was held. DVX, DVY are the velocity change over the tick; PrevVX, PrevVY the new
