@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a layer it may not use, or when a Qt header appears
-# below the windows. Layers and what each may include (its own folder among them):
+# below the windows, or FFmpeg's headers outside the video adapter. Layers and what each may
+# include (its own folder among them):
 #   core: core   view: core view   files: core files   commands: core view files commands
-#   ui: everything but app   app: ui and below   tools: everything but ui and app
+#   video: core video   ui: everything but app   app: ui and below
+#   tools: everything but ui and app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +14,7 @@ declare -A allowed=(
     [view]="core view"
     [files]="core files"
     [commands]="core view files commands"
+    [video]="core video"
     [ui]="core view files commands ui"
     [app]="core view files commands ui"
     [tools]="core view files commands"
@@ -37,10 +40,18 @@ check() {  # folder, layer name
     done < <(find "$folder" \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 }
 
-for layer in core view files commands ui app; do
+for layer in core view files commands video ui app; do
     check "src/$layer" "$layer"
 done
 check tools tools
+
+# FFmpeg's libraries are reached through src/video alone, so that only one place knows them.
+while IFS= read -r -d '' file; do
+    if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]+[<"]lib(av[a-z]*|swscale|swresample|postproc)/' "$file"; then
+        echo "$file: an FFmpeg header outside src/video"
+        failures=$((failures + 1))
+    fi
+done < <(find src tools tests bench fuzz -path src/video -prune -o \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 
 if ((failures)); then
     echo "layer check: $failures wrong include(s)"

@@ -15,11 +15,15 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
           fonts-dejavu-core librsvg2-bin
           # Qt's translation tools (lupdate, lrelease) and their CMake module.
-          qt6-l10n-tools qt6-tools-dev)
+          qt6-l10n-tools qt6-tools-dev
+          # FFmpeg's libraries for the video files.
+          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
     # end-to-end checks (xprop reads the window class).
     packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick)
+    # ffprobe and ffmpeg decode what the video tests wrote.
+    packages+=(ffmpeg)
     # The desktop files' validators and the Debian package's tools.
     packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db
                libglib2.0-bin libfile-mimeinfo-perl)

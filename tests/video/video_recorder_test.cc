@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/video_recorder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "video/video_test_support.h"
+
+namespace sidereon::video {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// A picture with smooth areas, hard edges and colour, moving from frame to frame, laid out
+// as the window's images are (B, G, R, X). Its saturated disc's edge is what 4:2:0 keeps
+// least well, so the pictures are no smaller than a small window, where it is a small part.
+struct Picture {
+    int width;
+    int height;
+    std::vector<std::uint8_t> pixels;
+
+    Picture(int w, int h, int index) : width(w), height(h), pixels(std::size_t(w) * h * 4) {
+        const int squareX = (index * 5) % std::max(1, w - 40);
+        const int discX = w / 2 + int(std::lround((w / 4.0) * std::cos(index * 0.2)));
+        const int discY = h / 2 + int(std::lround((h / 4.0) * std::sin(index * 0.2)));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &pixels[(std::size_t(y) * w + x) * 4];
+                p[0] = std::uint8_t(40 + (x * 120) / w);  // blue
+                p[1] = std::uint8_t(20 + (y * 150) / h);  // green
+                p[2] = std::uint8_t(30 + index % 50);     // red
+                p[3] = 0xff;
+                if (x >= squareX && x < squareX + 40 && y >= 20 && y < 60) {
+                    p[0] = 250, p[1] = 250, p[2] = 250;
+                }
+                const int dx = x - discX, dy = y - discY;
+                if (dx * dx + dy * dy < 15 * 15) {
+                    p[0] = 20, p[1] = 60, p[2] = 230;
+                }
+            }
+        }
+    }
+    FrameView view() const { return FrameView{pixels.data(), width, height, width * 4}; }
+};
+
+// Incompressible frames, to fill a disk fast.
+Picture noise(int w, int h, unsigned seed) {
+    Picture p(w, h, 0);
+    std::mt19937 random(seed);
+    for (auto& byte : p.pixels) {
+        byte = std::uint8_t(random());
+    }
+    return p;
+}
+
+double luma(double r, double g, double b) {
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+EncoderOptions optionsFor(Container container, int w, int h, int fps = 60) {
+    EncoderOptions options;
+    options.width = w;
+    options.height = h;
+    options.fps = fps;
+    options.container = container;
+    options.padColor = 0xff102030;
+    return options;
+}
+
+TEST(ContainerForPath, TheExtensionNamesTheContainerInAnyCase) {
+    struct Case {
+        const char* path;
+        std::optional<Container> expected;
+    };
+    const Case cases[] = {
+        {"run.mp4", Container::Mp4H264},
+        {"/tmp/Run.MP4", Container::Mp4H264},
+        {"a.b/run.Mp4", Container::Mp4H264},
+        {"run.webm", Container::WebmVp9},
+        {"RUN.WEBM", Container::WebmVp9},
+        {"run.mkv", std::nullopt},
+        {"run", std::nullopt},
+        {"mp4", std::nullopt},
+        {".mp4", std::nullopt},           // a hidden file without an extension
+        {"clips.mp4/run", std::nullopt},  // the folder's extension is not the file's
+        {"run.mp4.part", std::nullopt},
+        {"run.", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(containerForPath(c.path), c.expected) << c.path;
+    }
+}
+
+struct EncodeCase {
+    const char* name;
+    Container container;
+    const char* file;
+    const char* codec;
+    int width, height, fps, frames;
+    int codedWidth, codedHeight;
+};
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+// What was pushed is what a decoder finds: every frame, at its rate, in the coded size, and
+// close to the source in every frame's pixels.
+TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
+    const EncodeCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder / c.file;
+    Error error;
+    auto recorder =
+        VideoRecorder::open(path, optionsFor(c.container, c.width, c.height, c.fps), &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    EXPECT_EQ(recorder->codedWidth(), c.codedWidth);
+    EXPECT_EQ(recorder->codedHeight(), c.codedHeight);
+    std::vector<Picture> pictures;
+    for (int i = 0; i < c.frames; ++i) {
+        pictures.emplace_back(c.width, c.height, i);
+        recorder->pushWaiting(pictures.back().view());
+    }
+    // Nothing under the chosen name before the file is complete.
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    EXPECT_EQ(error.kind, Error::None);
+    EXPECT_EQ(recorder->framesWritten(), std::uint64_t(c.frames));
+    EXPECT_EQ(recorder->framesDropped(), 0u);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{c.file});
+
+    const auto probe = testing::probeVideo(path);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.codec, c.codec);
+    EXPECT_EQ(probe.width, c.codedWidth);
+    EXPECT_EQ(probe.height, c.codedHeight);
+    EXPECT_EQ(probe.frameRate, std::to_string(c.fps) + "/1");
+    EXPECT_EQ(probe.frames, c.frames);
+    EXPECT_NEAR(probe.duration, double(c.frames) / c.fps, 0.0015);
+
+    const auto decoded = testing::decodeFrames(path, c.codedWidth, c.codedHeight);
+    ASSERT_EQ(decoded.size(), std::size_t(c.frames));
+    for (int i = 0; i < c.frames; ++i) {
+        const double psnr = testing::psnrRgb(decoded[std::size_t(i)].data(), c.codedWidth * 4,
+                                             pictures[std::size_t(i)].pixels.data(), c.width * 4,
+                                             c.width, c.height);
+        EXPECT_GE(psnr, 35.0) << "frame " << i;
+    }
+    // The padding has the pad colour's brightness; its hue mixes with the picture's edge,
+    // since 4:2:0 keeps one colour for each 2 x 2 pixels.
+    const auto& last = decoded.back();
+    const double padLuma = luma(0x10, 0x20, 0x30);
+    for (int y = 0; y < c.codedHeight; ++y) {
+        for (int x = 0; x < c.codedWidth; ++x) {
+            if (x < c.width && y < c.height) {
+                continue;
+            }
+            const std::uint8_t* p = &last[(std::size_t(y) * c.codedWidth + x) * 4];
+            EXPECT_NEAR(luma(p[2], p[1], p[0]), padLuma, 12.0) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, EncodeTest,
+                         ::testing::Values(EncodeCase{"Mp4OddSize", Container::Mp4H264, "run.mp4",
+                                                      "h264", 321, 179, 60, 37, 322, 180},
+                                           EncodeCase{"WebmOddSize", Container::WebmVp9, "run.webm",
+                                                      "vp9", 321, 179, 60, 37, 321, 179},
+                                           EncodeCase{"Mp4EvenSize30", Container::Mp4H264,
+                                                      "Run.MP4", "h264", 320, 180, 30, 20, 320,
+                                                      180},
+                                           EncodeCase{"WebmOneFrame", Container::WebmVp9,
+                                                      "one.webm", "vp9", 240, 135, 25, 1, 240, 135},
+                                           EncodeCase{"Mp4OddWidthOnly", Container::Mp4H264,
+                                                      "w.mp4", "h264", 299, 160, 60, 5, 300, 160}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of another size than the recording's is cut to it or padded.
+TEST(VideoRecorder, AFrameOfAnotherSizeIsCutOrPadded) {
+    TempFolder folder;
+    const std::string path = folder / "sizes.mp4";
+    Error error;
+    auto recorder = VideoRecorder::open(path, optionsFor(Container::Mp4H264, 320, 240), &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    const Picture big(400, 300, 3);
+    const Picture small(200, 150, 3);
+    recorder->pushWaiting(big.view());
+    recorder->pushWaiting(small.view());
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    const auto decoded = testing::decodeFrames(path, 320, 240);
+    ASSERT_EQ(decoded.size(), 2u);
+    // Beside the padding's edge the codec rings, so the bar is lower than for whole frames;
+    // a skewed or misplaced copy still falls far below it.
+    EXPECT_GE(testing::psnrRgb(decoded[0].data(), 320 * 4, big.pixels.data(), 400 * 4, 320, 240),
+              30.0);
+    EXPECT_GE(testing::psnrRgb(decoded[1].data(), 320 * 4, small.pixels.data(), 200 * 4, 200, 150),
+              30.0);
+    // Away from the picture's edge the padding is the pad colour itself.
+    for (const auto& [x, y] : {std::pair{210, 10}, std::pair{300, 230}, std::pair{10, 160}}) {
+        const std::uint8_t* p = &decoded[1][(std::size_t(y) * 320 + x) * 4];
+        EXPECT_NEAR(p[2], 0x10, 4) << x << "," << y;
+        EXPECT_NEAR(p[1], 0x20, 4) << x << "," << y;
+        EXPECT_NEAR(p[0], 0x30, 4) << x << "," << y;
+    }
+}
+
+// A full queue drops the frame at once and counts it; the frames it took are all in the file.
+TEST(VideoRecorder, AFullQueueDropsAndCountsWithoutWaiting) {
+    TempFolder folder;
+    const std::string path = folder / "drops.mp4";
+    auto options = optionsFor(Container::Mp4H264, 128, 96);
+    options.queueFrames = 4;
+    Error error;
+    auto recorder = VideoRecorder::open(path, options, &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    recorder->holdEncoderForTesting(true);
+    std::vector<bool> taken;
+    for (int i = 0; i < 10; ++i) {
+        const Picture picture(128, 96, i);
+        const auto start = std::chrono::steady_clock::now();
+        taken.push_back(recorder->push(picture.view()));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, false, false, false, false, false,
+                                        false}));
+    EXPECT_EQ(recorder->framesDropped(), 6u);
+    recorder->holdEncoderForTesting(false);
+    for (int i = 0; i < 3; ++i) {
+        recorder->pushWaiting(Picture(128, 96, 20 + i).view());
+    }
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    EXPECT_EQ(recorder->framesWritten(), 7u);
+    EXPECT_EQ(recorder->framesDropped(), 6u);
+    EXPECT_EQ(testing::probeVideo(path).frames, 7);
+}
+
+// Offline rendering waits for room instead: nothing is dropped however slow the encoder.
+TEST(VideoRecorder, AWaitingPushWaitsForRoomAndDropsNothing) {
+    TempFolder folder;
+    const std::string path = folder / "waits.webm";
+    auto options = optionsFor(Container::WebmVp9, 96, 64);
+    options.queueFrames = 2;
+    Error error;
+    auto recorder = VideoRecorder::open(path, options, &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    recorder->holdEncoderForTesting(true);
+    std::atomic<int> pushed{0};
+    std::thread producer([&] {
+        for (int i = 0; i < 6; ++i) {
+            recorder->pushWaiting(Picture(96, 64, i).view());
+            ++pushed;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(pushed.load(), 2);  // the third waits for the held encoder
+    recorder->holdEncoderForTesting(false);
+    producer.join();
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    EXPECT_EQ(recorder->framesDropped(), 0u);
+    EXPECT_EQ(recorder->framesWritten(), 6u);
+    EXPECT_EQ(testing::probeVideo(path).frames, 6);
+}
+
+TEST(VideoRecorder, AnAbandonedRecordingLeavesNoFile) {
+    TempFolder folder;
+    Error error;
+    auto recorder =
+        VideoRecorder::open(folder / "gone.mp4", optionsFor(Container::Mp4H264, 64, 64), &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    recorder->pushWaiting(Picture(64, 64, 0).view());
+    recorder->abandon();
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+    // Pushes after the end are refused, not queued for ever.
+    EXPECT_FALSE(recorder->push(Picture(64, 64, 1).view()));
+    EXPECT_FALSE(recorder->finish(&error));
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST(VideoRecorder, AnExistingFileIsReplacedOnlyWhenTheNewOneIsComplete) {
+    TempFolder folder;
+    const fs::path path = folder / "old.webm";
+    TempFolder::write(path, "old bytes");
+    ::chmod(path.c_str(), 0640);
+    Error error;
+    auto recorder = VideoRecorder::open(path, optionsFor(Container::WebmVp9, 64, 48), &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    recorder->pushWaiting(Picture(64, 48, 0).view());
+    EXPECT_EQ(TempFolder::read(path), "old bytes");
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    EXPECT_EQ(testing::probeVideo(path).frames, 1);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(folder.path()).size(), 1u);
+}
+
+// Targets that cannot be opened: the reason's kind, a detail naming it, no file.
+TEST(VideoRecorder, ATargetThatCannotBeOpenedIsRefusedWithItsReason) {
+    TempFolder folder;
+    fs::create_directory(folder / "a folder.mp4");
+    ::mkfifo((folder / "pipe.mp4").c_str(), 0600);
+    struct Case {
+        std::string path;
+        EncoderOptions options;
+        Error::Kind kind;
+        const char* detailHas;
+    };
+    auto mp4 = optionsFor(Container::Mp4H264, 64, 48);
+    auto missingEncoder = mp4;
+    missingEncoder.encoder = "no-such-encoder";
+    auto zeroSize = optionsFor(Container::WebmVp9, 0, 48);
+    const Case cases[] = {
+        {folder / "run.avi", mp4, Error::UnknownExtension, ".mp4 or .webm"},
+        {folder / "run", mp4, Error::UnknownExtension, ".mp4 or .webm"},
+        {folder / "missing" / "run.mp4", mp4, Error::CannotCreate, "No such file"},
+        {folder / "a folder.mp4", mp4, Error::CannotCreate, "not a regular file"},
+        {folder / "pipe.mp4", mp4, Error::CannotCreate, "not a regular file"},
+        {folder / "run.mp4", missingEncoder, Error::NoEncoder, "no-such-encoder"},
+        {folder / "run.webm", zeroSize, Error::EncoderFailed, "size"},
+    };
+    for (const auto& c : cases) {
+        Error error;
+        EXPECT_FALSE(VideoRecorder::open(c.path, c.options, &error)) << c.path;
+        EXPECT_EQ(error.kind, c.kind) << c.path;
+        EXPECT_NE(error.detail.find(c.detailHas), std::string::npos)
+            << c.path << ": " << error.detail;
+    }
+    auto names = namesIn(folder.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a folder.mp4", "pipe.mp4"}));
+}
+
+// The file systems below need a mount of their own, which needs root; the README's test
+// command runs as root, and there a refused mount is a failure, not a skip.
+class MountedTargetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+    }
+};
+
+TEST_F(MountedTargetTest, AReadOnlyFolderIsRefusedAtOpen) {
+    TempFolder folder;
+    testing::ScratchMount mount(folder.path().string(), "ro,size=64k");
+    ASSERT_TRUE(mount.mounted()) << "cannot mount a tmpfs: " << mount.error();
+    for (const char* name : {"run.mp4", "run.webm"}) {
+        Error error;
+        EXPECT_FALSE(VideoRecorder::open(folder / name, optionsFor(*containerForPath(name), 64, 48),
+                                         &error));
+        EXPECT_EQ(error.kind, Error::CannotCreate) << name;
+        EXPECT_NE(error.detail.find("Read-only"), std::string::npos) << error.detail;
+    }
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+// A disk that fills up while recording: finish() says so and nothing is left, neither the
+// temporary file nor a partial video; an older file under the name stays as it was.
+TEST_F(MountedTargetTest, AFullDiskFailsTheRecordingAndLeavesNothingPartial) {
+    for (const char* name : {"full.mp4", "full.webm"}) {
+        TempFolder folder;
+        testing::ScratchMount mount(folder.path().string(), "size=256k");
+        ASSERT_TRUE(mount.mounted()) << "cannot mount a tmpfs: " << mount.error();
+        const fs::path path = folder / name;
+        TempFolder::write(path, "the previous take");
+        Error error;
+        auto recorder =
+            VideoRecorder::open(path, optionsFor(*containerForPath(name), 256, 256), &error);
+        ASSERT_TRUE(recorder) << error.detail;
+        for (unsigned i = 0; i < 40 && !recorder->failed(); ++i) {
+            recorder->pushWaiting(noise(256, 256, i).view());
+        }
+        EXPECT_FALSE(recorder->finish(&error)) << name;
+        EXPECT_TRUE(recorder->failed());
+        EXPECT_EQ(error.kind, Error::WriteFailed) << name;
+        EXPECT_NE(error.detail.find("No space left"), std::string::npos) << error.detail;
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{name});
+        EXPECT_EQ(TempFolder::read(path), "the previous take");
+    }
+}
+
+}  // namespace
+}  // namespace sidereon::video
