@@ -115,6 +115,8 @@ void setEncoderChoices(AVCodecContext* codec, Container container) {
     }
 }
 
+constexpr int kConversionThreads = 4;
+
 }  // namespace
 
 std::optional<Container> containerForPath(std::string_view path) {
@@ -495,10 +497,24 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::string& path,
         return refuse(Error::WriteFailed, "cannot write " + path + ": " + s.ioReason(header));
     }
 
-    s.scaler =
-        sws_getContext(s.codedWidth, s.codedHeight, AV_PIX_FMT_0RGB32, s.codedWidth, s.codedHeight,
-                       AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                       nullptr, nullptr, nullptr);
+    // The conversion to YUV runs in slices on threads of its own; alone on the encoder's
+    // thread it would take a good part of each frame's time at 720p.
+    s.scaler = sws_alloc_context();
+    if (s.scaler != nullptr) {
+        av_opt_set_int(s.scaler, "srcw", s.codedWidth, 0);
+        av_opt_set_int(s.scaler, "srch", s.codedHeight, 0);
+        av_opt_set_int(s.scaler, "src_format", AV_PIX_FMT_0RGB32, 0);
+        av_opt_set_int(s.scaler, "dstw", s.codedWidth, 0);
+        av_opt_set_int(s.scaler, "dsth", s.codedHeight, 0);
+        av_opt_set_int(s.scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(s.scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                       0);
+        av_opt_set_int(s.scaler, "threads", kConversionThreads, 0);
+        if (sws_init_context(s.scaler, nullptr, nullptr) < 0) {
+            sws_freeContext(s.scaler);
+            s.scaler = nullptr;
+        }
+    }
     s.picture = av_frame_alloc();
     s.packet = av_packet_alloc();
     if (s.scaler == nullptr || s.picture == nullptr || s.packet == nullptr) {
