@@ -133,6 +133,22 @@ TEST_F(SidereonRunTest, SavedAndContinuedRunGivesTheSameBytesAsOneRun) {
     EXPECT_EQ(full, std::string(own.begin(), own.end()));
 }
 
+// Without --steps a run takes the documented 1000 ticks, as the library's own 1000 do.
+TEST_F(SidereonRunTest, WithoutStepsTheRunTakesAThousandTicks) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    Result r = run("--out " + path("end.pla") + " " + path("s.pla"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("steps=1000 bodies=12 ", 0), 0u) << r.out;
+    resetStepState(m);
+    for (int i = 0; i < 1000; ++i) {
+        AdvanceOneStep(m);
+    }
+    auto own = encodeSystem(m);
+    EXPECT_TRUE(slurp(path("end.pla")) == std::string(own.begin(), own.end()));
+}
+
 TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
     Model m;
     spreadSystem(m);
