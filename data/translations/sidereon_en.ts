@@ -450,6 +450,22 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Metoda výpočtu</source>
         <translation>Integration method</translation>
     </message>
+    <message>
+        <source>Nahrávat video…</source>
+        <translation>Record video…</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>● Nahrávám video</source>
+        <translation>● Recording video</translation>
+    </message>
+    <message>
+        <source>Video uloženo: snímků %1, zahozeno %2</source>
+        <translation>Video saved: %1 frames, %2 dropped</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::TForm2</name>
@@ -627,7 +643,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>help.txt</source>
-        <comment>the user&apos;s guide&apos;s file in this language</comment>
+        <comment>the user's guide&apos;s file in this language</comment>
         <translation>help_en.txt</translation>
     </message>
 </context>
@@ -849,6 +865,45 @@ are welcome.</translation>
     <message>
         <source>Zpět</source>
         <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::VideoRecording</name>
+    <message>
+        <source>Video nelze uložit do souboru „%1“: název musí končit na .mp4 nebo .webm.</source>
+        <translation>Cannot save the video as “%1”: the name must end in .mp4 or .webm.</translation>
+    </message>
+    <message>
+        <source>Video „%1“ nelze nahrát: v systému chybí kodér pro tento typ videa.</source>
+        <translation>Cannot record the video “%1”: this system has no encoder for this type of video.</translation>
+    </message>
+    <message>
+        <source>Video nelze uložit: složka „%1“ neexistuje nebo do ní nelze zapisovat.</source>
+        <translation>Cannot save the video: the folder “%1” does not exist or cannot be written to.</translation>
+    </message>
+    <message>
+        <source>Video nelze uložit: „%1“ není soubor.</source>
+        <translation>Cannot save the video: “%1” is not a file.</translation>
+    </message>
+    <message>
+        <source>Video se nepodařilo zapsat do souboru „%1“. Disk může být plný; soubor nebyl uložen.</source>
+        <translation>Could not write the video to “%1”. The disk may be full; the file was not saved.</translation>
+    </message>
+    <message>
+        <source>Kodér videa selhal; video „%1“ nebylo uloženo.</source>
+        <translation>The video encoder failed; the video “%1” was not saved.</translation>
+    </message>
+    <message>
+        <source>Video MP4  (*.mp4)</source>
+        <translation>MP4 video  (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Video WebM  (*.webm)</source>
+        <translation>WebM video  (*.webm)</translation>
+    </message>
+    <message>
+        <source>Nahrávat video</source>
+        <translation>Record video</translation>
     </message>
 </context>
 </TS>

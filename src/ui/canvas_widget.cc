@@ -146,6 +146,10 @@ void CanvasWidget::requestFrame() {
 void CanvasWidget::frameRendered(QImage image) {
     renderBusy_ = false;
     frame_ = std::move(image);
+    ++framesRendered_;
+    if (frameTap_) {
+        frameTap_(frame_);
+    }
     showFrame_ = true;
     repaint();
     if (frameWanted_) {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "render/frame_renderer.h"
 
@@ -31,6 +32,11 @@ class CanvasWidget : public QWidget {
     // The frame the rendering thread delivered last (null before the first), and whether
     // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    // Frames the rendering thread delivered so far: the frames the surface painted.
+    long framesRendered() const { return framesRendered_; }
+    // Called with each delivered frame before it is shown (a recording takes it there);
+    // empty for none.
+    void setFrameTap(std::function<void(const QImage&)> tap) { frameTap_ = std::move(tap); }
     bool rendering() const { return renderBusy_; }
 
     // A modal window took the pointer: no button is held for the surface any more.
@@ -65,6 +71,8 @@ class CanvasWidget : public QWidget {
     Model& model_;
     Capture capture_ = Capture::None;
     long framesPainted_ = 0;
+    long framesRendered_ = 0;
+    std::function<void(const QImage&)> frameTap_;
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
     QImage frame_;

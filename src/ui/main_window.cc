@@ -311,6 +311,8 @@ bool TForm1::event(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program at once, whatever else is open.
+    // A recording is completed: what was recorded so far is the user's.
+    stopVideoRecording();
     QMainWindow::closeEvent(event);
     QCoreApplication::quit();
 }
@@ -371,6 +373,10 @@ void TForm1::runningChanged(bool running) {
         Timer1->start();
     } else if (!running && Timer1->isActive()) {
         Timer1->stop();
+    }
+    // A recording lasts until the run stops.
+    if (!running) {
+        stopVideoRecording();
     }
 }
 

@@ -18,8 +18,10 @@
 #include "core/repaint_listener.h"
 #include "ui/language.h"
 #include "ui/qt_file_dialogs.h"
+#include "ui/video_recording.h"
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -126,6 +128,8 @@ class TForm1 : public QMainWindow,
         ToggleTrails,
         ShowAbout,
         ShowMainMenu,
+        // "Nahrávat video…": checked while the view is being recorded.
+        RecordVideo,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
         LoadSystemFromPopup,
     };
@@ -194,6 +198,19 @@ class TForm1 : public QMainWindow,
     void Menu1Click();
     void Nast1Click();
     void Uloit1Click();
+    // "Nahrávat video…": asks for a file and records, or ends the recording.
+    void Nahrvatvideo1Click();
+    // Records what the view paints into `path` (MP4, or WebM by the name) until stopped or
+    // the run stops; the window keeps its size meanwhile. A target that cannot be written
+    // gets a message box and nothing starts; false then.
+    bool startVideoRecording(const QString& path);
+    // Completes the file and says in the status bar how many frames it holds and how many
+    // were dropped, or in a message box why it failed.
+    void stopVideoRecording();
+    const VideoRecording& videoRecording() const { return video_; }
+    // The file dialog of "Nahrávat video…", made at its first use.
+    QFileDialog* videoFileDialog();
+    QLabel* recordingLabel() const { return recordingLabel_; }
     // An item of "Metoda výpočtu": the next tick takes that method; kept for the next start
     // where the program keeps its own settings.
     void chooseMethod(IntegrationMethod method);
@@ -259,6 +276,7 @@ class TForm1 : public QMainWindow,
     void layoutBars();
     void applyOuterSize();
     void centreOnDesktop();
+    void showRecording(bool recording);
     void onTimer1();
     template <typename F>
     void mouseCommand(F&& f);
@@ -287,6 +305,10 @@ class TForm1 : public QMainWindow,
     TickSource* Timer1 = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
+    VideoRecording video_;
+    QFileDialog* videoDialog_ = nullptr;
+    QLabel* recordingLabel_ = nullptr;
+    QSize sizeLimits_[2];  // the window's minimum and maximum before a recording fixed it
     bool framePending_ = false;
     bool FullScreenNext = true;
     int wheelRemainder_ = 0;

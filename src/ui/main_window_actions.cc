@@ -108,6 +108,9 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::Menu1Click},
     {Command::LoadSystemFromPopup, "Nast1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Načíst"),
      nullptr, std::nullopt, false, &TForm1::Nast1Click},
+    {Command::RecordVideo, "Nahrvatvideo1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahrávat video…"), nullptr, std::nullopt, false,
+     &TForm1::Nahrvatvideo1Click},
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
@@ -157,7 +160,9 @@ const Menu kMenus[] = {
       {"Nahrt1", Command::LoadSystem},
       {"Uloit2", Command::SaveSystem},
       kSeparator,
-      {"Odejt1", Command::Exit}}},
+      {"Odejt1", Command::Exit},
+      kSeparator,
+      {"Nahrvatvideo1", Command::RecordVideo}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
      {{"Nastaven1", Command::ShowSettings},
       {"Energieahybnost1", Command::ShowEnergy},

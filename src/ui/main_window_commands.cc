@@ -9,8 +9,14 @@
 #include <QToolBar>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtMath>
 
 #include "commands/history.h"
 #include "commands/method_choice.h"
@@ -22,6 +28,7 @@
 #include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
+#include "render/color_resolve.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -251,6 +258,98 @@ void TForm1::historyChanged() {
 void TForm1::HotovSystmy1Click() {
     AskToSaveChanges(model_, fileDialogs_);
     showModeless(windows_.editor);
+}
+
+void TForm1::Nahrvatvideo1Click() {
+    if (video_.active()) {
+        stopVideoRecording();
+        return;
+    }
+    const QString path = askVideoFile(videoFileDialog());
+    if (!path.isEmpty()) {
+        startVideoRecording(path);
+    }
+}
+
+QFileDialog* TForm1::videoFileDialog() {
+    if (videoDialog_ == nullptr) {
+        videoDialog_ = makeVideoFileDialog(this);
+    }
+    return videoDialog_;
+}
+
+bool TForm1::startVideoRecording(const QString& path) {
+    if (video_.active()) {
+        stopVideoRecording();
+    }
+    const qreal ratio = canvas_->devicePixelRatioF();
+    const QSize pixels(qCeil(canvas_->width() * ratio), qCeil(canvas_->height() * ratio));
+    const QRgb background = toQColor(model_.settings.BackgroundColor, canvas_->palette()).rgb();
+    video::Error error;
+    if (!video_.start(path, pixels, background, &error)) {
+        QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(error, path),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    showRecording(true);
+    // One size for the whole file: the window is held at its size while it records.
+    sizeLimits_[0] = minimumSize();
+    sizeLimits_[1] = maximumSize();
+    setFixedSize(size());
+    commandAction(Command::ToggleFullScreen)->setEnabled(false);
+    if (recordingLabel_ == nullptr) {
+        // Made at the first recording, so that the status bar is as described until then.
+        recordingLabel_ = new QLabel(StatusBar1);
+        recordingLabel_->setObjectName(QStringLiteral("RecordingLabel"));
+        StatusBar1->addPermanentWidget(recordingLabel_);
+    }
+    recordingLabel_->setText(tr("● Nahrávám video"));
+    recordingLabel_->show();
+    canvas_->setFrameTap([this](const QImage& frame) {
+        if (!video_.offer(frame)) {
+            // The file failed (a full disk): the recording ends and says why.
+            QTimer::singleShot(0, this, [this] {
+                if (video_.active()) {
+                    stopVideoRecording();
+                }
+            });
+        }
+    });
+    // The view as it is now is the first frame, also when nothing moves.
+    canvas_->requestFrame();
+    return true;
+}
+
+// The item is a plain command that opens a dialog, and carries a check only while it
+// records: choosing it then ends the recording.
+void TForm1::showRecording(bool recording) {
+    QAction* action = commandAction(Command::RecordVideo);
+    action->setCheckable(recording);
+    action->setChecked(recording);
+}
+
+void TForm1::stopVideoRecording() {
+    if (!video_.active()) {
+        return;
+    }
+    canvas_->setFrameTap({});
+    const QString path = video_.path();
+    const VideoRecording::Result result = video_.stop();
+    showRecording(false);
+    commandAction(Command::ToggleFullScreen)->setEnabled(true);
+    setMinimumSize(sizeLimits_[0]);
+    setMaximumSize(sizeLimits_[1]);
+    if (!result.ok) {
+        recordingLabel_->hide();
+        QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(result.error, path),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    recordingLabel_->setText(
+        tr("Video uloženo: snímků %1, zahozeno %2").arg(result.written).arg(result.dropped));
+    recordingLabel_->show();
 }
 
 void TForm1::Menu1Click() {

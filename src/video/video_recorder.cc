@@ -429,7 +429,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::string& path,
     const bool exists = ::stat(s.target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a FIFO would be replaced by the rename, a folder cannot be.
-        return refuse(Error::CannotCreate, path + ": not a regular file");
+        return refuse(Error::NotAFile, path + ": not a regular file");
     }
     if (exists && ::access(s.target.c_str(), W_OK) != 0) {
         return refuse(Error::CannotCreate, path + ": " + std::strerror(errno));

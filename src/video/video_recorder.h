@@ -48,7 +48,8 @@ struct Error {
         None,
         UnknownExtension,  // neither .mp4 nor .webm
         NoEncoder,         // the system's libavcodec has no encoder for the container
-        CannotCreate,      // the folder is missing or refuses the file, the name is no file
+        CannotCreate,      // the folder is missing or refuses the file
+        NotAFile,          // the name is a folder, a device or a FIFO
         WriteFailed,       // a write, the flush to disk or the rename failed (a full disk)
         EncoderFailed,     // the encoder refused the size or a frame
     };

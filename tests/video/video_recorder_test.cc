@@ -331,8 +331,8 @@ TEST(VideoRecorder, ATargetThatCannotBeOpenedIsRefusedWithItsReason) {
         {folder / "run.avi", mp4, Error::UnknownExtension, ".mp4 or .webm"},
         {folder / "run", mp4, Error::UnknownExtension, ".mp4 or .webm"},
         {folder / "missing" / "run.mp4", mp4, Error::CannotCreate, "No such file"},
-        {folder / "a folder.mp4", mp4, Error::CannotCreate, "not a regular file"},
-        {folder / "pipe.mp4", mp4, Error::CannotCreate, "not a regular file"},
+        {folder / "a folder.mp4", mp4, Error::NotAFile, "not a regular file"},
+        {folder / "pipe.mp4", mp4, Error::NotAFile, "not a regular file"},
         {folder / "run.mp4", missingEncoder, Error::NoEncoder, "no-such-encoder"},
         {folder / "run.webm", zeroSize, Error::EncoderFailed, "size"},
     };

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "video/video_recorder.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace sidereon {
+
+// "Nahrávat video…": the frames the window paints, into a video file through the video
+// adapter. Used on the interface thread: a frame is copied into the adapter's queue and never
+// waits for the encoder, so a slow disk or encoder drops frames rather than ticks.
+class VideoRecording {
+  public:
+    static constexpr int kFramesPerSecond = 60;
+
+    VideoRecording();
+    ~VideoRecording();
+    VideoRecording(const VideoRecording&) = delete;
+    VideoRecording& operator=(const VideoRecording&) = delete;
+
+    // Opens the file for frames of `pixels` device pixels, an odd size padded with
+    // `background`. False with the reason.
+    bool start(const QString& path, QSize pixels, QRgb background, video::Error* error);
+    bool active() const { return recorder_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // One painted frame. False once the file has failed (a full disk): stop() says why.
+    bool offer(const QImage& frame);
+    std::uint64_t framesWritten() const;
+    std::uint64_t framesDropped() const;
+
+    struct Result {
+        bool ok = false;
+        std::uint64_t written = 0;
+        std::uint64_t dropped = 0;
+        video::Error error;
+    };
+    // Completes the file; when that fails nothing is left under its name.
+    Result stop();
+
+  private:
+    std::unique_ptr<video::VideoRecorder> recorder_;
+    QString path_;
+};
+
+// The message the window shows for a recording that failed, in the language in use.
+QString videoErrorMessage(const video::Error& error, const QString& path);
+
+// The file dialog of "Nahrávat video…", made once and kept so that it opens where the user
+// last was. A name without a video extension gets ".mp4"; one ending in ".webm" stays WebM.
+QFileDialog* makeVideoFileDialog(QWidget* parent);
+// Nothing when the dialog was cancelled.
+QString askVideoFile(QFileDialog* dialog);
+
+}  // namespace sidereon
