@@ -4,13 +4,17 @@
 // The window is measured twice, without trails and with full trails ("Stopy"), and the second
 // against the first. Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. Optional
 // arguments: seconds per measurement (default 3), a factor on the bodies' speeds (default 1;
-// 10 draws trails a few hundred pixels long instead of a few dozen).
+// 10 draws trails a few hundred pixels long instead of a few dozen). Last, the window with full
+// trails while it records a video ("Nahrávat video…", MP4) against the same window without.
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "commands/model.h"
 #include "commands/run_control.h"
@@ -45,9 +49,11 @@ double emptyRate(int ms) {
 struct WindowRates {
     double ticks;
     double frames;
+    double written = 0;
+    double dropped = 0;
 };
 
-WindowRates windowRate(int ms, bool trails, double speed) {
+WindowRates windowRate(int ms, bool trails, double speed, const std::string& video = {}) {
     Model model;
     testing::FakeDialogs dialogs;
     model.dialogs = &dialogs;
@@ -68,6 +74,9 @@ WindowRates windowRate(int ms, bool trails, double speed) {
     TForm1 window(model);
     window.show();
     spin(200);
+    if (!video.empty() && !window.startVideoRecording(QString::fromStdString(video))) {
+        std::fprintf(stderr, "warning: cannot record into %s\n", video.c_str());
+    }
     const long framesBefore = window.canvas()->framesPainted();
     QElapsedTimer clock;
     window.SpeedButton1Click();
@@ -75,7 +84,9 @@ WindowRates windowRate(int ms, bool trails, double speed) {
     spin(ms);
     const int steps = model.step.StepCounter;
     const double elapsed = static_cast<double>(clock.elapsed());
-    window.SpeedButton1Click();
+    window.SpeedButton1Click();  // also ends a recording, and the file is complete
+    const double written = static_cast<double>(window.lastVideoResult().written);
+    const double dropped = static_cast<double>(window.lastVideoResult().dropped);
     if (trails && model.trails.length(1) != Trails::kLength) {
         std::fprintf(stderr, "warning: the trails are not full\n");
     }
@@ -83,7 +94,7 @@ WindowRates windowRate(int ms, bool trails, double speed) {
         std::fprintf(stderr, "warning: %d bodies left\n", model.bodies.BodyCount);
     }
     return {steps * 1000.0 / elapsed,
-            (window.canvas()->framesPainted() - framesBefore) * 1000.0 / elapsed};
+            (window.canvas()->framesPainted() - framesBefore) * 1000.0 / elapsed, written, dropped};
 }
 
 }  // namespace
@@ -94,6 +105,10 @@ int main(int argc, char** argv) {
     const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
     // Alternate the two, so that a change in the machine's load hits both alike.
     double empty = 0, ticks = 0, frames = 0, trailTicks = 0, trailFrames = 0;
+    double recordTicks = 0, recordFrames = 0, written = 0, dropped = 0;
+    const std::string video = (std::filesystem::temp_directory_path() /
+                               ("sidereon-window-rate-" + std::to_string(::getpid()) + ".mp4"))
+                                  .string();
     for (int round = 0; round < 2; ++round) {
         empty += emptyRate(ms / 2);
         WindowRates w = windowRate(ms / 2, false, speed);
@@ -102,7 +117,15 @@ int main(int argc, char** argv) {
         WindowRates t = windowRate(ms / 2, true, speed);
         trailTicks += t.ticks;
         trailFrames += t.frames;
+        WindowRates r = windowRate(ms / 2, true, speed, video);
+        recordTicks += r.ticks;
+        recordFrames += r.frames;
+        written += r.written;
+        dropped += r.dropped;
     }
+    std::filesystem::remove(video);
+    recordTicks /= 2;
+    recordFrames /= 2;
     empty /= 2;
     ticks /= 2;
     frames /= 2;
@@ -115,5 +138,10 @@ int main(int argc, char** argv) {
     std::printf("trails_window_ticks_per_second=%.0f\n", trailTicks);
     std::printf("trails_frames_per_second=%.1f\n", trailFrames);
     std::printf("trails_ratio=%.3f\n", trailTicks / ticks);
+    std::printf("recording_window_ticks_per_second=%.0f\n", recordTicks);
+    std::printf("recording_frames_per_second=%.1f\n", recordFrames);
+    std::printf("recording_frames_written=%.0f\n", written);
+    std::printf("recording_frames_dropped=%.0f\n", dropped);
+    std::printf("recording_ratio=%.3f\n", recordTicks / trailTicks);
     return 0;
 }

@@ -208,6 +208,8 @@ class TForm1 : public QMainWindow,
     // were dropped, or in a message box why it failed.
     void stopVideoRecording();
     const VideoRecording& videoRecording() const { return video_; }
+    // How the last recording ended.
+    const VideoRecording::Result& lastVideoResult() const { return lastVideoResult_; }
     // The file dialog of "Nahrávat video…", made at its first use.
     QFileDialog* videoFileDialog();
     QLabel* recordingLabel() const { return recordingLabel_; }
@@ -306,6 +308,7 @@ class TForm1 : public QMainWindow,
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
     VideoRecording video_;
+    VideoRecording::Result lastVideoResult_;
     QFileDialog* videoDialog_ = nullptr;
     QLabel* recordingLabel_ = nullptr;
     QSize sizeLimits_[2];  // the window's minimum and maximum before a recording fixed it

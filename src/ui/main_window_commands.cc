@@ -336,6 +336,7 @@ void TForm1::stopVideoRecording() {
     canvas_->setFrameTap({});
     const QString path = video_.path();
     const VideoRecording::Result result = video_.stop();
+    lastVideoResult_ = result;
     showRecording(false);
     commandAction(Command::ToggleFullScreen)->setEnabled(true);
     setMinimumSize(sizeLimits_[0]);

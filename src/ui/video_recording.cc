@@ -19,6 +19,7 @@ bool VideoRecording::start(const QString& path, QSize pixels, QRgb background,
     options.height = pixels.height();
     options.fps = kFramesPerSecond;
     options.padColor = background;
+    options.background = true;  // the window's ticks come first
     const QByteArray name = QFile::encodeName(path);
     const std::string target(name.constData(), static_cast<std::size_t>(name.size()));
     if (const auto container = video::containerForPath(target)) {

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ extern "C" {
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -306,6 +308,57 @@ struct VideoRecorder::State {
         drainPackets();
     }
 
+    // The encoder and the conversion are started on the encoder's own thread, so that the
+    // threads they make share its priority.
+    Error setUp(const AVCodec* encoder, const std::string& path) {
+        if (const int opened = avcodec_open2(codec, encoder, nullptr); opened < 0) {
+            return Error{Error::EncoderFailed, std::string("cannot start the encoder ") +
+                                                   encoder->name + ": " + avErrorText(opened)};
+        }
+        stream = avformat_new_stream(format, nullptr);
+        if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, codec) < 0) {
+            return Error{Error::EncoderFailed, "out of memory"};
+        }
+        stream->time_base = codec->time_base;
+        stream->avg_frame_rate = AVRational{options.fps, 1};
+        stream->r_frame_rate = AVRational{options.fps, 1};
+        if (const int header = avformat_write_header(format, nullptr); header < 0) {
+            return Error{Error::WriteFailed, "cannot write " + path + ": " + ioReason(header)};
+        }
+
+        // The conversion to YUV runs in slices on threads of its own; alone on the encoder's
+        // thread it would take a good part of each frame's time at 720p.
+        scaler = sws_alloc_context();
+        if (scaler != nullptr) {
+            av_opt_set_int(scaler, "srcw", codedWidth, 0);
+            av_opt_set_int(scaler, "srch", codedHeight, 0);
+            av_opt_set_int(scaler, "src_format", AV_PIX_FMT_0RGB32, 0);
+            av_opt_set_int(scaler, "dstw", codedWidth, 0);
+            av_opt_set_int(scaler, "dsth", codedHeight, 0);
+            av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+            av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                           0);
+            av_opt_set_int(scaler, "threads", kConversionThreads, 0);
+            if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+                sws_freeContext(scaler);
+                scaler = nullptr;
+            }
+        }
+        picture = av_frame_alloc();
+        packet = av_packet_alloc();
+        if (scaler == nullptr || picture == nullptr || packet == nullptr) {
+            return Error{Error::EncoderFailed, "cannot set up the pixel conversion"};
+        }
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = codedWidth;
+        picture->height = codedHeight;
+        if (av_frame_get_buffer(picture, 0) < 0) {
+            return Error{Error::EncoderFailed, "out of memory for a frame"};
+        }
+
+        return Error{};
+    }
+
     void run() {
         std::unique_lock lock(mutex);
         for (;;) {
@@ -482,51 +535,6 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::string& path,
     if (options.encoder.empty() || options.encoder == encoder->name) {
         setEncoderChoices(s.codec, *container);
     }
-    if (const int opened = avcodec_open2(s.codec, encoder, nullptr); opened < 0) {
-        return refuse(Error::EncoderFailed, std::string("cannot start the encoder ") +
-                                                encoder->name + ": " + avErrorText(opened));
-    }
-    s.stream = avformat_new_stream(s.format, nullptr);
-    if (s.stream == nullptr || avcodec_parameters_from_context(s.stream->codecpar, s.codec) < 0) {
-        return refuse(Error::EncoderFailed, "out of memory");
-    }
-    s.stream->time_base = s.codec->time_base;
-    s.stream->avg_frame_rate = AVRational{options.fps, 1};
-    s.stream->r_frame_rate = AVRational{options.fps, 1};
-    if (const int header = avformat_write_header(s.format, nullptr); header < 0) {
-        return refuse(Error::WriteFailed, "cannot write " + path + ": " + s.ioReason(header));
-    }
-
-    // The conversion to YUV runs in slices on threads of its own; alone on the encoder's
-    // thread it would take a good part of each frame's time at 720p.
-    s.scaler = sws_alloc_context();
-    if (s.scaler != nullptr) {
-        av_opt_set_int(s.scaler, "srcw", s.codedWidth, 0);
-        av_opt_set_int(s.scaler, "srch", s.codedHeight, 0);
-        av_opt_set_int(s.scaler, "src_format", AV_PIX_FMT_0RGB32, 0);
-        av_opt_set_int(s.scaler, "dstw", s.codedWidth, 0);
-        av_opt_set_int(s.scaler, "dsth", s.codedHeight, 0);
-        av_opt_set_int(s.scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(s.scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                       0);
-        av_opt_set_int(s.scaler, "threads", kConversionThreads, 0);
-        if (sws_init_context(s.scaler, nullptr, nullptr) < 0) {
-            sws_freeContext(s.scaler);
-            s.scaler = nullptr;
-        }
-    }
-    s.picture = av_frame_alloc();
-    s.packet = av_packet_alloc();
-    if (s.scaler == nullptr || s.picture == nullptr || s.packet == nullptr) {
-        return refuse(Error::EncoderFailed, "cannot set up the pixel conversion");
-    }
-    s.picture->format = AV_PIX_FMT_YUV420P;
-    s.picture->width = s.codedWidth;
-    s.picture->height = s.codedHeight;
-    if (av_frame_get_buffer(s.picture, 0) < 0) {
-        return refuse(Error::EncoderFailed, "out of memory for a frame");
-    }
-
     const std::size_t slotBytes =
         static_cast<std::size_t>(s.codedWidth) * static_cast<std::size_t>(s.codedHeight) * 4;
     s.slots.resize(static_cast<std::size_t>(options.queueFrames));
@@ -535,7 +543,25 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::string& path,
         s.freeSlots.push_back(options.queueFrames - 1 - i);
     }
     s.ready.resize(s.slots.size());
-    s.worker = std::thread([&s] { s.run(); });
+    std::promise<Error> started;
+    std::future<Error> startedResult = started.get_future();
+    s.worker = std::thread([&s, &started, encoder, path] {
+        if (s.options.background) {
+            // Below the program's other threads: a window's ticks come first, the encoder
+            // takes the idle time. Threads the encoder makes inherit this.
+            (void)!::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        }
+        Error error = s.setUp(encoder, path);
+        const bool ok = error.kind == Error::None;
+        started.set_value(std::move(error));
+        if (ok) {
+            s.run();
+        }
+    });
+    if (Error error = startedResult.get(); error.kind != Error::None) {
+        s.worker.join();
+        return refuse(error.kind, std::move(error.detail));
+    }
     if (error != nullptr) {
         *error = Error{};
     }

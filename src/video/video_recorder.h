@@ -32,6 +32,9 @@ struct EncoderOptions {
     int queueFrames = 8;
     // The encoder by its libavcodec name; empty for the container's usual one.
     std::string encoder;
+    // The encoder's threads below the rest of the program in priority (nice 10), for a
+    // recording beside an interactive window; off for offline rendering.
+    bool background = false;
 };
 
 // One picture in QImage::Format_RGB32's memory layout: 32 bits a pixel, B, G, R, X in
