@@ -27,6 +27,7 @@
 #include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
+#include "render/window_font.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -44,7 +45,6 @@
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
 #include "ui/version_window.h"
-#include "ui/window_font.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
