@@ -535,5 +535,23 @@ TEST_F(UndoGuiTest, AnEditDialogStaysOpenThroughTheUndoOfG) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Typing in the G field is a step of the history (the redo goes), and the field's own Ctrl+Z,
+// which types the old text back, leaves none: the keys stay the field's, G is as before.
+TEST_F(UndoGuiTest, TheGFieldsOwnUndoTakesBackItsTypingAndLeavesNoStep) {
+    addThroughTheDialog(40, -30, "4");
+    QLineEdit* g = w().fieldEdit(ParameterFields::G);
+    g->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus(); }));
+    g->selectAll();
+    QTest::keyClicks(g, QStringLiteral("25"));
+    ASSERT_EQ(m().settings.Kappa, 25.0);
+    EXPECT_EQ(m().history.undoCount(), 2u);
+    QTest::keySequence(g, QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(g->text(), QStringLiteral("10000000"));
+    EXPECT_EQ(m().settings.Kappa, 10000000.0);
+    EXPECT_EQ(m().history.undoCount(), 1u);
+    EXPECT_EQ(m().bodies.BodyCount, 1);
+}
+
 }  // namespace
 }  // namespace sidereon
