@@ -139,6 +139,13 @@ void TForm1::listenToTheModel() {
 }
 
 TForm1::~TForm1() {
+    // The edits outlive the fields: one that loses the focus on the way out must not reach
+    // them.
+    for (QLineEdit* edit : edits_) {
+        if (edit != nullptr) {
+            disconnect(edit, nullptr, this, nullptr);
+        }
+    }
     fields_.setListener(nullptr);
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
