@@ -11,6 +11,7 @@
 #include "commands/mouse.h"
 #include "render/color_resolve.h"
 #include "render/frame_renderer.h"
+#include "render/picture.h"
 
 namespace sidereon {
 
@@ -156,6 +157,10 @@ void CanvasWidget::frameRendered(QImage image) {
         frameWanted_ = false;
         requestFrame();
     }
+}
+
+QImage CanvasWidget::picture() const {
+    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF()));
 }
 
 bool CanvasWidget::frameFits() const {

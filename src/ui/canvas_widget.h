@@ -32,6 +32,9 @@ class CanvasWidget : public QWidget {
     // The frame the rendering thread delivered last (null before the first), and whether
     // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    // The surface as it shows the model now, at the screen's device pixel ratio: the picture
+    // the next frame would show.
+    QImage picture() const;
     // Frames the rendering thread delivered so far: the frames the surface painted.
     long framesRendered() const { return framesRendered_; }
     // Called with each delivered frame before it is shown (a recording takes it there);

@@ -37,11 +37,11 @@ sleep 0.5
 import -window root "$artifacts/e2e_main_window.png" 2>/dev/null || true
 
 # "Soubor" is the first menu of the bar; its last items are "Odejít..." and, after a
-# separator the keys pass over, "Nahrávat video…".
+# separator the keys pass over, "Uložit obrázek…" and "Nahrávat video…".
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 25)) $((Y + 10)) click 1
 sleep 0.5
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 confirm=$(wait_window '^Odejít\.\.\.$') || fail "the exit confirmation did not appear"
 import -window root "$artifacts/e2e_exit_confirmation.png" 2>/dev/null || true
 xdotool key Return   # "Ano" is the default button

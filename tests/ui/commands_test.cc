@@ -441,14 +441,14 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     }
     EXPECT_EQ(bar, (QStringList{"Soubor", QStringLiteral("Nástroje"), "Zobrazit", "Pomoc"}));
     // Each menu's items in order. The extras close the menus they join: "Soubor" ends with
-    // "Nahrávat video…" after a separator, "Nástroje" with
-    // the undo items and then "Metoda výpočtu", each after a separator, and "Pomoc" with
-    // "Jazyk / Language" after one. The undo items are the only ones with keys, so none of
-    // theirs can take a described item's.
+    // "Uložit obrázek…" and "Nahrávat video…" after a separator, "Nástroje" with the undo items
+    // and then "Metoda výpočtu", each after a separator, and "Pomoc" with "Jazyk / Language"
+    // after one. The undo items are the only ones with keys, so none of theirs can take a
+    // described item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít..."), "-",
-         QStringLiteral("Nahrávat video…")},
+         QStringLiteral("Uložit obrázek…"), QStringLiteral("Nahrávat video…")},
         {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu",
          "-", QStringLiteral("Metoda výpočtu")},
         {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy"},

@@ -43,15 +43,16 @@ class VideoRecordingTest : public testing::WindowFixture {
     static bool resizable(const QWidget& w) { return w.minimumSize() != w.maximumSize(); }
 };
 
-// The item sits at the end of "Soubor", after a separator; it carries a check only while it
-// records.
+// The item ends "Soubor", below "Uložit obrázek…" after the separator; it carries a check
+// only while it records.
 TEST_F(VideoRecordingTest, TheItemEndsTheFileMenu) {
     QMenu* file = window->menuBar()->actions().front()->menu();
     ASSERT_NE(file, nullptr);
     const auto items = file->actions();
-    ASSERT_GE(items.size(), 2);
+    ASSERT_GE(items.size(), 3);
     EXPECT_EQ(items.back(), recordAction());
-    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items[items.size() - 2], window->commandAction(TForm1::Command::SavePicture));
+    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
     EXPECT_EQ(recordAction()->text(), QStringLiteral("Nahrávat video…"));
     EXPECT_FALSE(recordAction()->isCheckable());
     TempFolder folder;
