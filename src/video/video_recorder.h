@@ -12,16 +12,16 @@ namespace sidereon::video {
 
 // The two kinds of file a recording can be, chosen by the name's extension.
 enum class Container {
-    Mp4H264,  // ".mp4": H.264, 4:2:0
-    WebmVp9,  // ".webm": VP9, 4:2:0
+    Mp4H264,  // ".mp4": H.264 (libx264)
+    WebmVp9,  // ".webm": VP9 (libvpx)
 };
 
 // The container the file's extension names (".mp4", ".webm", in any case), or nothing.
 std::optional<Container> containerForPath(std::string_view path);
 
-// H.264 in 4:2:0 needs an even width and height: an odd size is padded on the right and at
-// the bottom with `padColor` (0xAARRGGBB, the alpha ignored). VP9 codes odd sizes as they
-// are, so a WebM keeps the frames' own size.
+// H.264 needs an even width and height in 4:2:0, and players expect them in any case: an odd
+// size is padded on the right and at the bottom with `padColor` (0xAARRGGBB, the alpha
+// ignored). VP9 codes odd sizes as they are, so a WebM keeps the frames' own size.
 struct EncoderOptions {
     int width = 0;
     int height = 0;
@@ -32,6 +32,10 @@ struct EncoderOptions {
     int queueFrames = 8;
     // The encoder by its libavcodec name; empty for the container's usual one.
     std::string encoder;
+    // Full colour resolution (4:4:4: H.264's High 4:4:4 profile, VP9's profile 1), so that
+    // thin coloured trails keep their colour; false for 4:2:0, which every player takes
+    // (browsers and presentation programs often take nothing else).
+    bool fullChroma = true;
     // The encoder's threads below the rest of the program in priority (nice 10), for a
     // recording beside an interactive window; off for offline rendering.
     bool background = false;

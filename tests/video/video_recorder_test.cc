@@ -119,6 +119,7 @@ struct EncodeCase {
     const char* codec;
     int width, height, fps, frames;
     int codedWidth, codedHeight;
+    bool fullChroma = true;
 };
 
 class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
@@ -130,8 +131,9 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     TempFolder folder;
     const std::string path = folder / c.file;
     Error error;
-    auto recorder =
-        VideoRecorder::open(path, optionsFor(c.container, c.width, c.height, c.fps), &error);
+    auto options = optionsFor(c.container, c.width, c.height, c.fps);
+    options.fullChroma = c.fullChroma;
+    auto recorder = VideoRecorder::open(path, options, &error);
     ASSERT_TRUE(recorder) << error.detail;
     EXPECT_EQ(recorder->codedWidth(), c.codedWidth);
     EXPECT_EQ(recorder->codedHeight(), c.codedHeight);
@@ -154,6 +156,7 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     EXPECT_EQ(probe.width, c.codedWidth);
     EXPECT_EQ(probe.height, c.codedHeight);
     EXPECT_EQ(probe.frameRate, std::to_string(c.fps) + "/1");
+    EXPECT_EQ(probe.pixelFormat, c.fullChroma ? "yuv444p" : "yuv420p");
     EXPECT_EQ(probe.frames, c.frames);
     EXPECT_NEAR(probe.duration, double(c.frames) / c.fps, 0.0015);
 
@@ -180,19 +183,24 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, EncodeTest,
-                         ::testing::Values(EncodeCase{"Mp4OddSize", Container::Mp4H264, "run.mp4",
-                                                      "h264", 321, 179, 60, 37, 322, 180},
-                                           EncodeCase{"WebmOddSize", Container::WebmVp9, "run.webm",
-                                                      "vp9", 321, 179, 60, 37, 321, 179},
-                                           EncodeCase{"Mp4EvenSize30", Container::Mp4H264,
-                                                      "Run.MP4", "h264", 320, 180, 30, 20, 320,
-                                                      180},
-                                           EncodeCase{"WebmOneFrame", Container::WebmVp9,
-                                                      "one.webm", "vp9", 240, 135, 25, 1, 240, 135},
-                                           EncodeCase{"Mp4OddWidthOnly", Container::Mp4H264,
-                                                      "w.mp4", "h264", 299, 160, 60, 5, 300, 160}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Containers, EncodeTest,
+    ::testing::Values(EncodeCase{"Mp4OddSize", Container::Mp4H264, "run.mp4", "h264", 321, 179, 60,
+                                 37, 322, 180},
+                      EncodeCase{"WebmOddSize", Container::WebmVp9, "run.webm", "vp9", 321, 179, 60,
+                                 37, 321, 179},
+                      EncodeCase{"Mp4EvenSize30", Container::Mp4H264, "Run.MP4", "h264", 320, 180,
+                                 30, 20, 320, 180},
+                      EncodeCase{"WebmOneFrame", Container::WebmVp9, "one.webm", "vp9", 240, 135,
+                                 25, 1, 240, 135},
+                      EncodeCase{"Mp4OddWidthOnly", Container::Mp4H264, "w.mp4", "h264", 299, 160,
+                                 60, 5, 300, 160},
+                      // 4:2:0, for players that take nothing else.
+                      EncodeCase{"Mp4Subsampled", Container::Mp4H264, "sub.mp4", "h264", 321, 179,
+                                 60, 12, 322, 180, false},
+                      EncodeCase{"WebmSubsampled", Container::WebmVp9, "sub.webm", "vp9", 321, 179,
+                                 60, 12, 321, 179, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A frame of another size than the recording's is cut to it or padded.
 TEST(VideoRecorder, AFrameOfAnotherSizeIsCutOrPadded) {

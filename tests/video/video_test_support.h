@@ -23,9 +23,9 @@ struct ProgramOutput {
     std::string out;
 };
 
-// Runs a program with these arguments (no shell), collecting what it writes to stdout; its
-// stderr goes to the test's.
-inline ProgramOutput runProgram(const std::vector<std::string>& args) {
+// Runs a program with these arguments (no shell), collecting what it writes to stdout, and
+// its stderr too when asked (else that goes to the test's).
+inline ProgramOutput runProgram(const std::vector<std::string>& args, bool withStderr = false) {
     ProgramOutput result;
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -34,6 +34,9 @@ inline ProgramOutput runProgram(const std::vector<std::string>& args) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(fds[1], 1);
+        if (withStderr) {
+            ::dup2(fds[1], 2);
+        }
         ::close(fds[0]);
         ::close(fds[1]);
         std::vector<char*> argv;
@@ -63,17 +66,18 @@ struct Probe {
     std::string codec;
     int width = 0;
     int height = 0;
-    std::string frameRate;  // "60/1"
+    std::string frameRate;    // "60/1"
+    std::string pixelFormat;  // "yuv444p"
     long frames = -1;
     double duration = -1;  // the container's, in seconds
 };
 
 inline Probe probeVideo(const std::string& path) {
-    const auto run = runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
-                                 "v:0", "-show_entries",
-                                 "stream=codec_name,width,height,r_frame_rate,nb_read_frames:"
-                                 "format=duration",
-                                 "-of", "default=noprint_wrappers=1", path});
+    const auto run = runProgram(
+        {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=codec_name,width,height,r_frame_rate,pix_fmt,nb_read_frames:"
+         "format=duration",
+         "-of", "default=noprint_wrappers=1", path});
     Probe probe;
     if (run.exitCode != 0) {
         return probe;
@@ -92,6 +96,7 @@ inline Probe probeVideo(const std::string& path) {
     probe.width = std::atoi(fields["width"].c_str());
     probe.height = std::atoi(fields["height"].c_str());
     probe.frameRate = fields["r_frame_rate"];
+    probe.pixelFormat = fields["pix_fmt"];
     probe.frames =
         fields.count("nb_read_frames") ? std::atol(fields["nb_read_frames"].c_str()) : -1;
     probe.duration = fields.count("duration") ? std::atof(fields["duration"].c_str()) : -1;

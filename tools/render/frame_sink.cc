@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/picture.h"
+#include "video_sink.h"
 
 namespace sidereon::render_tool {
 
@@ -145,7 +146,6 @@ std::optional<std::string> frameFileName(const std::string& pattern, long long i
 
 std::unique_ptr<FrameSink> openFrameSink(const std::string& out, const SinkOptions& options,
                                          std::string* error) {
-    (void)options;
     if (endsWithNoCase(out, ".png")) {
         if (!frameFileName(out, 0)) {
             *error = out + ": a PNG sequence needs one %d in its file name (frames/%05d.png)";
@@ -158,10 +158,7 @@ std::unique_ptr<FrameSink> openFrameSink(const std::string& out, const SinkOptio
         return std::make_unique<PngSequenceSink>(out);
     }
     if (endsWithNoCase(out, ".mp4") || endsWithNoCase(out, ".webm")) {
-        // The video sink (FFmpeg, behind src/video's recorder) is opened here once it is
-        // built; until then a video name is refused before any frame is rendered.
-        *error = out + ": video output (.mp4, .webm) is not built into this sidereon-render";
-        return nullptr;
+        return openVideoSink(out, options, error);
     }
     *error = out + ": unknown kind of output; name a PNG sequence (frames/%05d.png), .mp4 or .webm";
     return nullptr;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where sidereon-render's frames go: a sequence of PNG files now, a video file behind the same
-// interface. The kind is chosen by the name's extension.
+// Where sidereon-render's frames go: a sequence of PNG files or a video file (MP4, WebM),
+// behind one interface. The kind is chosen by the name's extension.
 #pragma once
 
 #include <QImage>
