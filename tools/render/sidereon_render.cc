@@ -10,14 +10,18 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
@@ -39,6 +43,8 @@ namespace {
 using namespace sidereon;
 
 constexpr const char* kProgram = "sidereon-render";
+// Frames painted at once; more gain nothing once the model's ticks or the sink set the pace.
+constexpr std::size_t kMaxPainters = 6;
 
 struct Options {
     std::string settings;
@@ -221,20 +227,43 @@ int run(int argc, char** argv) {
 
     // "Start", then the window's ticks: the frames are what its frame clock would paint.
     ToggleRun(model);
+    // The model advances on this thread; the frames are painted on threads of their own, a
+    // few at a time, and reach the sink in their order.
     TrailStorage storage;
     const long long frames = options.steps / options.every + 1;
     Progress progress(frames);
-    auto emitFrame = [&]() -> std::optional<std::string> {
-        return sink->push(paintFrame(*takeSnapshot(model, size, palette, font, 1.0, &storage)));
-    };
+    const std::size_t painters =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPainters);
+    std::deque<std::future<QImage>> inFlight;
+    std::optional<std::string> failure;
     long long done = 0;
-    std::optional<std::string> failure = emitFrame();
+    auto deliverOldest = [&] {
+        QImage image = inFlight.front().get();
+        inFlight.pop_front();
+        if (!failure) {
+            failure = sink->push(image);
+            progress.update(++done);
+        }
+    };
+    auto emitFrame = [&] {
+        std::shared_ptr<const FrameSnapshot> snapshot =
+            takeSnapshot(model, size, palette, font, 1.0, &storage);
+        inFlight.push_back(std::async(std::launch::async, [snapshot = std::move(snapshot)] {
+            return paintFrame(*snapshot);
+        }));
+        if (inFlight.size() >= painters) {
+            deliverOldest();
+        }
+    };
+    emitFrame();
     for (long long step = 1; !failure && step <= options.steps; ++step) {
         Timer1Timer(model);
         if (step % options.every == 0) {
-            failure = emitFrame();
-            progress.update(++done);
+            emitFrame();
         }
+    }
+    while (!inFlight.empty()) {
+        deliverOldest();
     }
     if (!failure) {
         failure = sink->finish();
