@@ -268,7 +268,9 @@ int run(int argc, char** argv) {
     if (!failure) {
         failure = sink->finish();
     }
-    progress.update(frames);
+    if (!failure) {
+        progress.update(frames);
+    }
     progress.end();
     if (failure) {
         sink->abandon();
