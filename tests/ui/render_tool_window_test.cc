@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <QPalette>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
 #include "commands/view_commands.h"
+#include "files/records.h"
 #include "files/settings_apply.h"
 #include "files/system_file.h"
 #include "support/artifacts.h"
@@ -28,6 +30,9 @@ struct RenderCase {
     const char* flags;
     bool trails;
     bool vectors;
+    // Settings of their own: the background a colour of the desktop's scheme, zoom 2, the
+    // acceleration vectors on; else the standard settings.
+    bool ownSettings = false;
 };
 
 class RenderedLikeTheWindow : public testing::WindowFixture,
@@ -48,6 +53,17 @@ class RenderedLikeTheWindow : public testing::WindowFixture,
         return file;
     }
 
+    // The settings both take, written to a file when they are the case's own.
+    SettingsRecord settings() const {
+        SettingsRecord record = defaultSettings(PlatformFamily::NT);
+        if (GetParam().ownSettings) {
+            record.BackgroundColor = Color::system(15);  // button face
+            record.Zoom = 2;
+            record.ShowAccelerationVectors = true;
+        }
+        return record;
+    }
+
     testing::TempFolder folder;
 };
 
@@ -55,18 +71,23 @@ TEST_P(RenderedLikeTheWindow, EveryFrameIsTheWindowsPictureAfterAsManyTicks) {
     const RenderCase& c = GetParam();
     const QSize size = window->canvas()->size();
     const std::string file = systemFile();
+    std::string settingsOption;
+    if (c.ownSettings) {
+        testing::writeSettingsFile(folder, "own.cng", settings());
+        settingsOption = " --settings " + (folder / "own.cng").string();
+    }
     constexpr int kSteps = 90;
     constexpr int kEvery = 30;
     const std::string command = "timeout 60 " + std::string(SIDEREON_RENDER_PATH) + " --steps " +
                                 std::to_string(kSteps) + " --every " + std::to_string(kEvery) +
                                 " --size " + std::to_string(size.width()) + "x" +
-                                std::to_string(size.height()) + " " + c.flags + " --out " +
-                                (folder / "%02d.png").string() + " " + file;
+                                std::to_string(size.height()) + settingsOption + " " + c.flags +
+                                " --out " + (folder / "%02d.png").string() + " " + file;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     // The window as the program starts it with the standard settings, the same file loaded,
     // its view centred on the surface as the render's is, the same items chosen.
-    ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), &window->fields());
+    ApplySettingsRecord(model, settings(), &window->fields());
     TakeParameterFieldsIntoForce(model, window->fields());
     window->openSystemFile(file);
     FormResize(model, size.width(), size.height());
@@ -98,6 +119,12 @@ TEST_P(RenderedLikeTheWindow, EveryFrameIsTheWindowsPictureAfterAsManyTicks) {
         const QImage grab =
             window->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(rendered.size(), grab.size());
+        if (c.ownSettings) {
+            // The scheme's colour is in effect, not the standard grey.
+            EXPECT_EQ(QColor(rendered.pixel(0, 0)),
+                      window->canvas()->palette().color(QPalette::Button));
+            EXPECT_NE(QColor(rendered.pixel(0, 0)), QColor(0xC0, 0xC0, 0xC0));
+        }
         int differing = 0;
         QPoint first;
         for (int y = 0; y < grab.height(); ++y) {
@@ -120,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RenderCase{"FourWithTrailsAndVectors", "four-orbiting.pla",
                                  "--trails --vectors", true, true},
                       RenderCase{"FigureEightPlain", "figure-eight.pla", "", false, false},
-                      RenderCase{"CrowdThatMerges", "", "--trails", true, false}),
+                      RenderCase{"CrowdThatMerges", "", "--trails", true, false},
+                      RenderCase{"SchemeColoursZoomed", "lagrange.pla", "--vectors", false, true,
+                                 true}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
