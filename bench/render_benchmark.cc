@@ -43,10 +43,10 @@ std::unique_ptr<Model> makeScene(testing::FakeDialogs& dialogs) {
     m->settings.ShowVelocityVectors = true;
     m->settings.ShowAccelerationVectors = true;
     testing::SplitMix rng{2026};
-    const double heavy = 1000.0;
+    const double heavy = 100.0;  // a disc 100 pixels wide
     AddBody(*m, kRed, 0, 0, 0, 0, heavy);
     for (int i = 1; i < 100; ++i) {
-        const double r = 100.0 + 3.5 * i;
+        const double r = 70.0 + 2.9 * i;
         const double phase = rng.range(0, 2 * std::numbers::pi);
         const double v = std::sqrt(m->settings.Kappa * heavy / r);
         AddBody(*m, Color::rgb(static_cast<std::uint8_t>(rng.range(0, 255)), 128, 255),
