@@ -255,6 +255,22 @@ TEST_F(SidereonRenderTest, RefusesBadUseAndBadOutputsWithExitTwoAndLeavesNothing
     EXPECT_TRUE(fs::is_symlink(folder / "full1.png"));
 }
 
+// Stopped by the user, a run takes back its frames: a sequence cut short is no result.
+TEST_F(SidereonRenderTest, AStoppedRunLeavesNoFrames) {
+    const std::string sys = system();
+    fs::create_directory(folder / "frames");
+    const std::string command =
+        "timeout --preserve-status -s INT 1 " + std::string(SIDEREON_RENDER_PATH) +
+        " --steps 100000000 --size 32x32 --out " + (folder / "frames" / "%09d.png").string() + " " +
+        sys + " 2>" + (folder / "stderr.txt").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_NE(testing::TempFolder::read(folder / "stderr.txt").find("stopped by SIGINT"),
+              std::string::npos);
+    EXPECT_TRUE(filesIn(folder / "frames").empty());
+}
+
 TEST_F(SidereonRenderTest, TheOptionsAreOnesTheRunnerTakesAlike) {
     const Result help = run("--help", false, (folder / "help.txt").string());
     ASSERT_EQ(help.exitCode, 0);

@@ -80,7 +80,10 @@ class PngSequenceSink : public FrameSink {
         std::string file = *frameFileName(pattern_, next_++);
         pending_.push_back({file, std::async(std::launch::async,
                                              [frame, file] { return writePng(frame, file); })});
-        return collect(kWriters - 1);
+        // As many at once as fit a budget of memory, at least one.
+        const std::size_t writers = std::clamp<std::size_t>(
+            kInFlightBytes / std::max<std::size_t>(frame.sizeInBytes(), 1), 1, kWriters);
+        return collect(writers - 1);
     }
     std::optional<std::string> finish() override { return collect(0); }
     // The frames of a failed run go, so that none is taken for a whole sequence.
@@ -94,6 +97,7 @@ class PngSequenceSink : public FrameSink {
 
   private:
     static constexpr std::size_t kWriters = 6;
+    static constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
 
     struct Pending {
         std::string file;

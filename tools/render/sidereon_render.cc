@@ -5,6 +5,7 @@
 //   sidereon-render [--settings FILE] [--method NAME] --steps N [--every K] [--size WxH]
 //                   [--fps F] [--trails] [--vectors] --out frames/%05d.png SYSTEM
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -35,6 +36,7 @@
 #include "render/frame_renderer.h"
 #include "render/picture.h"
 #include "render/window_font.h"
+#include "run_outputs.h"
 #include "run_setup.h"
 #include "view/view_transform.h"
 
@@ -45,6 +47,7 @@ using namespace sidereon;
 constexpr const char* kProgram = "sidereon-render";
 // Frames painted at once; more gain nothing once the model's ticks or the sink set the pace.
 constexpr std::size_t kMaxPainters = 6;
+constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
 
 struct Options {
     std::string settings;
@@ -123,7 +126,8 @@ tools::CommandLine renderCommandLine(Options& o) {
             "Frame i shows the system after i*K ticks, centred on the frame. A progress bar\n"
             "goes to the standard error when it is a terminal.\n"
             "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or an\n"
-            "output that cannot be written; nothing is then left under the output's name.\n",
+            "output that cannot be written, 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
+            "nothing is then left under the output's name.\n",
         .version = "sidereon-render " SIDEREON_VERSION
                    "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
@@ -232,8 +236,11 @@ int run(int argc, char** argv) {
     TrailStorage storage;
     const long long frames = options.steps / options.every + 1;
     Progress progress(frames);
-    const std::size_t painters =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPainters);
+    // Within a budget of memory, so that frames of 16384x16384 do not take gigabytes each.
+    const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * 4;
+    const std::size_t painters = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), kInFlightBytes / frameBytes), 1,
+        kMaxPainters);
     std::deque<std::future<QImage>> inFlight;
     std::optional<std::string> failure;
     long long done = 0;
@@ -255,8 +262,10 @@ int run(int argc, char** argv) {
             deliverOldest();
         }
     };
+    tools::installStopHandlers();
     emitFrame();
-    for (long long step = 1; !failure && step <= options.steps; ++step) {
+    for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
+         ++step) {
         Timer1Timer(model);
         if (step % options.every == 0) {
             emitFrame();
@@ -264,6 +273,12 @@ int run(int argc, char** argv) {
     }
     while (!inFlight.empty()) {
         deliverOldest();
+    }
+    // Stopped by the user: a sequence cut short is no result, and goes like a failed one.
+    const int stoppedBy = tools::stopSignal();
+    if (!failure && stoppedBy != 0) {
+        failure = std::string("stopped by ") + (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                  "; the frames written are removed";
     }
     if (!failure) {
         failure = sink->finish();
@@ -274,7 +289,8 @@ int run(int argc, char** argv) {
     progress.end();
     if (failure) {
         sink->abandon();
-        return fail(*failure);
+        fail(*failure);
+        return stoppedBy != 0 ? 128 + stoppedBy : tools::kUsageExit;
     }
     return 0;
 }
