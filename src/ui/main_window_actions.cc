@@ -207,6 +207,10 @@ void TForm1::createActions() {
     commandAction(Command::Redo)
         ->setShortcuts(
             {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    // The system is one in every window: its undo keys act wherever the program has the
+    // keyboard, except under a modal dialog, which blocks the main window's menu.
+    commandAction(Command::Undo)->setShortcutContext(Qt::ApplicationShortcut);
+    commandAction(Command::Redo)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void TForm1::createToolBar() {

@@ -225,20 +225,24 @@ void TForm1::NovProjekt1Click() {
 }
 
 void TForm1::Zpt1Click() {
-    if (Undo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canUndo() && model_.history.nextUndo().kind == EditKind::System;
+    if (Undo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 void TForm1::Znovu1Click() {
-    if (Redo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canRedo() && model_.history.nextRedo().kind == EditKind::System;
+    if (Redo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 // The slot an edit dialog holds may now be free or hold another body, which its "Použít"
 // would replace; it closes as its own "Zpět" would. An add dialog stays: it adds to whatever
-// system stands.
+// system stands. A step of G alone leaves every slot as it was, and the dialog with it.
 void TForm1::closeBodyEditor() {
     if (bodyDialog_ != nullptr && bodyDialog_->isVisible() && bodyDialog_->DialogMode == 2) {
         bodyDialog_->Button2Click();
