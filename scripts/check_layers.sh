@@ -2,19 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a layer it may not use, or when a Qt header appears
 # below the windows. Layers and what each may include (its own folder among them):
-#   core: core   view: core view   files: core files   commands: core view files commands
-#   ui: everything but app   app: ui and below   tools: everything but ui and app
+#   core: core   view: core view   preview: core preview   files: core files
+#   commands: core view preview files commands   ui: everything but app   app: ui and below
+#   tools: everything but ui and app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A allowed=(
     [core]="core"
     [view]="core view"
+    [preview]="core preview"
     [files]="core files"
-    [commands]="core view files commands"
-    [ui]="core view files commands ui"
-    [app]="core view files commands ui"
-    [tools]="core view files commands"
+    [commands]="core view preview files commands"
+    [ui]="core view preview files commands ui"
+    [app]="core view preview files commands ui"
+    [tools]="core view preview files commands"
 )
 
 failures=0
@@ -37,7 +39,7 @@ check() {  # folder, layer name
     done < <(find "$folder" \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 }
 
-for layer in core view files commands ui app; do
+for layer in core view preview files commands ui app; do
     check "src/$layer" "$layer"
 done
 check tools tools

@@ -38,6 +38,8 @@ struct ModelParts {
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
     EditHistory history;             // the edits "Zpět" can take back
     Trails trails;                   // off unless "Stopy" is checked
+    ViewExtras extras;               // preview, centre of mass, grid, scale bar
+    double simulatedTime = 0.0;      // since the last start, for the scale bar's readout
 };
 
 // The whole application state, one instance of each part: the application object creates it
