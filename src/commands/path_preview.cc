@@ -15,6 +15,11 @@ PreviewInput previewInput(const Model& model) {
     // Copied, not reset: a method that would continue its last tick on Start continues here.
     input.methodState = model.methodState;
     input.ticks = clampPreviewTicks(model.extras.previewTicks);
+    const int aimed = model.aim.slot;
+    if (aimed >= 1 && aimed <= kMaxBodies && input.bodies.at(aimed).Active) {
+        input.bodies.at(aimed).VX = model.aim.vx;
+        input.bodies.at(aimed).VY = model.aim.vy;
+    }
     return input;
 }
 

@@ -8,7 +8,8 @@ namespace sidereon {
 struct Model;
 
 // What Start would run from now: the bodies, the settings, the chosen method and the state it
-// carries, the step state as Start leaves it, over the preview's length.
+// carries, the step state as Start leaves it, over the preview's length. While the middle
+// button points a velocity, the body has that velocity.
 PreviewInput previewInput(const Model& model);
 
 }  // namespace sidereon

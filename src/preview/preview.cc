@@ -24,11 +24,50 @@ void PreviewPath::clear() {
 }
 
 namespace {
+bool bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 bool samePoint(WorldPoint a, WorldPoint b) {
-    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
-           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+    return bits(a.x, b.x) && bits(a.y, b.y);
+}
+
+bool sameBody(const Body& a, const Body& b) {
+    return a.Active == b.Active && bits(a.X, b.X) && bits(a.Y, b.Y) && bits(a.VX, b.VX) &&
+           bits(a.VY, b.VY) && bits(a.PrevVX, b.PrevVX) && bits(a.PrevVY, b.PrevVY) &&
+           bits(a.Mass, b.Mass) && bits(a.DVX, b.DVX) && bits(a.DVY, b.DVY) &&
+           bits(a.Size, b.Size) && a.Shape.color == b.Shape.color;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) {
+    return bits(a.Kappa, b.Kappa) && bits(a.TimeStep, b.TimeStep) &&
+           a.CorrectionInterval == b.CorrectionInterval && bits(a.StepDetail, b.StepDetail) &&
+           bits(a.StepThreshold, b.StepThreshold) && a.MomentumCorrection == b.MomentumCorrection &&
+           a.MergeOnCollision == b.MergeOnCollision &&
+           a.AnnihilateOnCollision == b.AnnihilateOnCollision;
+}
+
+bool sameStep(const StepState& a, const StepState& b) {
+    return a.StepCounter == b.StepCounter && bits(a.MinDistance, b.MinDistance) &&
+           bits(a.StepFactor, b.StepFactor) && bits(a.MomentumBeforeX, b.MomentumBeforeX) &&
+           bits(a.MomentumBeforeY, b.MomentumBeforeY) && bits(a.MomentumAfterX, b.MomentumAfterX) &&
+           bits(a.MomentumAfterY, b.MomentumAfterY);
 }
 }  // namespace
+
+bool SameStart(const PreviewInput& a, const PreviewInput& b) {
+    if (a.ticks != b.ticks || a.method != b.method || !sameSettings(a.settings, b.settings) ||
+        !sameStep(a.step, b.step) || a.methodState.valid != b.methodState.valid ||
+        a.methodState.method != b.methodState.method || a.bodies.BodyCount != b.bodies.BodyCount) {
+        return false;
+    }
+    for (int n = 1; n <= kMaxBodies; ++n) {
+        if (!sameBody(a.bodies.at(n), b.bodies.at(n))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool SamePath(const PreviewPath& a, const PreviewPath& b) {
     if (a.ticksDone != b.ticksDone || a.ticks != b.ticks || a.complete != b.complete ||

@@ -38,6 +38,11 @@ struct PreviewInput {
     int ticks = kDefaultPreviewTicks;
 };
 
+// Whether two inputs give the same path: every body, setting and step value bit for bit, the
+// method and whether its state continues, the length. What decides that a preview must start
+// anew, whatever the edit was.
+bool SameStart(const PreviewInput& a, const PreviewInput& b);
+
 // One body's path: its place before its first tick, then one point after each tick, as the
 // trails record them. A merged body's path starts where the merge left it.
 struct PreviewTrack {

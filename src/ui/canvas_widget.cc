@@ -138,9 +138,9 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(
-        takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), &trailStorage_), this,
-        [this](QImage image) { frameRendered(std::move(image)); });
+    renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
+                                  &trailStorage_, preview_),
+                     this, [this](QImage image) { frameRendered(std::move(image)); });
 }
 
 void CanvasWidget::frameRendered(QImage image) {
@@ -172,7 +172,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
     paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                         &trailStorage_));
+                                         &trailStorage_, preview_));
 }
 
 }  // namespace sidereon

@@ -33,6 +33,9 @@ class CanvasWidget : public QWidget {
     const QImage& lastFrame() const { return frame_; }
     bool rendering() const { return renderBusy_; }
 
+    // The path preview the frames show (none by default); owned by the caller.
+    void setPreview(const PreviewPath* preview) { preview_ = preview; }
+
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
 
@@ -67,6 +70,7 @@ class CanvasWidget : public QWidget {
     long framesPainted_ = 0;
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
+    const PreviewPath* preview_ = nullptr;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;
