@@ -101,8 +101,8 @@ void takeExtras(FrameSnapshot& frame, const Model& model, const PreviewPath* pre
 
 }  // namespace
 
-int scaleBarY(int surfaceHeight) {
-    return surfaceHeight - kScaleBarMargin;
+int scaleBarY(int surfaceHeight, int bottomInset) {
+    return surfaceHeight - bottomInset - kScaleBarMargin;
 }
 
 ScaleBar frameScaleBar(const ViewState& view, char decimalSeparator) {
@@ -126,8 +126,9 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
                                                   const QPalette& palette, const QFont& font,
                                                   qreal devicePixelRatio,
                                                   TrailStorage* trailStorage,
-                                                  const PreviewPath* preview) {
+                                                  const PreviewPath* preview, int bottomInset) {
     auto frame = std::make_shared<FrameSnapshot>();
+    frame->bottomInset = bottomInset;
     frame->view = model.view;
     frame->trailLength = model.trails.capacity();
     frame->size = size;
@@ -392,7 +393,7 @@ void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
     if (!frame.scaleBar) {
         return;
     }
-    const int y = scaleBarY(frame.size.height());
+    const int y = scaleBarY(frame.size.height(), frame.bottomInset);
     const int x0 = kScaleBarMargin;
     const int x1 = x0 + static_cast<int>(std::lround(frame.barPixels));
     painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));

@@ -79,6 +79,7 @@ struct FrameSnapshot {
     WorldPoint crossAt;
     std::vector<double> gridX, gridY;  // surface positions of the grid's lines
     bool scaleBar = false;
+    int bottomInset = 0;  // the bar keeps clear of this many pixels at the bottom
     double barPixels = 0.0;
     QString barLabel;
     QString timeLabel;  // the simulated time since the last start
@@ -87,9 +88,9 @@ struct FrameSnapshot {
 // How far the scale bar may reach, and its distance from the surface's lower left corner.
 inline constexpr double kScaleBarMaxPixels = 150.0;
 inline constexpr int kScaleBarMargin = 12;
-// Where the scale bar's line runs on a surface of this height: from (kScaleBarMargin, y) to
-// (kScaleBarMargin + round(pixels), y).
-int scaleBarY(int surfaceHeight);
+// Where the scale bar's line runs on a surface of this height whose lowest `bottomInset`
+// pixels something else covers: from (kScaleBarMargin, y) to (kScaleBarMargin + round(pixels), y).
+int scaleBarY(int surfaceHeight, int bottomInset = 0);
 // The spacing of the grid and the length of the bar for a view (none at Zoom 0).
 ScaleBar frameScaleBar(const ViewState& view, char decimalSeparator);
 
@@ -107,7 +108,8 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
                                                   const QPalette& palette, const QFont& font,
                                                   qreal devicePixelRatio = 1.0,
                                                   TrailStorage* trailStorage = nullptr,
-                                                  const PreviewPath* preview = nullptr);
+                                                  const PreviewPath* preview = nullptr,
+                                                  int bottomInset = 0);
 // The image a snapshot is rendered into: its size in device pixels, that ratio set.
 QImage frameImage(const FrameSnapshot& frame);
 // Whether an image made by frameImage is the one for a surface of this logical size on a

@@ -172,7 +172,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
     paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                         &trailStorage_, preview_));
+                                         &trailStorage_, preview_, bottomInset_));
 }
 
 }  // namespace sidereon

@@ -327,6 +327,7 @@ void TForm1::layoutBars() {
     const int h = canvas_->height();
     ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
+    canvas_->setBottomInset(kStatusBarHeight);
     // A cross of arrow buttons kept at the bottom right corner, above the status bar.
     const int right = w - 8;
     const int top = h - kStatusBarHeight - 8 - 3 * 25;
