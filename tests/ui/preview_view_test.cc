@@ -88,6 +88,8 @@ TEST_P(PreviewPerMethod, ThePreviewShownIsWhereTheRunGoes) {
     ASSERT_TRUE(waitForPreview());
     const PreviewPath path = driver().path();
     ASSERT_EQ(path.ticksDone, 400);
+    window->grab().toImage().save(testing::artifactPath(
+        QStringLiteral("preview_%1.png").arg(QLatin1String(methodName(GetParam())))));
     EXPECT_FALSE(path.rings.empty());
 
     window->SpeedButton1Click();  // Start; the ticks below are the clock's, one by one
@@ -213,6 +215,9 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     // The last aim's path, a quarter along: the planet's blue dots lie there.
     const PreviewTrack& track = driver().path().tracks.at(0);
     const WorldPoint p = track.points.at(track.points.size() / 4);
+    // The picture for a person: the scale and the centre of mass shown too.
+    window->menuAction("Meritko1")->trigger();
+    window->menuAction("Teziste1")->trigger();
     QImage image = window->grab().toImage();
     image.save(testing::artifactPath(QStringLiteral("preview_aiming.png")));
     const QImage surface = shot();
