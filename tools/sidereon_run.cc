@@ -32,27 +32,12 @@
 #include "files/system_file.h"
 #include "options.h"
 #include "run_outputs.h"
+#include "run_setup.h"
 #include "trace_writer.h"
 
 namespace {
 
 using namespace sidereon;
-
-// Message boxes become lines on standard error, each distinct one once per run.
-class StderrDialogs : public UserDialogs {
-  public:
-    void showMessage(std::string_view text, std::string_view caption) override {
-        std::string line = std::string(caption) + ": " + std::string(text);
-        if (shown_.insert(line).second) {
-            std::cerr << "sidereon-run: " << line << '\n';
-        }
-    }
-
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-
-  private:
-    std::set<std::string> shown_;
-};
 
 struct Options {
     std::string settings;
@@ -67,34 +52,22 @@ struct Options {
 
 // The runner's options; each row stores what it takes into `o`.
 tools::CommandLine runnerCommandLine(Options& o) {
-    auto takeMethod = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto method = methodFromName(text)) {
-            o.method = *method;
-            return std::nullopt;
-        }
-        return "must be one of " + methodNameList();
-    };
     return {
         .program = "sidereon-run",
         .operand = "SYSTEM",
         .summary = "Advances a saved system (.pla) without the window and prints a summary line.",
         .options =
             {
-                {"--settings", "FILE",
-                 "the settings file to apply (default: the standard settings)",
-                 tools::takeText(&o.settings)},
-                {"--steps", "N", "the number of ticks (default 1000)",
-                 tools::takeCount(&o.steps, 0)},
+                tools::settingsOption(&o.settings),
+                tools::stepsOption(&o.steps, "the number of ticks (default 1000)"),
                 {"--out", "FILE", "write the final system as the program saves one",
                  tools::takeText(&o.out)},
                 {"--trace", "FILE", "write a CSV line per body after every K-th tick",
                  tools::takeText(&o.trace)},
                 {"--stats", "FILE", "write a CSV line of energies, momentum and centre of mass",
                  tools::takeText(&o.stats)},
-                {"--every", "K", "the interval of the trace and the stats (default 1)",
-                 tools::takeCount(&o.every, 1)},
-                {"--method", "NAME",
-                 "the integration method: " + methodNameList() + " (default euler)", takeMethod},
+                tools::everyOption(&o.every, "the interval of the trace and the stats (default 1)"),
+                tools::methodOption(&o.method),
             },
         .epilogue =
             "Exit status: 0 on success, 2 on a usage error or a file that cannot be read "
@@ -156,53 +129,6 @@ std::optional<std::string> clashingFiles(const Options& o) {
     return std::nullopt;
 }
 
-std::string openFailure(const std::string& path, bool notRegular, int error, const char* what) {
-    if (notRegular) {
-        return path + ": not a regular file";
-    }
-    return path + ": cannot open the " + what + " (" + std::strerror(error) + ")";
-}
-
-// Takes the settings as the window's start-up does: the last whole record stays in effect
-// (each one replaces every setting), it is written into the tool-bar fields, and the fields'
-// change handling brings Kappa, Zoom and TimeStep to the values their texts show.
-std::optional<std::string> applySettingsFile(Model& model, ParameterFields& fields,
-                                             const std::string& path) {
-    SettingsFileContents contents = readSettingsFileContents(path);
-    if (!contents.opened) {
-        return openFailure(path, contents.notRegular, contents.openError, "settings file");
-    }
-    if (!contents.complete) {
-        return path + ": the settings file ends inside a record or cannot be read";
-    }
-    if (contents.last) {
-        ApplySettingsRecord(model, *contents.last, &fields);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> loadSystem(Model& model, const std::string& path) {
-    InputFile in(path);
-    if (!in.isOpen()) {
-        return openFailure(path, in.notRegular(), in.openError(), "system file");
-    }
-    ClearBodies(model);
-    LoadOutcome outcome = readSystemRecords(model, in.stream());
-    const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
-    switch (outcome.error) {
-        case LoadError::None:
-            break;
-        case LoadError::Unreadable:
-            return path + ": cannot read the system file" + where;
-        case LoadError::PartialRecord:
-            return path + ": the system file ends inside a record" + where;
-        case LoadError::BadRecord:
-            return path + ": a record has a negative mass or a value that is not a number" + where;
-    }
-    HandleCollisions(model);
-    return std::nullopt;
-}
-
 // Shortest text that reads back as the same double.
 std::string realShortest(double v) {
     char buf[32];
@@ -232,16 +158,13 @@ int run(int argc, char** argv) {
     }
 
     Model model;
-    StderrDialogs dialogs;
+    tools::StderrDialogs dialogs("sidereon-run");
     model.dialogs = &dialogs;
     ParameterFields fields(model);
-    if (options.settings.empty()) {
-        ApplySettingsRecord(model, defaultSettings(PlatformFamily::NT), &fields);
-    } else if (auto error = applySettingsFile(model, fields, options.settings)) {
+    if (auto error = tools::applySettings(model, fields, options.settings)) {
         return fail(*error);
     }
-    TakeParameterFieldsIntoForce(model, fields);
-    if (auto error = loadSystem(model, options.system)) {
+    if (auto error = tools::loadSystem(model, options.system)) {
         return fail(*error);
     }
 

@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/system_stats.h"
 #include "render/color_resolve.h"
+#include "render/picture.h"
 #include "view/trails.h"
 #include "view/view_transform.h"
 
@@ -462,11 +463,7 @@ void FrameRenderer::render(std::shared_ptr<const FrameSnapshot> frame, QObject* 
     QMetaObject::invokeMethod(
         worker_,
         [frame = std::move(frame), receiver, done = std::move(done)] {
-            QImage image = frameImage(*frame);
-            {
-                QPainter painter(&image);
-                paintSnapshot(painter, *frame);
-            }
+            QImage image = paintFrame(*frame);
             // Dropped if the receiver has gone meanwhile.
             QMetaObject::invokeMethod(
                 receiver, [done, image = std::move(image)] { done(image); }, Qt::QueuedConnection);

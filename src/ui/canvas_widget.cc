@@ -11,6 +11,7 @@
 #include "commands/mouse.h"
 #include "render/color_resolve.h"
 #include "render/frame_renderer.h"
+#include "render/picture.h"
 
 namespace sidereon {
 
@@ -152,6 +153,12 @@ void CanvasWidget::frameRendered(QImage image) {
         frameWanted_ = false;
         requestFrame();
     }
+}
+
+QImage CanvasWidget::picture() const {
+    // What the window shows, the preview and the scale bar's place included.
+    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), nullptr,
+                                    preview_, bottomInset_));
 }
 
 bool CanvasWidget::frameFits() const {

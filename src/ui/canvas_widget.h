@@ -31,6 +31,9 @@ class CanvasWidget : public QWidget {
     // The frame the rendering thread delivered last (null before the first), and whether
     // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    // The surface as it shows the model now, at the screen's device pixel ratio: the picture
+    // the next frame would show.
+    QImage picture() const;
     bool rendering() const { return renderBusy_; }
 
     // The path preview the frames show (none by default); owned by the caller.

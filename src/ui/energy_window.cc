@@ -14,10 +14,10 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "core/number_text.h"
+#include "render/window_font.h"
 #include "ui/model_texts.h"
 #include "ui/retranslate.h"
 #include "ui/text.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 
