@@ -7,9 +7,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <bit>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "commands/path_preview.h"
 #include "commands/run_control.h"
@@ -17,6 +21,7 @@
 #include "commands/view_commands.h"
 #include "core/number_text.h"
 #include "core/system_stats.h"
+#include "files/system_file.h"
 #include "render/frame_renderer.h"
 #include "support/artifacts.h"
 #include "support/modal_driver.h"
@@ -397,6 +402,53 @@ TEST_F(PreviewViewTest, TrailLengthAndClearing) {
     RunTick(model);
     EXPECT_EQ(model.trails.length(body), 1);
     window->useProgramSettings(nullptr);
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// sidereon-render draws the same extras into its frames: the followed centre of mass's cross
+// in the frame's middle and the scale bar in its lower left corner.
+TEST(RenderExtras, TheFramesShowTheCrossAndTheScaleBar) {
+    testing::TempFolder folder;
+    Model m;
+    testing::useDefaultSettings(m);
+    AddBody(m, kRed, -80, 10, 0, 60, 3);
+    AddBody(m, kBlue, 120, -30, 0, -180, 1);
+    const std::vector<std::uint8_t> bytes = encodeSystem(m);
+    const std::filesystem::path system = folder.path() / "two.pla";
+    {
+        std::ofstream out(system, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    const QString frames = QString::fromStdString((folder.path() / "f%05d.png").string());
+    QProcess render;
+    render.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    render.start(QStringLiteral(SIDEREON_RENDER_PATH),
+                 {QStringLiteral("--steps"), QStringLiteral("40"), QStringLiteral("--every"),
+                  QStringLiteral("40"), QStringLiteral("--centre-of-mass"),
+                  QStringLiteral("--follow-centre"), QStringLiteral("--scale"),
+                  QStringLiteral("--out"), frames, QString::fromStdString(system.string())});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage last(QString::fromStdString((folder.path() / "f00001.png").string()));
+    ASSERT_FALSE(last.isNull());
+    const QColor black(0, 0, 0);
+    const QPoint middle(last.width() / 2, last.height() / 2);
+    for (QPoint d : {QPoint(-6, 0), QPoint(6, 0), QPoint(0, -6), QPoint(0, 6)}) {
+        EXPECT_EQ(last.pixelColor(middle + d), black) << d.x() << "," << d.y();
+    }
+    // Zoom 1: a bar of 100 units is 100 pixels.
+    const int y = scaleBarY(last.height());
+    int x = kScaleBarMargin;
+    while (x + 1 < last.width() && last.pixelColor(x + 1, y) == black) {
+        ++x;
+    }
+    EXPECT_EQ(x - kScaleBarMargin, 100);
 }
 
 }  // namespace
