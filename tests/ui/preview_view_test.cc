@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -236,6 +238,40 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     EXPECT_TRUE(blue);
     sendToCanvas(QEvent::MouseButtonRelease, pixelOf(-160, 40), Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(model.aim.slot, 0);
+}
+
+// A long preview is computed beside the window: its event loop keeps turning (a 1 ms timer
+// never waits anywhere near the preview's whole time) while the surface is handed pieces.
+TEST_F(PreviewViewTest, TheWindowAnswersWhileAPreviewIsComputed) {
+    quiet();
+    window->chooseMethod(IntegrationMethod::Ias15);
+    testing::addRandomSystem(model, 100, 21, 5000);
+    SetPreviewLength(model, 2000);
+    QElapsedTimer since;
+    qint64 longest = 0;
+    int pieces = 0;
+    std::uint64_t lastTicks = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longest = std::max(longest, since.restart());
+        if (static_cast<std::uint64_t>(driver().path().ticksDone) != lastTicks) {
+            lastTicks = static_cast<std::uint64_t>(driver().path().ticksDone);
+            ++pieces;
+        }
+    });
+    QElapsedTimer whole;
+    whole.start();
+    window->menuAction("PredpovedDrahy1")->trigger();
+    since.start();
+    probe.start();
+    ASSERT_TRUE(waitForPreview(60000));
+    probe.stop();
+    const qint64 took = whole.elapsed();
+    std::printf("preview of 100 bodies by ias15: %lld ms, %d pieces shown, longest wait %lld ms\n",
+                static_cast<long long>(took), pieces, static_cast<long long>(longest));
+    EXPECT_GT(pieces, 3);  // drawn as it grows
+    EXPECT_LT(longest, std::max<qint64>(100, took / 4));
 }
 
 TEST_F(PreviewViewTest, OffAndWhileRunningNothingIsComputedOrShown) {
