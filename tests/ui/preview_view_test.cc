@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
+#include "commands/body_dialog_logic.h"
 #include "commands/path_preview.h"
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
@@ -184,6 +186,61 @@ TEST_F(PreviewViewTest, AnEditRestartsThePreviewAndTheOldOneNeverShows) {
     const std::uint64_t settled = driver().requests();
     QTest::qWait(60);
     EXPECT_EQ(driver().requests(), settled);
+}
+
+// Every kind of edit while the preview is shown starts it anew from the edited system: what
+// is shown afterwards is the new system's path, whole.
+TEST_F(PreviewViewTest, EveryKindOfEditStartsThePreviewAnew) {
+    quiet();
+    testing::TempFolder folder;
+    const std::string saved = (folder.path() / "saved.pla").string();
+    {
+        Model other;
+        testing::useDefaultSettings(other);
+        AddBody(other, kBlue, 50, 50, -20, 0, 2);
+        AddBody(other, kRed, -50, -50, 20, 0, 2);
+        const std::vector<std::uint8_t> bytes = encodeSystem(other);
+        std::ofstream out(saved, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    testing::addRandomSystem(model, 6, 3, 400);
+    window->menuAction("PredpovedDrahy1")->trigger();
+    ASSERT_TRUE(waitForPreview());
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a body added", [&] { AddBody(model, kBlue, 10, 300, 5, 0, 1); }},
+        {"a body moved", [&] { SetBodyPosition(model, 2, -40, 77); }},
+        {"a body deleted", [&] { DeleteBody(model, 3); }},
+        {"the velocities reversed", [&] { window->SpeedButton5Click(); }},
+        {"Kappa typed in",
+         [&] {
+             QLineEdit* g = window->fieldEdit(ParameterFields::G);
+             g->selectAll();
+             QTest::keyClicks(g, QStringLiteral("123456"));
+             ASSERT_EQ(model.settings.Kappa, 123456);
+         }},
+        {"a setting", [&] { model.settings.MergeOnCollision = !model.settings.MergeOnCollision; }},
+        {"another method", [&] { window->chooseMethod(IntegrationMethod::Pefrl); }},
+        {"undo", [&] { window->Zpt1Click(); }},
+        {"a preset", [&] { window->loadPreset(Preset::Lagrange); }},
+        {"a load", [&] { LoadSystemFile(model, saved); }},
+        {"the length", [&] { SetPreviewLength(model, 777); }},
+    };
+    for (const auto& e : edits) {
+        const std::uint64_t requests = driver().requests();
+        e.edit();
+        const PreviewPath expected = ComputePreview(previewInput(model));
+        QElapsedTimer timer;
+        timer.start();
+        while (!SamePath(driver().path(), expected) && timer.elapsed() < 10000) {
+            QTest::qWait(5);
+        }
+        EXPECT_TRUE(SamePath(driver().path(), expected)) << e.name;
+        EXPECT_GT(driver().requests(), requests) << e.name;
+    }
 }
 
 // While the middle button points a velocity, the preview is that of the pointed velocity, and
