@@ -459,6 +459,54 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>Integration method</translation>
     </message>
     <message>
+        <source>Délka stop…</source>
+        <translation>Trail length…</translation>
+    </message>
+    <message>
+        <source>Smazat stopy</source>
+        <translation>Clear trails</translation>
+    </message>
+    <message>
+        <source>Předpověď dráhy</source>
+        <translation>Path preview</translation>
+    </message>
+    <message>
+        <source>Délka předpovědi…</source>
+        <translation>Preview length…</translation>
+    </message>
+    <message>
+        <source>Těžiště</source>
+        <translation>Centre of mass</translation>
+    </message>
+    <message>
+        <source>Sledovat těžiště</source>
+        <translation>Follow centre of mass</translation>
+    </message>
+    <message>
+        <source>Měřítko</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Mřížka</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Délka stop</source>
+        <translation>Trail length</translation>
+    </message>
+    <message>
+        <source>Počet kroků (100 až 100 000):</source>
+        <translation>Number of ticks (100 to 100,000):</translation>
+    </message>
+    <message>
+        <source>Délka předpovědi</source>
+        <translation>Preview length</translation>
+    </message>
+    <message>
+        <source>Počet kroků (100 až 20 000):</source>
+        <translation>Number of ticks (100 to 20,000):</translation>
+    </message>
+    <message>
         <source>Uložit obrázek…</source>
         <translation>Save picture…</translation>
     </message>

@@ -36,6 +36,12 @@ class CanvasWidget : public QWidget {
     QImage picture() const;
     bool rendering() const { return renderBusy_; }
 
+    // The path preview the frames show (none by default); owned by the caller.
+    void setPreview(const PreviewPath* preview) { preview_ = preview; }
+    // The height of the bar that covers the surface's bottom: the scale bar keeps above it.
+    void setBottomInset(int pixels) { bottomInset_ = pixels; }
+    int bottomInset() const { return bottomInset_; }
+
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
 
@@ -70,6 +76,8 @@ class CanvasWidget : public QWidget {
     long framesPainted_ = 0;
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
+    const PreviewPath* preview_ = nullptr;
+    int bottomInset_ = 0;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;

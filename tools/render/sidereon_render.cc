@@ -61,6 +61,10 @@ struct Options {
     long long fps = 60;
     bool trails = false;
     bool vectors = false;
+    bool centreOfMass = false;
+    bool followCentre = false;
+    bool scale = false;
+    bool grid = false;
     IntegrationMethod method = IntegrationMethod::Euler;
 };
 
@@ -120,6 +124,15 @@ tools::CommandLine renderCommandLine(Options& o) {
                 {"--trails", "", "draw the trails (\"Stopy\")", setFlag(&o.trails)},
                 {"--vectors", "", "draw the velocity vectors (\"Vek. rychlosti\")",
                  setFlag(&o.vectors)},
+                {"--centre-of-mass", "", "mark the centre of mass (\"Těžiště\")",
+                 setFlag(&o.centreOfMass)},
+                {"--follow-centre", "",
+                 "keep the centre of mass in the middle (\"Sledovat těžiště\")",
+                 setFlag(&o.followCentre)},
+                {"--scale", "", "draw the scale bar and the simulated time (\"Měřítko\")",
+                 setFlag(&o.scale)},
+                {"--grid", "", "draw the grid at the scale's spacing (\"Mřížka\")",
+                 setFlag(&o.grid)},
                 out,
             },
         .epilogue =
@@ -212,6 +225,12 @@ int run(int argc, char** argv) {
     if (options.trails) {
         ShowTrails(model, true);
     }
+    ShowCentreOfMass(model, options.centreOfMass);
+    if (options.followCentre) {
+        FollowCentreOfMass(model, true);
+    }
+    model.extras.scaleBar = options.scale;
+    ShowGrid(model, options.grid);
 
     const QPalette palette = QGuiApplication::palette();
     const QFont font = windowFont();
