@@ -156,6 +156,21 @@ TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     EXPECT_EQ(energy()->plot()->samples().size(), samples);
 }
 
+// A plot sample read `seconds` into the run, a step every 4 ms of it.
+EnergySample sampleAt(double seconds, double total, double drift) {
+    EnergySample s;
+    s.step = std::llround(seconds * 250.0);
+    s.time = seconds;
+    s.seconds = seconds;
+    s.stats.total = total;
+    s.stats.kinetic = total;
+    s.stats.potential = total;
+    s.shown = s.stats;
+    s.drift = drift;
+    s.shownDrift = drift;
+    return s;
+}
+
 // The window closed for a while and opened again: the plot shows the time it was closed as a
 // gap in both lines, not as a straight line through values never measured.
 TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
@@ -163,7 +178,7 @@ TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
     plot.resize(460, 300);
     auto sampleFor = [&plot](double from, double to) {
         for (double t = from; t <= to; t += 0.25) {
-            plot.add({t, t, t / 100.0, true});
+            plot.add(sampleAt(t, t, t / 100.0));
         }
     };
     sampleFor(0.0, 20.0);
