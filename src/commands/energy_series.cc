@@ -57,6 +57,11 @@ void RunClock::catchUp() {
     }
     seen_ = counter;
     running_ = running;
+    // A stop and a start with no tick between them tell no news of the stop; the start is
+    // still the system of tick 0.
+    if (running && watching_ && ticks_ == 0 && !startStats_) {
+        startStats_ = ComputeSystemStats(model_.bodies, model_.settings.Kappa);
+    }
 }
 
 void EnergySeries::restart(std::uint64_t run) {

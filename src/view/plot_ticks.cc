@@ -2,6 +2,7 @@
 #include "view/plot_ticks.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "core/number_text.h"
@@ -61,8 +62,11 @@ AxisTicks RoundTicks(double lo, double hi, int most, bool integers) {
         m = 1.0;
     }
     const double step = decimal(m, e);
-    const double first = std::ceil(lo / step);
-    const double last = std::floor(hi / step);
+    // The quotients round too: 0.3 / 0.1 is a hair below 3, and 0.3 is a tick of [0.1, 0.3].
+    const double slack =
+        std::max(1e-9, 4 * DBL_EPSILON * std::max(std::fabs(lo), std::fabs(hi)) / step);
+    const double first = std::ceil(lo / step - slack);
+    const double last = std::floor(hi / step + slack);
     if (!std::isfinite(step) || step <= 0.0 || std::fabs(first) > kExactIntegers / 10 ||
         std::fabs(last) > kExactIntegers / 10 || e < -300) {
         return single(lo);
@@ -71,7 +75,6 @@ AxisTicks RoundTicks(double lo, double hi, int most, bool integers) {
     t.step = step;
     for (double k = first; k <= last; k += 1.0) {
         const double v = decimal(k * m, e);
-        // The quotient's rounding may put an end tick a hair outside the range.
         if (v >= lo && v <= hi) {
             t.values.push_back(v);
         }
