@@ -589,7 +589,6 @@ void EnergyWindow::makeDialogs() {
         this, QT_TR_NOOP("Uložit graf"),
         {{QT_TR_NOOP("Obrázek PNG (*.png)"), "png"}, {QT_TR_NOOP("Obrázek SVG (*.svg)"), "svg"}});
     plotDialog_->setObjectName(QStringLiteral("SavePlotDialog"));
-
 }
 
 void EnergyWindow::askAndSaveData() {
