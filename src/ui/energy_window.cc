@@ -636,6 +636,8 @@ bool EnergyWindow::savePlotTo(const QString& path) {
         svg.setOutputDevice(&buffer);
         svg.setSize(plot_->size());
         svg.setViewBox(QRect(QPoint(0, 0), plot_->size()));
+        // Its width and height in the CSS pixels a browser or a slide program shows.
+        svg.setResolution(96);
         svg.setTitle(windowTitle());
         {
             QPainter p(&svg);
