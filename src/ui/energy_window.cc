@@ -213,8 +213,18 @@ EnergyPlot::Layout EnergyPlot::layout(QSize size) const {
         l.enoughData = true;
         l.x0 = xOf(samples.front());
         l.x1 = xOf(samples.back());
-        const int label = fm.horizontalAdvance(QStringLiteral("8888888")) + 16;
-        l.xTicks = RoundTicks(l.x0, l.x1, std::clamp(width / label, 2, 8), axis_ == Axis::Steps);
+        // As many ticks as their labels leave room for.
+        for (int most = 8; most >= 1; --most) {
+            l.xTicks = RoundTicks(l.x0, l.x1, most, axis_ == Axis::Steps);
+            int widest = 0;
+            for (double v : l.xTicks.values) {
+                widest = std::max(widest, fm.horizontalAdvance(tickText(l.xTicks, v, separator_)));
+            }
+            if (l.xTicks.step <= 0.0 ||
+                l.xTicks.step / (l.x1 - l.x0) * (width - 1) >= widest + 16) {
+                break;
+            }
+        }
     }
     return l;
 }

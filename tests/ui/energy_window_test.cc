@@ -27,6 +27,7 @@
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "ui/energy_window.h"
+#include "ui/text.h"
 
 namespace sidereon {
 namespace {
@@ -408,6 +409,15 @@ TEST_F(EnergyRunTest, TicksAreRoundValuesOfTheDataAndTheZeroLineIsAtZero) {
     EXPECT_EQ(l.x0, samples.front().time);
     EXPECT_EQ(l.x1, samples.back().time);
     expectRoundTicks(l.xTicks, l.x0, l.x1, separator, "time");
+    // The time axis' labels, each centred on its tick, leave room between them.
+    const QFontMetrics fm(plot->font());
+    for (std::size_t i = 1; i < l.xTicks.values.size(); ++i) {
+        const double apart = l.columnOf(l.xTicks.values[i]) - l.columnOf(l.xTicks.values[i - 1]);
+        for (std::size_t j : {i - 1, i}) {
+            const QString label = fromUtf8(TickLabel(l.xTicks, l.xTicks.values[j], separator));
+            EXPECT_GT(apart, fm.horizontalAdvance(label) + 8) << label.toStdString();
+        }
+    }
 
     // The zero line runs across the drift panel on the row of 0 and on no row near it.
     const QImage image = plot->grab().toImage();
