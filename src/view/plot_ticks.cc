@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "core/number_text.h"
 
@@ -29,6 +30,36 @@ AxisTicks single(double value) {
     if (std::isfinite(value)) {
         t.values.push_back(value);
         t.precision = 15;
+    }
+    return t;
+}
+
+// The ticks k m 10^e inside [lo, hi]; nothing where the doubles cannot tell them apart.
+std::optional<AxisTicks> ticksAt(double lo, double hi, double m, int e) {
+    const double step = decimal(m, e);
+    // The quotients round too: 0.3 / 0.1 is a hair below 3, and 0.3 is a tick of [0.1, 0.3].
+    const double slack =
+        std::max(1e-9, 4 * DBL_EPSILON * std::max(std::fabs(lo), std::fabs(hi)) / step);
+    const double first = std::ceil(lo / step - slack);
+    const double last = std::floor(hi / step + slack);
+    if (!std::isfinite(step) || step <= 0.0 || std::fabs(first) > kExactIntegers / 10 ||
+        std::fabs(last) > kExactIntegers / 10 || e < -300) {
+        return std::nullopt;
+    }
+    AxisTicks t;
+    t.step = step;
+    for (double k = first; k <= last; k += 1.0) {
+        const double v = decimal(k * m, e);
+        if (v >= lo && v <= hi) {
+            t.values.push_back(v);
+        }
+    }
+    if (!t.values.empty()) {
+        const double largest = std::max(std::fabs(t.values.front()), std::fabs(t.values.back()));
+        const int leading = digitsBefore(largest);
+        // Enough digits for the step's last one, and for every digit before the point, so
+        // that the general format writes the value plainly as far as it can.
+        t.precision = std::clamp(std::max(leading - e + 1, leading + 1), 1, 15);
     }
     return t;
 }
@@ -61,33 +92,27 @@ AxisTicks RoundTicks(double lo, double hi, int most, bool integers) {
         e = 0;
         m = 1.0;
     }
-    const double step = decimal(m, e);
-    // The quotients round too: 0.3 / 0.1 is a hair below 3, and 0.3 is a tick of [0.1, 0.3].
-    const double slack =
-        std::max(1e-9, 4 * DBL_EPSILON * std::max(std::fabs(lo), std::fabs(hi)) / step);
-    const double first = std::ceil(lo / step - slack);
-    const double last = std::floor(hi / step + slack);
-    if (!std::isfinite(step) || step <= 0.0 || std::fabs(first) > kExactIntegers / 10 ||
-        std::fabs(last) > kExactIntegers / 10 || e < -300) {
-        return single(lo);
-    }
-    AxisTicks t;
-    t.step = step;
-    for (double k = first; k <= last; k += 1.0) {
-        const double v = decimal(k * m, e);
-        if (v >= lo && v <= hi) {
-            t.values.push_back(v);
+    std::optional<AxisTicks> t = ticksAt(lo, hi, m, e);
+    // Fewer than two ticks say nothing of the scale: the next smaller round step.
+    while (t && t->values.size() < 2 && !(integers && m == 1.0 && e == 0)) {
+        if (m == 5.0) {
+            m = 2.0;
+        } else if (m == 2.0) {
+            m = 1.0;
+        } else {
+            m = 5.0;
+            --e;
         }
+        std::optional<AxisTicks> finer = ticksAt(lo, hi, m, e);
+        if (!finer) {
+            break;
+        }
+        t = std::move(finer);
     }
-    if (t.values.empty()) {
+    if (!t || t->values.empty()) {
         return single(lo);
     }
-    const double largest = std::max(std::fabs(t.values.front()), std::fabs(t.values.back()));
-    const int leading = digitsBefore(largest);
-    // Enough digits for the step's last one, and for every digit before the point, so that
-    // the general format writes the value plainly as far as it can.
-    t.precision = std::clamp(std::max(leading - e + 1, leading + 1), 1, 15);
-    return t;
+    return *t;
 }
 
 std::string TickLabel(const AxisTicks& ticks, double value, char decimalSeparator) {

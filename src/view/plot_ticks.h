@@ -13,10 +13,10 @@ struct AxisTicks {
     int precision = 1;  // significant digits that write every value exactly
 };
 
-// At most `most` + 1 ticks inside [lo, hi] (at least two for most >= 5), each the double
-// nearest its round decimal value; `integers` keeps the step at 1 or more (an axis of steps).
-// A range without width, or one too narrow for its doubles to tell round values apart, gets
-// one tick at `lo`.
+// At most `most` + 1 ticks inside [lo, hi], each the double nearest its round decimal value,
+// and at least two (then perhaps more) where the doubles can tell them apart; `integers` keeps the
+// step at 1 or more (an axis of steps). A range without width, or one too narrow for its doubles to
+// tell round values apart, gets one tick at `lo`.
 AxisTicks RoundTicks(double lo, double hi, int most, bool integers = false);
 
 // A tick's label in the readout's general format with the ticks' precision.

@@ -40,7 +40,7 @@ TEST_P(RoundTicksTest, GivesRoundTicksInsideTheRange) {
         EXPECT_EQ(parseReal(TickLabel(t, v, '.'), '.'), v) << i;
         EXPECT_EQ(parseReal(TickLabel(t, v, ','), ','), v) << i;
     }
-    EXPECT_LE(t.values.size(), static_cast<std::size_t>(c.most) + 1);
+    EXPECT_LE(t.values.size(), std::max<std::size_t>(static_cast<std::size_t>(c.most) + 1, 6));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,17 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(RoundTicksTest, AtLeastTwoTicksForFiveOrMore) {
-    for (double width : {1.0, 1.9, 2.6, 3.7, 4.99, 7.3, 9.99}) {
-        for (double lo : {-13.7, 0.0, 0.3, 1e6}) {
-            const AxisTicks t = RoundTicks(lo, lo + width, 5);
-            EXPECT_GE(t.values.size(), 2u) << lo << " " << width;
-            const double mantissa = t.step / std::pow(10.0, std::floor(std::log10(t.step)));
-            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-12 || std::fabs(mantissa - 2) < 1e-12 ||
-                        std::fabs(mantissa - 5) < 1e-12)
-                << t.step;
+// However few ticks are asked for, a range with width gets two: one says nothing of a scale.
+TEST(RoundTicksTest, AtLeastTwoTicksForAnyWidth) {
+    for (int most : {1, 2, 3, 5}) {
+        for (double width : {1.0, 1.9, 2.6, 3.7, 4.1, 4.99, 7.3, 9.99}) {
+            for (double lo : {-13.7, -4.1, 0.0, 0.3, 1e6}) {
+                const AxisTicks t = RoundTicks(lo, lo + width, most);
+                EXPECT_GE(t.values.size(), 2u) << most << " " << lo << " " << width;
+                EXPECT_LE(t.values.size(), std::max(most + 1, 6)) << most << " " << lo;
+                const double mantissa = t.step / std::pow(10.0, std::floor(std::log10(t.step)));
+                EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-12 || std::fabs(mantissa - 2) < 1e-12 ||
+                            std::fabs(mantissa - 5) < 1e-12)
+                    << t.step;
+            }
         }
     }
+    // Steps stay whole: a range within one step keeps its one tick.
+    EXPECT_EQ(RoundTicks(3.0, 3.5, 2, true).values, std::vector<double>{3.0});
 }
 
 TEST(RoundTicksTest, NoTicksForValuesThatAreNotNumbers) {
