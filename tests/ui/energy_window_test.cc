@@ -485,7 +485,9 @@ TEST_F(EnergyRunTest, TheTimeAxisIsSimulatedTimeOrSteps) {
 // The kinetic and the potential energy are off until their boxes are checked; each then
 // draws in its own colour, on the scale of the energy panel.
 TEST_F(EnergyRunTest, KineticAndPotentialCurvesAreShownWhenChecked) {
-    addPair();
+    // Fast enough that the three energies lie apart on one scale: 22500, -50000, -27500.
+    AddBody(m(), kRed, -100, 0, 0, -150, 1);
+    AddBody(m(), kBlue, 100, 0, 0, 150, 1);
     openWindow();
     runForSamples(4);
     EnergyPlot* plot = energy()->plot();
