@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace sidereon::tools {
 
@@ -34,6 +35,7 @@ Parsed usageError(std::string message) {
 
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv) {
     Parsed parsed;
+    std::vector<const OptionRow*> given;
     bool haveOperand = false;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +68,7 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
             if (auto needs = row->take(text)) {
                 return usageError(row->name + ' ' + *needs + ", not '" + std::string(text) + "'");
             }
+            given.push_back(row);
             continue;
         }
         if (haveOperand) {
@@ -79,6 +82,11 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
     }
     if (!haveOperand) {
         return usageError("no " + line.operand + " given");
+    }
+    for (const OptionRow& row : line.options) {
+        if (row.required && std::find(given.begin(), given.end(), &row) == given.end()) {
+            return usageError(row.name + " is required");
+        }
     }
     return parsed;
 }
@@ -97,7 +105,7 @@ std::string usageText(const CommandLine& line) {
         column += 1 + word.size();
     };
     for (const OptionRow& row : line.options) {
-        add('[' + synopsis(row) + ']');
+        add(row.required ? synopsis(row) : '[' + synopsis(row) + ']');
     }
     add(line.operand);
     text += "\n       " + line.program + " --help | --version";

@@ -391,6 +391,14 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Nahrát ze souboru</source>
         <translation>Load from file</translation>
     </message>
+    <message>
+        <source>Obrázky PNG (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Uložit obrázek</source>
+        <translation>Save picture</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::TForm1</name>
@@ -545,6 +553,30 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Metoda výpočtu</source>
         <translation>Integration method</translation>
+    </message>
+    <message>
+        <source>Uložit obrázek…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: složka „%1“ neexistuje.</source>
+        <translation>Cannot save the picture: the folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: do složky „%1“ nelze zapisovat.</source>
+        <translation>Cannot save the picture: the folder “%1” does not accept new files.</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: „%1“ je složka.</source>
+        <translation>Cannot save the picture: “%1” is a folder.</translation>
+    </message>
+    <message>
+        <source>Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.</source>
+        <translation>Could not write the picture to the file “%1”. The disk may be full.</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>

@@ -9,8 +9,9 @@
 
 #include "commands/model.h"
 #include "commands/mouse.h"
-#include "ui/color_resolve.h"
-#include "ui/frame_renderer.h"
+#include "render/color_resolve.h"
+#include "render/frame_renderer.h"
+#include "render/picture.h"
 
 namespace sidereon {
 
@@ -152,6 +153,10 @@ void CanvasWidget::frameRendered(QImage image) {
         frameWanted_ = false;
         requestFrame();
     }
+}
+
+QImage CanvasWidget::picture() const {
+    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF()));
 }
 
 bool CanvasWidget::frameFits() const {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/frame_renderer.h"
+#include "render/frame_renderer.h"
 
 namespace sidereon {
 
@@ -31,6 +31,9 @@ class CanvasWidget : public QWidget {
     // The frame the rendering thread delivered last (null before the first), and whether
     // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    // The surface as it shows the model now, at the screen's device pixel ratio: the picture
+    // the next frame would show.
+    QImage picture() const;
     bool rendering() const { return renderBusy_; }
 
     // A modal window took the pointer: no button is held for the surface any more.

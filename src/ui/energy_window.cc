@@ -30,10 +30,10 @@
 #include "core/number_text.h"
 #include "core/stats_rounding.h"
 #include "files/atomic_file.h"
+#include "render/window_font.h"
 #include "ui/model_texts.h"
 #include "ui/retranslate.h"
 #include "ui/text.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/color.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
+#include "render/window_font.h"
 #include "ui/retranslate.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

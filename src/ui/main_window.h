@@ -115,6 +115,8 @@ class TForm1 : public QMainWindow,
         ShowPresets,
         LoadSystem,
         SaveSystem,
+        // "Uložit obrázek…": the view as shown, as PNG.
+        SavePicture,
         Exit,
         ShowSettings,
         ShowEnergy,
@@ -181,6 +183,8 @@ class TForm1 : public QMainWindow,
     void HotovSystmy1Click();
     void Nahrt1Click();
     void Uloit2Click();
+    // "Uložit obrázek…": the picture the surface shows now, asked for a name, written as PNG.
+    void Uloitobrzek1Click();
     void Odejt1Click();
     void Nastaven1Click();
     // "Energie a hybnost": the window of the conserved quantities.
@@ -223,6 +227,9 @@ class TForm1 : public QMainWindow,
     // The system-file commands; each leaves the simulation stopped.
     void saveSystem();
     void loadSystem();
+    // The picture is taken before the dialog opens (what the user saw when choosing the
+    // command); the run goes on throughout, also when the picture cannot be written.
+    void savePicture();
 
     // RunStateListener: the 1 ms clock runs exactly while the simulation does.
     void runningChanged(bool running) override;

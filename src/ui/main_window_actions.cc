@@ -83,6 +83,8 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::Nahrt1Click},
     {Command::SaveSystem, "Uloit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit"), nullptr,
      std::nullopt, false, &TForm1::Uloit2Click},
+    {Command::SavePicture, "Uloitobrzek1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
+     nullptr, std::nullopt, false, &TForm1::Uloitobrzek1Click},
     {Command::Exit, "Odejt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Odejít..."), nullptr,
      std::nullopt, false, &TForm1::Odejt1Click},
     {Command::ShowSettings, "Nastaven1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nastavení"),
@@ -157,7 +159,9 @@ const Menu kMenus[] = {
       {"Nahrt1", Command::LoadSystem},
       {"Uloit2", Command::SaveSystem},
       kSeparator,
-      {"Odejt1", Command::Exit}}},
+      {"Odejt1", Command::Exit},
+      kSeparator,
+      {"Uloitobrzek1", Command::SavePicture}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
      {{"Nastaven1", Command::ShowSettings},
       {"Energieahybnost1", Command::ShowEnergy},
@@ -203,6 +207,10 @@ void TForm1::createActions() {
     commandAction(Command::Redo)
         ->setShortcuts(
             {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    // The system is one in every window: its undo keys act wherever the program has the
+    // keyboard, except under a modal dialog, which blocks the main window's menu.
+    commandAction(Command::Undo)->setShortcutContext(Qt::ApplicationShortcut);
+    commandAction(Command::Redo)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void TForm1::createToolBar() {

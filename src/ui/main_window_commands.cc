@@ -9,7 +9,9 @@
 #include <QToolBar>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "commands/history.h"
@@ -22,6 +24,7 @@
 #include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
+#include "render/picture.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -206,6 +209,10 @@ void TForm1::Uloit1Click() {
     saveSystem();
 }
 
+void TForm1::Uloitobrzek1Click() {
+    savePicture();
+}
+
 void TForm1::Oprogramu1Click() {
     if (windows_.about != nullptr) {
         windows_.about->exec();
@@ -218,20 +225,24 @@ void TForm1::NovProjekt1Click() {
 }
 
 void TForm1::Zpt1Click() {
-    if (Undo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canUndo() && model_.history.nextUndo().kind == EditKind::System;
+    if (Undo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 void TForm1::Znovu1Click() {
-    if (Redo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canRedo() && model_.history.nextRedo().kind == EditKind::System;
+    if (Redo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 // The slot an edit dialog holds may now be free or hold another body, which its "Použít"
 // would replace; it closes as its own "Zpět" would. An add dialog stays: it adds to whatever
-// system stands.
+// system stands. A step of G alone leaves every slot as it was, and the dialog with it.
 void TForm1::closeBodyEditor() {
     if (bodyDialog_ != nullptr && bodyDialog_->isVisible() && bodyDialog_->DialogMode == 2) {
         bodyDialog_->Button2Click();
@@ -367,6 +378,37 @@ void TForm1::saveSystem() {
 
 void TForm1::loadSystem() {
     LoadSystem(model_, fileDialogs_);
+}
+
+void TForm1::savePicture() {
+    const QImage picture = canvas_->picture();
+    const std::optional<std::string> chosen = fileDialogs_.SavePictureDialog1Execute();
+    if (!chosen) {
+        return;
+    }
+    const std::string file = pngFileName(*chosen);
+    const QString name = QString::fromStdString(file);
+    const QString folder = QFileInfo(name).absolutePath();
+    QString text;
+    switch (writePng(picture, file)) {
+        case PictureError::None:
+            return;
+        case PictureError::NoFolder:
+            text = tr("Obrázek nelze uložit: složka „%1“ neexistuje.").arg(folder);
+            break;
+        case PictureError::FolderRefused:
+            text = tr("Obrázek nelze uložit: do složky „%1“ nelze zapisovat.").arg(folder);
+            break;
+        case PictureError::NotAFile:
+            text = tr("Obrázek nelze uložit: „%1“ je složka.").arg(name);
+            break;
+        case PictureError::WriteFailed:
+            text =
+                tr("Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.").arg(name);
+            break;
+    }
+    QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TForm1::openSystemFile(const std::string& file) {

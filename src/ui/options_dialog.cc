@@ -13,12 +13,12 @@
 #include "commands/settings_dialog_logic.h"
 #include "core/number_text.h"
 #include "files/settings_file.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "ui/retranslate.h"
 
 namespace sidereon {
 
-TOptions::TOptions(Model& model, ToolbarFields* fields, std::filesystem::path folder,
+TOptions::TOptions(Model& model, ParameterFields* fields, std::filesystem::path folder,
                    QWidget* parent)
     : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("TOptions"));

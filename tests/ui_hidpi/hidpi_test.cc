@@ -8,10 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "render/frame_renderer.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "ui/energy_window.h"
-#include "ui/frame_renderer.h"
 
 namespace sidereon {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/frame_renderer.h"
+#include "render/frame_renderer.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "commands/model.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
+#include "render/picture.h"
 #include "view/trails.h"
 #include "view/view_transform.h"
 
@@ -309,11 +310,7 @@ void FrameRenderer::render(std::shared_ptr<const FrameSnapshot> frame, QObject* 
     QMetaObject::invokeMethod(
         worker_,
         [frame = std::move(frame), receiver, done = std::move(done)] {
-            QImage image = frameImage(*frame);
-            {
-                QPainter painter(&image);
-                paintSnapshot(painter, *frame);
-            }
+            QImage image = paintFrame(*frame);
             // Dropped if the receiver has gone meanwhile.
             QMetaObject::invokeMethod(
                 receiver, [done, image = std::move(image)] { done(image); }, Qt::QueuedConnection);
