@@ -3,8 +3,8 @@
 # Fails when a source file includes from a layer it may not use, when a Qt header appears
 # below the windows, or an FFmpeg header outside the video adapter. Layers and what each may
 # include (its own folder among them):
-#   core: core   view: core view   files: core files   commands: core view files commands
-#   video: core video, no Qt
+#   core: core   view: core view   preview: core preview   files: core files
+#   commands: core view preview files commands   video: core video, no Qt
 #   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below
 #   tools: everything but video, render, ui and app
@@ -16,14 +16,15 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
     [core]="core"
     [view]="core view"
+    [preview]="core preview"
     [files]="core files"
-    [commands]="core view files commands"
+    [commands]="core view preview files commands"
     [video]="core video"
-    [render]="core view files commands render"
-    [ui]="core view files commands video render ui"
-    [app]="core view files commands video render ui"
-    [tools]="core view files commands"
-    [render_tool]="core view files commands video render"
+    [render]="core view preview files commands render"
+    [ui]="core view preview files commands video render ui"
+    [app]="core view preview files commands video render ui"
+    [tools]="core view preview files commands"
+    [render_tool]="core view preview files commands video render"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -78,7 +79,7 @@ if [[ -z $qt_headers || ! -d $qt_headers/QtGui ]]; then
     qt_headers=""
 fi
 
-for layer in core view files commands video render ui app; do
+for layer in core view preview files commands video render ui app; do
     check "src/$layer" "$layer"
 done
 check tools tools -path tools/render -prune -o

@@ -29,6 +29,7 @@
 #include "core/system_stats.h"
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
+#include "files/stats_csv.h"
 #include "files/system_file.h"
 #include "options.h"
 #include "run_outputs.h"
@@ -136,12 +137,12 @@ std::string realShortest(double v) {
     return std::string(buf, r.ptr);
 }
 
+// The row the energy window's data file also writes for the same step.
 void statsRow(std::ostream& out, const SystemStats& s, long long step) {
-    out << step;
-    for (double v : {s.kinetic, s.potential, s.total, s.px, s.py, s.cx, s.cy, s.cvx, s.cvy}) {
-        out << ',' << realShortest(v);
-    }
-    out << '\n';
+    std::string row;
+    appendStatsRow(row, step, s);
+    row += '\n';
+    out << row;
 }
 
 int run(int argc, char** argv) {
@@ -184,7 +185,7 @@ int run(int argc, char** argv) {
         trace.stream() << "step,slot,x,y,vx,vy,mass,color\n";
     }
     if (stats.isOpen()) {
-        stats.stream() << "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy\n";
+        stats.stream() << kStatsCsvHeader << '\n';
     }
     const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
     if (stats.isOpen()) {

@@ -139,9 +139,9 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(
-        takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), &trailStorage_), this,
-        [this](QImage image) { frameRendered(std::move(image)); });
+    renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
+                                  &trailStorage_, preview_),
+                     this, [this](QImage image) { frameRendered(std::move(image)); });
 }
 
 void CanvasWidget::frameRendered(QImage image) {
@@ -160,7 +160,9 @@ void CanvasWidget::frameRendered(QImage image) {
 }
 
 QImage CanvasWidget::picture() const {
-    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF()));
+    // What the window shows, the preview and the scale bar's place included.
+    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), nullptr,
+                                    preview_, bottomInset_));
 }
 
 bool CanvasWidget::frameFits() const {
@@ -181,7 +183,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
     paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                         &trailStorage_));
+                                         &trailStorage_, preview_, bottomInset_));
 }
 
 }  // namespace sidereon

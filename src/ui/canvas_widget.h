@@ -42,6 +42,12 @@ class CanvasWidget : public QWidget {
     void setFrameTap(std::function<void(const QImage&)> tap) { frameTap_ = std::move(tap); }
     bool rendering() const { return renderBusy_; }
 
+    // The path preview the frames show (none by default); owned by the caller.
+    void setPreview(const PreviewPath* preview) { preview_ = preview; }
+    // The height of the bar that covers the surface's bottom: the scale bar keeps above it.
+    void setBottomInset(int pixels) { bottomInset_ = pixels; }
+    int bottomInset() const { return bottomInset_; }
+
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
 
@@ -78,6 +84,8 @@ class CanvasWidget : public QWidget {
     std::function<void(const QImage&)> frameTap_;
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
+    const PreviewPath* preview_ = nullptr;
+    int bottomInset_ = 0;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;

@@ -41,6 +41,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/preview_driver.h"
 #include "ui/retranslate.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
@@ -110,6 +111,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createPopupMenu1();
     createTimer();
     createFrameClock();
+    preview_ = new PreviewDriver(model_, *canvas_, this);
     listenToTheModel();
     retranslateTexts(this);
 
@@ -358,6 +360,7 @@ void TForm1::layoutBars() {
     const int h = canvas_->height();
     ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
+    canvas_->setBottomInset(kStatusBarHeight);
     // A cross of arrow buttons kept at the bottom right corner, above the status bar.
     const int right = w - 8;
     const int top = h - kStatusBarHeight - 8 - 3 * 25;
@@ -383,6 +386,11 @@ void TForm1::refreshNow() {
             panels_[static_cast<std::size_t>(i)]->setText(text);
         }
     }
+    // The body dialog's follow ends "Sledovat těžiště".
+    if (QAction* follow = commandAction(Command::ToggleFollowCentre);
+        follow->isChecked() != model_.extras.followCentre) {
+        follow->setChecked(model_.extras.followCentre);
+    }
     QString caption = modelText(model_.status.start1Caption());
     if (Start1->text() != caption) {
         Start1->setText(caption);
@@ -404,6 +412,9 @@ void TForm1::runningChanged(bool running) {
         Timer1->start();
     } else if (!running && Timer1->isActive()) {
         Timer1->stop();
+    }
+    if (preview_ != nullptr) {
+        preview_->update();  // none while running; anew from where the run stopped
     }
     // A recording lasts until the run stops.
     if (!running) {

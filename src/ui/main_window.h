@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/history.h"
@@ -35,6 +36,7 @@ struct Model;
 class CanvasWidget;
 class EnergyWindow;
 class MouseHandlers;
+class PreviewDriver;
 class ProgramSettings;
 class SpinButton;
 class TForm2;
@@ -130,6 +132,14 @@ class TForm1 : public QMainWindow,
         ToggleTrails,
         ShowAbout,
         ShowMainMenu,
+        TrailLength,
+        ClearTrails,
+        TogglePreview,
+        PreviewLength,
+        ToggleCentreOfMass,
+        ToggleFollowCentre,
+        ToggleScaleBar,
+        ToggleGrid,
         // "Nahrávat video…": checked while the view is being recorded.
         RecordVideo,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
@@ -195,6 +205,19 @@ class TForm1 : public QMainWindow,
     void Energieahybnost1Click();
     // "Stopy": trails on or off as the item's check says; off forgets them.
     void Stopy1Click();
+    // "Délka stop…": asks for the trails' length; a desktop start remembers it.
+    void DelkaStop1Click();
+    // "Smazat stopy": the trails start afresh and stay on.
+    void SmazatStopy1Click();
+    // "Předpověď dráhy" and "Délka předpovědi…".
+    void PredpovedDrahy1Click();
+    void DelkaPredpovedi1Click();
+    // "Těžiště", "Sledovat těžiště" (which ends the follow of a body), "Měřítko", "Mřížka".
+    void Teziste1Click();
+    void SledovatTeziste1Click();
+    void Meritko1Click();
+    void Mrizka1Click();
+    PreviewDriver* previewDriver() const { return preview_; }
     void Pomoc2Click();
     void Oprogramu1Click();
     void Reset1Click();
@@ -281,6 +304,8 @@ class TForm1 : public QMainWindow,
     void createPopupMenu1();
     void createTimer();
     void createFrameClock();
+    // Asks for a length in ticks between the bounds; none when cancelled.
+    std::optional<int> askTicks(const char* title, const char* label, int value, int min, int max);
     void listenToTheModel();
     void layoutBars();
     void applyOuterSize();
@@ -312,6 +337,7 @@ class TForm1 : public QMainWindow,
     LanguageSwitch* languages_ = nullptr;
     ProgramSettings* programSettings_ = nullptr;
     TickSource* Timer1 = nullptr;
+    PreviewDriver* preview_ = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
     VideoRecording video_;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
+#include "commands/path_preview.h"
 #include "commands/presets_logic.h"
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
@@ -42,6 +44,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/preview_driver.h"
 #include "ui/program_settings.h"
 #include "ui/retranslate.h"
 #include "ui/spin_button.h"
@@ -136,6 +139,73 @@ void TForm1::Stopy1Click() {
     ShowTrails(model_, commandAction(Command::ToggleTrails)->isChecked());
 }
 
+std::optional<int> TForm1::askTicks(const char* title, const char* label, int value, int min,
+                                    int max) {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TicksDialog"));
+    dialog.setWindowTitle(tr(title));
+    dialog.setLabelText(tr(label));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(min, max);
+    dialog.setIntStep(100);
+    dialog.setIntValue(value);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.intValue();
+}
+
+void TForm1::DelkaStop1Click() {
+    const std::optional<int> ticks =
+        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop"),
+                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 100 000):"),
+                 model_.trails.capacity(), Trails::kMinLength, Trails::kMaxLength);
+    if (!ticks) {
+        return;
+    }
+    SetTrailLength(model_, *ticks);
+    if (programSettings_ != nullptr) {
+        programSettings_->setTrailLength(model_.trails.capacity());
+    }
+}
+
+void TForm1::SmazatStopy1Click() {
+    ClearTrails(model_);
+}
+
+void TForm1::PredpovedDrahy1Click() {
+    ShowPreview(model_, commandAction(Command::TogglePreview)->isChecked());
+    preview_->update();
+}
+
+void TForm1::DelkaPredpovedi1Click() {
+    const std::optional<int> ticks =
+        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi"),
+                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 20 000):"),
+                 model_.extras.previewTicks, kMinPreviewTicks, kMaxPreviewTicks);
+    if (ticks) {
+        SetPreviewLength(model_, *ticks);
+        preview_->update();
+    }
+}
+
+void TForm1::Teziste1Click() {
+    ShowCentreOfMass(model_, commandAction(Command::ToggleCentreOfMass)->isChecked());
+}
+
+void TForm1::SledovatTeziste1Click() {
+    FollowCentreOfMass(model_, commandAction(Command::ToggleFollowCentre)->isChecked());
+}
+
+void TForm1::Meritko1Click() {
+    model_.extras.scaleBar = commandAction(Command::ToggleScaleBar)->isChecked();
+    model_.canvas.touch();
+}
+
+void TForm1::Mrizka1Click() {
+    ShowGrid(model_, commandAction(Command::ToggleGrid)->isChecked());
+}
+
 void TForm1::chooseMethod(IntegrationMethod method) {
     if (ChooseMethod(model_, method) && programSettings_ != nullptr) {
         programSettings_->setMethod(method);
@@ -188,6 +258,7 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
     programSettings_ = settings;
     if (settings != nullptr) {
         ChooseMethod(model_, settings->method());
+        SetTrailLength(model_, settings->trailLength());
     }
     showMethod();
 }

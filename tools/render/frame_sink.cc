@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "render/picture.h"
@@ -68,24 +70,26 @@ std::string pictureFailure(PictureError error, const std::string& file) {
     return file + ": cannot write the frame (is the disk full?)";
 }
 
-// Frame n as pattern(n), each file written whole or not at all.
+// Frame n as pattern(n), each file written whole or not at all. The files are independent,
+// so a few are encoded and written at once: PNG's compression costs more than painting.
 class PngSequenceSink : public FrameSink {
   public:
     explicit PngSequenceSink(std::string pattern) : pattern_(std::move(pattern)) {}
+    ~PngSequenceSink() override { collect(0); }
 
     std::optional<std::string> push(const QImage& frame) override {
-        const std::string file = *frameFileName(pattern_, next_);
-        const PictureError error = writePng(frame, file);
-        if (error != PictureError::None) {
-            return pictureFailure(error, file);
-        }
-        written_.push_back(file);
-        ++next_;
-        return std::nullopt;
+        std::string file = *frameFileName(pattern_, next_++);
+        pending_.push_back({file, std::async(std::launch::async,
+                                             [frame, file] { return writePng(frame, file); })});
+        // As many at once as fit a budget of memory, at least one.
+        const std::size_t writers = std::clamp<std::size_t>(
+            kInFlightBytes / std::max<std::size_t>(frame.sizeInBytes(), 1), 1, kWriters);
+        return collect(writers - 1);
     }
-    std::optional<std::string> finish() override { return std::nullopt; }
+    std::optional<std::string> finish() override { return collect(0); }
     // The frames of a failed run go, so that none is taken for a whole sequence.
     void abandon() override {
+        collect(0);
         for (const std::string& file : written_) {
             ::unlink(file.c_str());
         }
@@ -93,8 +97,33 @@ class PngSequenceSink : public FrameSink {
     }
 
   private:
+    static constexpr std::size_t kWriters = 6;
+    static constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
+
+    struct Pending {
+        std::string file;
+        std::future<PictureError> result;
+    };
+
+    // Waits until at most `left` writes are pending; the first failure among them.
+    std::optional<std::string> collect(std::size_t left) {
+        std::optional<std::string> failure;
+        while (pending_.size() > left) {
+            Pending p = std::move(pending_.front());
+            pending_.pop_front();
+            const PictureError error = p.result.get();
+            if (error == PictureError::None) {
+                written_.push_back(p.file);
+            } else if (!failure) {
+                failure = pictureFailure(error, p.file);
+            }
+        }
+        return failure;
+    }
+
     std::string pattern_;
     long long next_ = 0;
+    std::deque<Pending> pending_;
     std::vector<std::string> written_;
 };
 

@@ -5,19 +5,24 @@
 //   sidereon-render [--settings FILE] [--method NAME] --steps N [--every K] [--size WxH]
 //                   [--fps F] [--trails] [--vectors] --out frames/%05d.png SYSTEM
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
@@ -31,6 +36,7 @@
 #include "render/frame_renderer.h"
 #include "render/picture.h"
 #include "render/window_font.h"
+#include "run_outputs.h"
 #include "run_setup.h"
 #include "view/view_transform.h"
 
@@ -39,6 +45,9 @@ namespace {
 using namespace sidereon;
 
 constexpr const char* kProgram = "sidereon-render";
+// Frames painted at once; more gain nothing once the model's ticks or the sink set the pace.
+constexpr std::size_t kMaxPainters = 6;
+constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
 
 struct Options {
     std::string settings;
@@ -52,6 +61,10 @@ struct Options {
     long long fps = 60;
     bool trails = false;
     bool vectors = false;
+    bool centreOfMass = false;
+    bool followCentre = false;
+    bool scale = false;
+    bool grid = false;
     IntegrationMethod method = IntegrationMethod::Euler;
 };
 
@@ -111,13 +124,23 @@ tools::CommandLine renderCommandLine(Options& o) {
                 {"--trails", "", "draw the trails (\"Stopy\")", setFlag(&o.trails)},
                 {"--vectors", "", "draw the velocity vectors (\"Vek. rychlosti\")",
                  setFlag(&o.vectors)},
+                {"--centre-of-mass", "", "mark the centre of mass (\"Těžiště\")",
+                 setFlag(&o.centreOfMass)},
+                {"--follow-centre", "",
+                 "keep the centre of mass in the middle (\"Sledovat těžiště\")",
+                 setFlag(&o.followCentre)},
+                {"--scale", "", "draw the scale bar and the simulated time (\"Měřítko\")",
+                 setFlag(&o.scale)},
+                {"--grid", "", "draw the grid at the scale's spacing (\"Mřížka\")",
+                 setFlag(&o.grid)},
                 out,
             },
         .epilogue =
             "Frame i shows the system after i*K ticks, centred on the frame. A progress bar\n"
             "goes to the standard error when it is a terminal.\n"
             "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or an\n"
-            "output that cannot be written; nothing is then left under the output's name.\n",
+            "output that cannot be written, 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
+            "nothing is then left under the output's name.\n",
         .version = "sidereon-render " SIDEREON_VERSION
                    "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
@@ -202,6 +225,12 @@ int run(int argc, char** argv) {
     if (options.trails) {
         ShowTrails(model, true);
     }
+    ShowCentreOfMass(model, options.centreOfMass);
+    if (options.followCentre) {
+        FollowCentreOfMass(model, true);
+    }
+    model.extras.scaleBar = options.scale;
+    ShowGrid(model, options.grid);
 
     const QPalette palette = QGuiApplication::palette();
     const QFont font = windowFont();
@@ -221,29 +250,66 @@ int run(int argc, char** argv) {
 
     // "Start", then the window's ticks: the frames are what its frame clock would paint.
     ToggleRun(model);
+    // The model advances on this thread; the frames are painted on threads of their own, a
+    // few at a time, and reach the sink in their order.
     TrailStorage storage;
     const long long frames = options.steps / options.every + 1;
     Progress progress(frames);
-    auto emitFrame = [&]() -> std::optional<std::string> {
-        return sink->push(paintFrame(*takeSnapshot(model, size, palette, font, 1.0, &storage)));
-    };
+    // Within a budget of memory, so that frames of 16384x16384 do not take gigabytes each.
+    const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * 4;
+    const std::size_t painters = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), kInFlightBytes / frameBytes), 1,
+        kMaxPainters);
+    std::deque<std::future<QImage>> inFlight;
+    std::optional<std::string> failure;
     long long done = 0;
-    std::optional<std::string> failure = emitFrame();
-    for (long long step = 1; !failure && step <= options.steps; ++step) {
-        Timer1Timer(model);
-        if (step % options.every == 0) {
-            failure = emitFrame();
+    auto deliverOldest = [&] {
+        QImage image = inFlight.front().get();
+        inFlight.pop_front();
+        if (!failure) {
+            failure = sink->push(image);
             progress.update(++done);
         }
+    };
+    auto emitFrame = [&] {
+        std::shared_ptr<const FrameSnapshot> snapshot =
+            takeSnapshot(model, size, palette, font, 1.0, &storage);
+        inFlight.push_back(std::async(std::launch::async, [snapshot = std::move(snapshot)] {
+            return paintFrame(*snapshot);
+        }));
+        if (inFlight.size() >= painters) {
+            deliverOldest();
+        }
+    };
+    tools::installStopHandlers();
+    emitFrame();
+    for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
+         ++step) {
+        Timer1Timer(model);
+        if (step % options.every == 0) {
+            emitFrame();
+        }
+    }
+    while (!inFlight.empty()) {
+        deliverOldest();
+    }
+    // Stopped by the user: a sequence cut short is no result, and goes like a failed one.
+    const int stoppedBy = tools::stopSignal();
+    if (!failure && stoppedBy != 0) {
+        failure = std::string("stopped by ") + (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                  "; the frames written are removed";
     }
     if (!failure) {
         failure = sink->finish();
     }
-    progress.update(frames);
+    if (!failure) {
+        progress.update(frames);
+    }
     progress.end();
     if (failure) {
         sink->abandon();
-        return fail(*failure);
+        fail(*failure);
+        return stoppedBy != 0 ? 128 + stoppedBy : tools::kUsageExit;
     }
     return 0;
 }
