@@ -7,7 +7,8 @@ builds it and runs the unit tests, and says which changes the tests catch and wh
 
 --check only tells whether every entry's line is found, once, in its file (no build).
 The scratch copy (default /tmp/sidereon-mutation) is kept between runs, so a second run builds
-only what changed. A run takes about an hour on 6 cores; it is not part of the test command.
+only what changed. A run of the whole table takes about ten minutes on 6 cores after the first
+build; it is not part of the test command.
 A change is caught when a test binary fails or outlives its time limit (a hang is as visible
 to a user as a wrong answer), survives when every test passes, and does not count when the
 changed tree does not build. The last lines are "caught N of M (P %)" and the survivors.
@@ -107,14 +108,23 @@ def build(source, build_dir, jobs):
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DSIDEREON_BENCH=OFF",
                         "-DSIDEREON_WERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
     targets = [b for b, _, _ in TEST_BINARIES] + ["sidereon-run", "sidereon-make-examples"]
-    done = subprocess.run(["cmake", "--build", str(build_dir), "-j", str(jobs), "--target",
-                           *targets], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return done.returncode == 0
+    # A runner that a stopped test binary started (under `timeout`, in a group of its own) can
+    # still be running for a few seconds, and its executable cannot be replaced meanwhile.
+    for _ in range(30):
+        done = subprocess.run(["cmake", "--build", str(build_dir), "-j", str(jobs), "--target",
+                               *targets], capture_output=True, text=True)
+        if done.returncode == 0:
+            return True
+        if "Text file busy" not in done.stdout + done.stderr:
+            return False
+        time.sleep(1)
+    return False
 
 
 def run_tests(build_dir, workdir):
-    """True when every test passed; stops at the first failing shard."""
+    """Empty when every test passed, else what failed; stops at the first failing shard."""
     procs = []
+    logs = []
     for binary, env, shards in TEST_BINARIES:
         for shard in range(shards):
             e = dict(os.environ, **env)
@@ -122,12 +132,16 @@ def run_tests(build_dir, workdir):
             e["GTEST_SHARD_INDEX"] = str(shard)
             cwd = workdir / f"{binary}-{shard}"
             cwd.mkdir(parents=True, exist_ok=True)
-            procs.append(subprocess.Popen([str(build_dir / "bin" / binary), "--gtest_fail_fast",
-                                           "--gtest_brief=1"], env=e, cwd=cwd,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                          start_new_session=True))
+            log = open(cwd / "output.txt", "w")
+            logs.append(log)
+            p = subprocess.Popen([str(build_dir / "bin" / binary), "--gtest_fail_fast",
+                                  "--gtest_brief=1"], env=e, cwd=cwd, stdout=log,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+            p.log = cwd / "output.txt"
+            p.binary = binary
+            procs.append(p)
     deadline = time.monotonic() + TEST_TIMEOUT
-    passed = True
+    failed = []
     while procs:
         for p in list(procs):
             code = p.poll()
@@ -135,15 +149,22 @@ def run_tests(build_dir, workdir):
                 continue
             procs.remove(p)
             if code != 0:
-                passed = False
-        if not passed or time.monotonic() > deadline:
-            passed = passed and not procs
+                names = [l.split("]", 1)[1].split("(")[0].strip()
+                         for l in p.log.read_text(errors="replace").splitlines()
+                         if l.startswith("[  FAILED  ]") and "(" in l]
+                failed.append(f"{p.binary}: " + (names[0] if names else f"exit {code}"))
+        timed_out = time.monotonic() > deadline
+        if failed or timed_out:
             for p in procs:
+                if timed_out and not failed:
+                    failed.append(f"{p.binary}: outlived {TEST_TIMEOUT} s")
                 os.killpg(p.pid, 9)
                 p.wait()
             break
         time.sleep(0.05)
-    return passed
+    for log in logs:
+        log.close()
+    return failed
 
 
 def main():
@@ -178,8 +199,11 @@ def main():
     source, build_dir, workdir = scratch / "src", scratch / "build", scratch / "work"
     sync_scratch(source)
     print("building the unchanged tree...", flush=True)
-    if not build(source, build_dir, args.jobs) or not run_tests(build_dir, workdir):
-        print("the unchanged tree does not build or pass its tests; nothing to measure")
+    if not build(source, build_dir, args.jobs):
+        print("the unchanged tree does not build; nothing to measure")
+        return 2
+    if failed := run_tests(build_dir, workdir):
+        print("the unchanged tree fails its tests (" + "; ".join(failed) + "); nothing to measure")
         return 2
 
     results = []
@@ -189,15 +213,18 @@ def main():
         started = time.monotonic()
         try:
             target.write_text(mutate(original, e), encoding="utf-8")
+            by = ""
             if not build(source, build_dir, args.jobs):
                 outcome = "no-build"
+            elif failed := run_tests(build_dir, workdir):
+                outcome, by = "caught", failed[0]
             else:
-                outcome = "survived" if run_tests(build_dir, workdir) else "caught"
+                outcome = "survived"
         finally:
             target.write_text(original, encoding="utf-8")
         results.append((e, outcome))
         print(f"{e['id']:3d} {outcome:9s} {time.monotonic() - started:5.0f} s  "
-              f"{e['file']}: {e['sees']}", flush=True)
+              f"{e['file']}: {e['sees']}" + (f"  [{by}]" if by else ""), flush=True)
     build(source, build_dir, args.jobs)  # the scratch tree ends unchanged
 
     counted = [(e, o) for e, o in results if o != "no-build"]

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -308,6 +309,23 @@ TEST_F(InteractionGuiTest, ArrowButtonsResetAndFullScreen) {
     EXPECT_EQ(model.bodies[s].Shape.left, left);
     window->ipky1Click();
     EXPECT_FALSE(window->arrowButton("Down")->isHidden());
+
+    // Each bar's menu item hides it and shows it again, whatever the others do.
+    window->ToolBar2Click();
+    window->StatusBar2Click();
+    const struct {
+        TForm1::Command command;
+        QWidget* bar;
+    } bars[] = {{TForm1::Command::ToggleToolBar, window->toolBar()},
+                {TForm1::Command::ToggleStatusBar, window->statusBar1()},
+                {TForm1::Command::ToggleArrows, window->arrowButton("Left")}};
+    for (const auto& b : bars) {
+        ASSERT_FALSE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+        window->commandAction(b.command)->trigger();
+        EXPECT_TRUE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+        window->commandAction(b.command)->trigger();
+        EXPECT_FALSE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+    }
 }
 
 }  // namespace
