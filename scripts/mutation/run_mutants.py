@@ -9,9 +9,10 @@ builds it and runs the unit tests, and says which changes the tests catch and wh
 The scratch copy (default /tmp/sidereon-mutation) is kept between runs, so a second run builds
 only what changed. A run of the whole table takes about ten minutes on 6 cores after the first
 build; it is not part of the test command.
-A change is caught when a test binary fails or outlives its time limit (a hang is as visible
-to a user as a wrong answer), survives when every test passes, and does not count when the
-changed tree does not build. The last lines are "caught N of M (P %)" and the survivors.
+A change is caught when a test fails, again when it runs alone (or a binary outlives its time
+limit: a hang is as visible to a user as a wrong answer), survives when every test passes, and
+does not count when the changed tree does not build. A test that fails beside the others but
+passes alone is written to the scratch folder's failures/ and the suite is run again. The last lines are "caught N of M (P %)" and the survivors.
 """
 
 import argparse
@@ -149,15 +150,15 @@ def run_tests(build_dir, workdir):
                 continue
             procs.remove(p)
             if code != 0:
-                names = [l.split("]", 1)[1].split("(")[0].strip()
-                         for l in p.log.read_text(errors="replace").splitlines()
-                         if l.startswith("[  FAILED  ]") and "(" in l]
-                failed.append(f"{p.binary}: " + (names[0] if names else f"exit {code}"))
+                text = p.log.read_text(errors="replace")
+                names = [l.split("]", 1)[1].split("(")[0].split(",")[0].strip()
+                         for l in text.splitlines() if l.startswith("[  FAILED  ]") and "(" in l]
+                failed.append((p.binary, names[0] if names else "", text))
         timed_out = time.monotonic() > deadline
         if failed or timed_out:
             for p in procs:
                 if timed_out and not failed:
-                    failed.append(f"{p.binary}: outlived {TEST_TIMEOUT} s")
+                    failed.append((p.binary, "", f"outlived {TEST_TIMEOUT} s"))
                 os.killpg(p.pid, 9)
                 p.wait()
             break
@@ -165,6 +166,36 @@ def run_tests(build_dir, workdir):
     for log in logs:
         log.close()
     return failed
+
+
+def fails_alone(build_dir, workdir, binary, test):
+    """Whether one test fails again when it runs by itself: a test that fails only beside the
+    others under load is not taken as the catch of a change."""
+    env = dict(os.environ, **next(e for b, e, _ in TEST_BINARIES if b == binary))
+    cwd = workdir / f"{binary}-alone"
+    cwd.mkdir(parents=True, exist_ok=True)
+    try:
+        done = subprocess.run([str(build_dir / "bin" / binary), f"--gtest_filter={test}"],
+                              env=env, cwd=cwd, capture_output=True, timeout=TEST_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return True
+    return done.returncode != 0
+
+
+def judge(build_dir, workdir, failures_dir, entry):
+    """("caught", the test) or ("survived", ""); a failure that does not come back when its
+    test runs alone is noted in failures_dir and the suite is run again, at most three times."""
+    for attempt in range(3):
+        failed = run_tests(build_dir, workdir)
+        if not failed:
+            return "survived", ""
+        binary, test, text = failed[0]
+        if not test or fails_alone(build_dir, workdir, binary, test):
+            return "caught", f"{binary}: {test or text.strip()[-200:]}"
+        failures_dir.mkdir(parents=True, exist_ok=True)
+        (failures_dir / f"{entry['id']}-{attempt}-{binary}.txt").write_text(text)
+        print(f"    {test} failed beside the others but passes alone; running again", flush=True)
+    return "survived", ""
 
 
 def main():
@@ -203,7 +234,8 @@ def main():
         print("the unchanged tree does not build; nothing to measure")
         return 2
     if failed := run_tests(build_dir, workdir):
-        print("the unchanged tree fails its tests (" + "; ".join(failed) + "); nothing to measure")
+        names = "; ".join(f"{b}: {t}" for b, t, _ in failed)
+        print(f"the unchanged tree fails its tests ({names}); nothing to measure")
         return 2
 
     results = []
@@ -216,10 +248,8 @@ def main():
             by = ""
             if not build(source, build_dir, args.jobs):
                 outcome = "no-build"
-            elif failed := run_tests(build_dir, workdir):
-                outcome, by = "caught", failed[0]
             else:
-                outcome = "survived"
+                outcome, by = judge(build_dir, workdir, scratch / "failures", e)
         finally:
             target.write_text(original, encoding="utf-8")
         results.append((e, outcome))

@@ -57,7 +57,16 @@ QString spanText(double seconds) {
     return s < 60 ? EnergyPlot::tr("před %1 s").arg(s) : EnergyPlot::tr("před %1 min").arg(s / 60);
 }
 
+double plottedSpan(const std::deque<EnergyPlot::Sample>& samples) {
+    return std::clamp(samples.back().seconds - samples.front().seconds, 1.0,
+                      EnergyPlot::kSpanSeconds);
+}
+
 }  // namespace
+
+QString EnergyPlot::axisStartText() const {
+    return samples_.size() < 2 ? QString() : spanText(plottedSpan(samples_));
+}
 
 EnergyPlot::EnergyPlot(QWidget* parent) : QWidget(parent) {
     setMinimumSize(320, 220);
@@ -107,8 +116,8 @@ void EnergyPlot::paintEvent(QPaintEvent*) {
     }
     // The width holds what has been gathered, up to the span: a young history fills it too.
     const double end = samples_.back().seconds;
-    const double span = std::clamp(end - samples_.front().seconds, 1.0, kSpanSeconds);
-    p.drawText(lowest.left(), bottomText, spanText(span));
+    const double span = plottedSpan(samples_);
+    p.drawText(lowest.left(), bottomText, axisStartText());
     // One line in its panel on its own scale, its extremes written to the left.
     auto line = [&](const QRect& area, auto value, auto has, const QColor& color) {
         auto xOf = [&](double s) {

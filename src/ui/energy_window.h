@@ -37,6 +37,9 @@ class EnergyPlot : public QWidget {
     void add(const Sample& sample);
     const std::deque<Sample>& samples() const { return samples_; }
     void setDecimalSeparator(char separator) { separator_ = separator; }
+    // The text under the left end of the time axis, how long ago it is ("před 40 s", "před
+    // 3 min"); empty while there are too few samples for a plot.
+    QString axisStartText() const;
 
     QSize sizeHint() const override { return QSize(460, 300); }
 

@@ -204,5 +204,25 @@ TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
     }
 }
 
+// The left end of the time axis says how long ago it is, in seconds under a minute and in
+// whole minutes from then on, up to the plot's five minutes.
+TEST(EnergyPlotTest, TheTimeAxisStartsSecondsOrWholeMinutesAgo) {
+    const struct {
+        double span;  // seconds between the first sample and the last
+        const char* text;
+    } cases[] = {
+        {0.25, "před 1 s"},  {40, "před 40 s"},   {59.4, "před 59 s"}, {59.6, "před 1 min"},
+        {120, "před 2 min"}, {179, "před 2 min"}, {299, "před 4 min"}, {300, "před 5 min"},
+    };
+    for (const auto& c : cases) {
+        EnergyPlot plot;
+        EXPECT_TRUE(plot.axisStartText().isEmpty());
+        plot.add({1000.0 - c.span, 1.0, 0.0, true});
+        EXPECT_TRUE(plot.axisStartText().isEmpty()) << c.span;
+        plot.add({1000.0, 1.0, 0.0, true});
+        EXPECT_EQ(plot.axisStartText().toStdString(), c.text) << c.span;
+    }
+}
+
 }  // namespace
 }  // namespace sidereon

@@ -258,6 +258,23 @@ TEST_F(InteractionGuiTest, MiddleDragEntersTheVelocity) {
     EXPECT_EQ(model.bodies[1].VY, -40);
 }
 
+// The right button is the pop-up menu's: pressed on a disc and dragged, it selects the body
+// but enters no velocity, where the middle button would.
+TEST_F(InteractionGuiTest, ARightDragFromADiscEntersNoVelocity) {
+    int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    const QString vx = dialog->edit(3)->text();
+    const QString vy = dialog->edit(4)->text();
+    send(QEvent::MouseButtonPress, centreOf(s), Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(model.bodies.SelectedBody, s);
+    send(QEvent::MouseMove, pixelOf(30, -40), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(dialog->edit(3)->text(), vx);
+    EXPECT_EQ(dialog->edit(4)->text(), vy);
+    send(QEvent::MouseButtonRelease, pixelOf(30, -40), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(model.bodies[s].VX, 0);
+    EXPECT_EQ(model.bodies[s].VY, 0);
+}
+
 TEST_F(InteractionGuiTest, EditingAFollowedBodyKeepsOrEndsTheFollowing) {
     for (int i = 0; i < 5; ++i) {
         AddBody(model, kRed, i * 100.0 - 200, 0, 0, 0, 1);
