@@ -54,7 +54,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         IntegrationMethod method = IntegrationMethod::Euler;
         int trailLength = Trails::kLength;
         bool followCentre = false;  // "Sledovat těžiště"
-        bool runClock = false;  // the energy window's clock hears every tick
+        bool runClock = false;      // the energy window's clock hears every tick
     } cases[] = {
         {100, 20000},
         {90, 400},  // 90: room for the merged bodies
