@@ -635,8 +635,8 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>● Recording video</translation>
     </message>
     <message>
-        <source>Video uloženo: snímků %1, zahozeno %2</source>
-        <translation>Video saved: %1 frames, %2 dropped</translation>
+        <source>Video uloženo: snímků %1, zahozeno %2 – %3</source>
+        <translation>Video saved: %1 frames, %2 dropped – %3</translation>
     </message>
 </context>
 <context>

@@ -77,6 +77,8 @@ class TForm1 : public QMainWindow,
     static constexpr int kToolBarHeight = 28;
     static constexpr int kStatusBarHeight = 22;
     static constexpr int kFrameIntervalMs = 16;
+    // How long the status bar shows what a finished recording holds.
+    static constexpr int kVideoResultMs = 10000;
     static constexpr std::array<int, 4> kPanelWidths{115, 70, 50, 50};
     // The widest texts each panel shows in ordinary use: pointer coordinates over a screen at
     // zoom 1, the largest momentum in the fixed format, a full table, the state texts.

@@ -422,16 +422,19 @@ void TForm1::stopVideoRecording() {
     commandAction(Command::ToggleFullScreen)->setEnabled(true);
     setMinimumSize(sizeLimits_[0]);
     setMaximumSize(sizeLimits_[1]);
+    recordingLabel_->hide();
     if (!result.ok) {
-        recordingLabel_->hide();
         QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(result.error, path),
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
-    recordingLabel_->setText(
-        tr("Video uloženo: snímků %1, zahozeno %2").arg(result.written).arg(result.dropped));
-    recordingLabel_->show();
+    // Across the whole bar for a while: beside the panels there is no room for it.
+    StatusBar1->showMessage(tr("Video uloženo: snímků %1, zahozeno %2 – %3")
+                                .arg(result.written)
+                                .arg(result.dropped)
+                                .arg(QFileInfo(path).fileName()),
+                            kVideoResultMs);
 }
 
 void TForm1::Menu1Click() {

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
 
+#include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "video/video_test_support.h"
 
@@ -90,7 +92,9 @@ TEST_F(VideoRecordingTest, RecordsEachPaintedFrameUntilTheRunStops) {
     EXPECT_TRUE(window->recordingLabel()->isVisible());
     EXPECT_EQ(window->recordingLabel()->text(), QStringLiteral("● Nahrávám video"));
     runFor(45);
+    window->grab().save(testing::artifactPath(QStringLiteral("video_recording.png")));
     window->SpeedButton1Click();  // the run stops, and with it the recording
+    window->grab().save(testing::artifactPath(QStringLiteral("video_recorded.png")));
     const long painted = window->canvas()->framesRendered() - before;
 
     EXPECT_FALSE(window->videoRecording().active());
@@ -107,9 +111,11 @@ TEST_F(VideoRecordingTest, RecordsEachPaintedFrameUntilTheRunStops) {
     // The status bar's count is the file's, and the file's is what was painted less the drops.
     const long dropped = painted - probe.frames;
     EXPECT_GE(dropped, 0);
-    EXPECT_EQ(
-        window->recordingLabel()->text(),
-        QStringLiteral("Video uloženo: snímků %1, zahozeno %2").arg(probe.frames).arg(dropped));
+    EXPECT_FALSE(window->recordingLabel()->isVisible());
+    EXPECT_EQ(window->statusBar1()->currentMessage(),
+              QStringLiteral("Video uloženo: snímků %1, zahozeno %2 – run.mp4")
+                  .arg(probe.frames)
+                  .arg(dropped));
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
 }
 
