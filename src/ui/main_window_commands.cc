@@ -415,6 +415,10 @@ void TForm1::stopVideoRecording() {
         return;
     }
     canvas_->setFrameTap({});
+    if (video_.framesOffered() == 0) {
+        // Ended before the first frame arrived: the view as it is, so that no file is empty.
+        video_.offer(canvas_->picture());
+    }
     const QString path = video_.path();
     const VideoRecording::Result result = video_.stop();
     lastVideoResult_ = result;

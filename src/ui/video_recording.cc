@@ -25,6 +25,7 @@ bool VideoRecording::start(const QString& path, QSize pixels, QRgb background,
     if (const auto container = video::containerForPath(target)) {
         options.container = *container;
     }
+    offered_ = 0;
     recorder_ = video::VideoRecorder::open(target, options, error);
     path_ = recorder_ ? path : QString();
     return recorder_ != nullptr;
@@ -38,6 +39,7 @@ bool VideoRecording::offer(const QImage& frame) {
     if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) {
         return offer(frame.convertToFormat(QImage::Format_RGB32));
     }
+    ++offered_;
     recorder_->push(
         video::FrameView{frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine()});
     return true;

@@ -34,6 +34,7 @@ class VideoRecording {
 
     // One painted frame. False once the file has failed (a full disk): stop() says why.
     bool offer(const QImage& frame);
+    std::uint64_t framesOffered() const { return offered_; }
     std::uint64_t framesWritten() const;
     std::uint64_t framesDropped() const;
 
@@ -49,6 +50,7 @@ class VideoRecording {
   private:
     std::unique_ptr<video::VideoRecorder> recorder_;
     QString path_;
+    std::uint64_t offered_ = 0;
 };
 
 // The message the window shows for a recording that failed, in the language in use.

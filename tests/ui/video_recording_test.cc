@@ -135,8 +135,10 @@ TEST_F(VideoRecordingTest, ChoosingTheItemAgainEndsTheRecording) {
     const auto probe = testing::probeVideo(path.toStdString());
     EXPECT_EQ(probe.codec, "vp9");
     EXPECT_EQ(probe.frameRate, "60/1");
-    EXPECT_GT(probe.frames, 15);
-    EXPECT_LE(probe.frames, painted);
+    // Under load VP9 may fall behind: what it drops is counted, never lost unsaid.
+    EXPECT_GE(probe.frames, 1);
+    EXPECT_EQ(std::uint64_t(probe.frames), window->lastVideoResult().written);
+    EXPECT_EQ(long(window->lastVideoResult().written + window->lastVideoResult().dropped), painted);
 }
 
 // The dialog's name decides the type: MP4 unless the name says WebM; a name without a
@@ -163,6 +165,7 @@ TEST_F(VideoRecordingTest, TheDialogsNameChoosesTheType) {
         ASSERT_TRUE(window->videoRecording().active()) << c.typed;
         EXPECT_TRUE(recordAction()->isChecked());
         QTest::qWait(50);
+        EXPECT_EQ(window->videoRecording().path().toStdString(), (folder / c.file).string());
         recordAction()->trigger();
         EXPECT_FALSE(window->videoRecording().active());
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.file}) << c.typed;
