@@ -4,6 +4,7 @@
 # below the windows. Layers and what each may include (its own folder among them):
 #   core: core   view: core view   files: core files   commands: core view files commands
 #   ui: everything but app   app: ui and below   tools: everything but ui and app
+#   ensemble (tools/ensemble, the runner's sweeps): core view files commands ensemble
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ declare -A allowed=(
     [commands]="core view files commands"
     [ui]="core view files commands ui"
     [app]="core view files commands ui"
-    [tools]="core view files commands"
+    [ensemble]="core view files commands ensemble"
+    [tools]="core view files commands ensemble"
 )
 
 failures=0
@@ -40,6 +42,7 @@ check() {  # folder, layer name
 for layer in core view files commands ui app; do
     check "src/$layer" "$layer"
 done
+check tools/ensemble ensemble
 check tools tools
 
 if ((failures)); then
