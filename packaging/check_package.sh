@@ -91,18 +91,22 @@ if have update-mime-database; then
             case $1 in
                 gio) gio info -a standard::content-type "$2" | sed -n 's/^ *standard::content-type: //p' ;;
                 mimetype) mimetype --brief "$2" ;;
+                # xdg-mime asks the desktop's own tool: mimetype outside a known desktop,
+                # gio under GNOME and Xfce.
+                xdg-mime) env -u KDE_SESSION_VERSION XDG_CURRENT_DESKTOP= xdg-mime query filetype "$2" ;;
+                xdg-mime-gnome) XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$2" ;;
             esac
         }
-        for tool in gio mimetype; do
-            if ! have $tool; then
+        for tool in gio mimetype xdg-mime xdg-mime-gnome; do
+            if ! have ${tool%-gnome}; then
                 echo "skipped: the file type as $tool sees it ($tool is not installed)"
                 continue
             fi
             got=$(XDG_DATA_HOME=$work/desktop XDG_DATA_DIRS=$work/none lookup $tool "$work/files/system.pla")
             [ "$got" = application/x-sidereon-system ] || fail "$tool takes a saved system for '$got'"
-            if [ $tool = gio ]; then
-                got=$(XDG_DATA_HOME=$work/desktop XDG_DATA_DIRS=$work/none lookup gio "$work/files/playlist.pla")
-                [ "$got" = audio/x-iriver-pla ] || fail "gio takes an iRiver playlist for '$got'"
+            if [ $tool = gio ] || [ $tool = xdg-mime-gnome ]; then
+                got=$(XDG_DATA_HOME=$work/desktop XDG_DATA_DIRS=$work/none lookup $tool "$work/files/playlist.pla")
+                [ "$got" = audio/x-iriver-pla ] || fail "$tool takes an iRiver playlist for '$got'"
             fi
         done
     fi

@@ -3,8 +3,11 @@
 # Fails when a source file includes from a layer it may not use, or when a Qt header appears
 # below the windows. Layers and what each may include (its own folder among them):
 #   core: core   view: core view   files: core files   commands: core view files commands
-#   ui: everything but app   app: ui and below   tools: everything but ui and app
-#   ensemble (tools/ensemble, the runner's sweeps): core view files commands ensemble
+#   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
+#   ui: everything but app   app: ui and below   tools: everything but render, ui and app
+#   tools/render (sidereon-render): render and below, Qt Core and Qt GUI headers
+#   tools/ensemble (the runner's sweeps): commands and below, and ensemble
+# Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +16,33 @@ declare -A allowed=(
     [view]="core view"
     [files]="core files"
     [commands]="core view files commands"
-    [ui]="core view files commands ui"
-    [app]="core view files commands ui"
-    [ensemble]="core view files commands ensemble"
+    [render]="core view files commands render"
+    [ui]="core view files commands render ui"
+    [app]="core view files commands render ui"
     [tools]="core view files commands ensemble"
+    [render_tool]="core view files commands render"
+    [ensemble]="core view files commands ensemble"
 )
+# Layers that may use Qt, and which of its modules.
+declare -A qt_modules=(
+    [render]="QtCore QtGui"
+    [render_tool]="QtCore QtGui"
+    [ui]="any"
+    [app]="any"
+)
+
+qt_headers=${SIDEREON_QT_HEADERS:-$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || true)}
+
+# Whether <header> belongs to one of the modules named.
+qt_header_in() {  # header, modules
+    local header=$1 module
+    for module in $2; do
+        if [[ $header == "$module/"* ]] || [[ -n $qt_headers && -f $qt_headers/$module/$header ]]; then
+            return 0
+        fi
+    done
+    return 1
+}
 
 failures=0
 check() {  # folder, layer name
@@ -31,19 +56,34 @@ check() {  # folder, layer name
                 failures=$((failures + 1))
             fi
         done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' "$file" || true)
-        if [[ $layer != ui && $layer != app ]] &&
-            grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$file"; then
-            echo "$file: a Qt header below the windows"
-            failures=$((failures + 1))
-        fi
-    done < <(find "$folder" \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
+        local modules=${qt_modules[$layer]:-}
+        while IFS= read -r line; do
+            target=${line#*<}
+            target=${target%%>*}
+            if [[ -z $modules ]]; then
+                echo "$file: a Qt header below the windows: $line"
+                failures=$((failures + 1))
+            elif [[ $modules != any ]] && ! qt_header_in "$target" "$modules"; then
+                echo "$file: $layer may use only ${modules// /, } of Qt: $line"
+                failures=$((failures + 1))
+            fi
+        done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$file" || true)
+    done < <(find "$folder" "${@:3}" \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 }
 
-for layer in core view files commands ui app; do
+if [[ -z $qt_headers || ! -d $qt_headers/QtGui ]]; then
+    echo "layer check: no Qt headers found (set SIDEREON_QT_HEADERS); a Qt header of render counts as wrong"
+    qt_headers=""
+fi
+
+for layer in core view files commands render ui app; do
     check "src/$layer" "$layer"
 done
+check tools tools -path tools/render -prune -o
+if [[ -d tools/render ]]; then
+    check tools/render render_tool
+fi
 check tools/ensemble ensemble
-check tools tools
 
 if ((failures)); then
     echo "layer check: $failures wrong include(s)"

@@ -22,7 +22,7 @@ if [[ $mode == test ]]; then
     packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick)
     # The desktop files' validators and the Debian package's tools.
     packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db
-               libglib2.0-bin libfile-mimeinfo-perl)
+               libglib2.0-bin libfile-mimeinfo-perl xdg-utils)
 fi
 
 missing=()

@@ -4,6 +4,8 @@
 //   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--stats FILE]
 //                [--every K] [--method NAME] SYSTEM
 
+#include <signal.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -25,11 +27,11 @@
 #include "core/number_text.h"
 #include "core/simulation.h"
 #include "core/system_stats.h"
-#include "files/atomic_file.h"
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
 #include "files/system_file.h"
 #include "options.h"
+#include "run_outputs.h"
 #include "trace_writer.h"
 
 namespace {
@@ -96,7 +98,8 @@ tools::CommandLine runnerCommandLine(Options& o) {
             },
         .epilogue =
             "Exit status: 0 on success, 2 on a usage error or a file that cannot be read "
-            "or written.\n",
+            "or written, 130 or 143 when SIGINT or SIGTERM stopped the run after a tick (the "
+            "outputs then hold the run up to it).\n",
         .version = "sidereon-run " SIDEREON_VERSION
                    "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
@@ -110,40 +113,44 @@ int fail(const std::string& message) {
     return tools::kUsageExit;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) {
-        return true;  // both exist: links to one file count as one
-    }
-    std::error_code ecA, ecB;
-    const fs::path pathA = fs::weakly_canonical(a, ecA);
-    const fs::path pathB = fs::weakly_canonical(b, ecB);
-    return !ecA && !ecB && pathA == pathB;
-}
-
-// Two outputs into one file would mix or replace each other, and a trace or stats file over
-// an input would empty it after it was read; either would end as a success with a file lost.
+// Two outputs into one file would mix or replace each other, an output over the settings
+// would lose the user's settings, and a trace or stats file over SYSTEM would empty it after
+// it was read; each would end as a success with a file lost. The names are compared by what
+// they point to, so no spelling of one file gets past. The final system over SYSTEM itself is
+// a save of the system, as the window makes one. A character device (/dev/null, a terminal)
+// loses nothing when two outputs share it.
 std::optional<std::string> clashingFiles(const Options& o) {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--out", &o.out}, {"--trace", &o.trace}, {"--stats", &o.stats}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
-            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                sameFile(*outputs[i].second, *outputs[j].second)) {
-                return std::string(outputs[i].first) + " and " + outputs[j].first +
-                       " name the same file";
-            }
+    struct Named {
+        const char* option;
+        const std::string* path;
+        bool output;
+    };
+    const Named names[] = {{"--out", &o.out, true},
+                           {"--trace", &o.trace, true},
+                           {"--stats", &o.stats, true},
+                           {"SYSTEM", &o.system, false},
+                           {"--settings", &o.settings, false}};
+    std::vector<std::pair<const Named*, tools::FileIdentity>> given;
+    for (const Named& n : names) {
+        if (!n.path->empty()) {
+            given.emplace_back(&n, tools::identifyFile(*n.path));
         }
     }
-    const std::pair<const char*, const std::string*> inputs[] = {{"SYSTEM", &o.system},
-                                                                 {"--settings", &o.settings}};
-    for (std::size_t i = 1; i < std::size(outputs); ++i) {
-        for (const auto& [name, file] : inputs) {
-            if (!outputs[i].second->empty() && !file->empty() &&
-                sameFile(*outputs[i].second, *file)) {
-                return std::string(outputs[i].first) + " names the same file as " + name;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        for (std::size_t j = i + 1; j < given.size(); ++j) {
+            const auto& [a, idA] = given[i];
+            const auto& [b, idB] = given[j];
+            if (!a->output || !tools::sameFile(idA, idB)) {
+                continue;  // the outputs come first, so `a` is one where a clash matters
             }
+            if (b->output && idA.characterDevice) {
+                continue;
+            }
+            if (a->path == &o.out && b->path == &o.system) {
+                continue;
+            }
+            return b->output ? std::string(a->option) + " and " + b->option + " name the same file"
+                             : std::string(a->option) + " names the same file as " + b->option;
         }
     }
     return std::nullopt;
@@ -219,6 +226,7 @@ int run(int argc, char** argv) {
         return *status;
     }
     options.system = parsed.operand;
+    tools::installStopHandlers();
     if (auto error = clashingFiles(options)) {
         return fail(*error);
     }
@@ -237,43 +245,53 @@ int run(int argc, char** argv) {
         return fail(*error);
     }
 
-    std::ofstream trace;
-    if (!options.trace.empty()) {
-        trace.open(options.trace, std::ios::binary | std::ios::trunc);
-        if (!trace) {
-            return fail(options.trace + ": cannot create the trace file");
+    // Opened before the first tick: a target that cannot take its output ends the run now.
+    tools::RunOutput trace("trace file");
+    tools::RunOutput stats("stats file");
+    tools::RunOutput out("system file");
+    for (auto [output, path] : {std::pair{&trace, &options.trace},
+                                std::pair{&stats, &options.stats}, std::pair{&out, &options.out}}) {
+        if (!path->empty()) {
+            if (auto error = output->open(*path)) {
+                return fail(*error);
+            }
         }
-        trace << "step,slot,x,y,vx,vy,mass,color\n";
     }
-
-    std::ofstream stats;
-    if (!options.stats.empty()) {
-        stats.open(options.stats, std::ios::binary | std::ios::trunc);
-        if (!stats) {
-            return fail(options.stats + ": cannot create the stats file");
-        }
-        stats << "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy\n";
+    if (trace.isOpen()) {
+        trace.stream() << "step,slot,x,y,vx,vy,mass,color\n";
+    }
+    if (stats.isOpen()) {
+        stats.stream() << "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy\n";
     }
     const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
-    if (stats.is_open()) {
-        statsRow(stats, ComputeSystemStats(model.bodies, model.settings.Kappa), 0);
+    if (stats.isOpen()) {
+        statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), 0);
     }
 
     std::optional<TraceWriter> tracer;
-    if (trace.is_open()) {
-        tracer.emplace(trace);
+    if (trace.isOpen()) {
+        tracer.emplace(trace.stream());
     }
     model.method = options.method;  // after the settings, which must not choose it for us
     resetStepState(model);
     auto started = std::chrono::steady_clock::now();
-    for (long long step = 1; step <= options.steps; ++step) {
+    long long done = 0;
+    // A stop asked for by a signal takes effect between ticks, so every output ends on the
+    // whole rows of the last tick taken.
+    while (done < options.steps && tools::stopSignal() == 0) {
+        const long long step = ++done;
         AdvanceOneStep(model);
         if (tracer && step % options.every == 0) {
             tracer->record(model, step);
         }
-        if (stats.is_open() && (step % options.every == 0 || step == options.steps)) {
-            statsRow(stats, ComputeSystemStats(model.bodies, model.settings.Kappa), step);
+        if (stats.isOpen() && (step % options.every == 0 || step == options.steps)) {
+            statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), step);
         }
+    }
+    const int stoppedBy = tools::stopSignal();
+    if (stoppedBy != 0 && stats.isOpen() && done < options.steps && done % options.every != 0) {
+        // The last row is the state the run ended in, as after a run's last tick.
+        statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), done);
     }
     if (tracer) {
         tracer->finish();  // the trace is part of the run's time
@@ -281,22 +299,28 @@ int run(int argc, char** argv) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (trace.is_open()) {
-        trace.close();
-        if (!trace) {
-            return fail(options.trace + ": cannot write the trace file");
+    if (out.isOpen()) {
+        const std::vector<std::uint8_t> bytes = encodeSystem(model);
+        out.stream().write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::streamsize>(bytes.size()));
+    }
+    // No target is replaced unless every output was written whole.
+    for (tools::RunOutput* output : {&trace, &stats, &out}) {
+        if (!output->isOpen()) {
+            continue;
+        }
+        if (auto error = output->flush()) {
+            trace.abandon();
+            stats.abandon();
+            out.abandon();
+            return fail(*error);
         }
     }
-    if (stats.is_open()) {
-        stats.close();
-        if (!stats) {
-            return fail(options.stats + ": cannot write the stats file");
-        }
-    }
-    if (!options.out.empty()) {
-        std::vector<std::uint8_t> bytes = encodeSystem(model);
-        if (!writeFileAtomically(options.out, bytes.data(), bytes.size())) {
-            return fail(options.out + ": cannot write the system file");
+    for (tools::RunOutput* output : {&trace, &stats, &out}) {
+        if (output->isOpen()) {
+            if (auto error = output->commit()) {
+                return fail(*error);
+            }
         }
     }
 
@@ -307,12 +331,17 @@ int run(int argc, char** argv) {
     panel.remove_prefix(std::min<std::size_t>(3, panel.size()));
     char rate[64];
     std::snprintf(rate, sizeof rate, "seconds=%.3f steps_per_second=%.0f", seconds,
-                  seconds > 0 ? static_cast<double>(options.steps) / seconds : 0.0);
+                  seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
     const std::optional<double> drift =
         RelativeDrift(startEnergy, ComputeSystemStats(model.bodies, model.settings.Kappa).total);
-    std::cout << "steps=" << options.steps << " bodies=" << model.bodies.BodyCount << " p=" << panel
+    std::cout << "steps=" << done << " bodies=" << model.bodies.BodyCount << " p=" << panel
               << " energy_drift=" << (drift ? realShortest(*drift) : std::string("nan")) << ' '
               << rate << " method=" << methodName(model.method) << '\n';
+    if (stoppedBy != 0) {
+        std::cerr << "sidereon-run: interrupted by " << (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM")
+                  << " after tick " << done << "; the outputs hold the run up to it\n";
+        return 128 + stoppedBy;
+    }
     return 0;
 }
 

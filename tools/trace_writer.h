@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -23,7 +23,7 @@ namespace sidereon {
 // one is idle and no wake is on its way, so a step seldom pays for a system call.
 class TraceWriter {
   public:
-    explicit TraceWriter(std::ofstream& out) : ring_(kRing), out_(out) {
+    explicit TraceWriter(std::ostream& out) : ring_(kRing), out_(out) {
         for (auto& w : workers_) {
             w = std::thread([this] { writeBatches(); });
         }
@@ -62,7 +62,7 @@ class TraceWriter {
     static std::size_t formatRow(char* out, long long step, const Row& row);
 
     std::vector<Snapshot> ring_;
-    std::ofstream& out_;
+    std::ostream& out_;
     std::mutex mutex_;
     std::condition_variable work_;   // a batch is waiting, or the run is over
     std::condition_variable turn_;   // a batch was written

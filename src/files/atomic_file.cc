@@ -41,48 +41,6 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// Follows a chain of symbolic links to the name that holds the data (which may not exist
-// yet, for a dangling link). Empty on a loop or an unreadable link.
-std::string resolveLinks(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return current;
-        }
-        char target[PATH_MAX];
-        ssize_t n = ::readlink(current.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
-            return {};
-        }
-        std::string next(target, static_cast<std::size_t>(n));
-        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
-    }
-    return {};
-}
-
-// A device or a FIFO takes the bytes where it is. Opening without blocking makes a FIFO that
-// nobody reads a failure instead of a wait.
-bool writeInPlace(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    ok = ok && writeAll(fd, bytes, size);
-    // Devices and FIFOs have nothing to flush to a disk.
-    ok = ok && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP);
-    return (::close(fd) == 0) && ok;
-}
-
-// The existing file rewritten where it stands, for a folder that takes no new files.
-bool rewriteInPlace(int fd, const std::uint8_t* bytes, std::size_t size) {
-    bool ok = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-              writeAll(fd, bytes, size) && ::fsync(fd) == 0;
-    return (::close(fd) == 0) && ok;
-}
-
 // A new file ".sdr" + six letters in `folder`, short so that any target name still fits
 // beside it. Created with 0666 so the umask applies as to any new file.
 int createTemporary(const std::string& folder, std::string& name) {
@@ -111,40 +69,118 @@ int createTemporary(const std::string& folder, std::string& name) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    const std::string target = resolveLinks(path);
-    if (target.empty()) {
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
+            return {};
+        }
+        std::string next(target, static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return {};
+}
+
+// The descriptor that a name such as /dev/stdout or /dev/fd/3 stands for, -1 for any other
+// name. Writing to that descriptor keeps its position, where opening the name anew would
+// start a file it points to from its first byte.
+static int namedDescriptor(const std::string& path) {
+    const std::string ownDescriptors = "/proc/" + std::to_string(::getpid()) + "/fd";
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path name(current);
+        const std::string number = name.filename().string();
+        char folder[PATH_MAX];
+        if (!number.empty() && number.size() < 10 &&
+            number.find_first_not_of("0123456789") == std::string::npos &&
+            ::realpath(folderOf(current).c_str(), folder) != nullptr && ownDescriptors == folder) {
+            return std::stoi(number);
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
+            return -1;
+        }
+        std::string next(target, static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return -1;
+}
+
+bool SaveFile::open(const std::string& path) {
+    abandon();
+    if (const int named = namedDescriptor(path); named >= 0) {
+        fd_ = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+        kind_ = Kind::InPlace;
+        return fd_ >= 0;
+    }
+    target_ = followLinks(path);
+    if (target_.empty()) {
+        errno = ELOOP;
         return false;
     }
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) {
         return false;
     }
     if (exists && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
         return false;
     }
     if (exists && !S_ISREG(existing.st_mode)) {
-        return writeInPlace(target, bytes, size);
+        // A device or a FIFO takes the bytes where it is. Opening without blocking makes a
+        // FIFO that nobody reads a failure instead of a wait.
+        int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        fd_ = fd;
+        kind_ = Kind::InPlace;
+        return true;
     }
     // Opening the old file for writing (without truncating) is the test that the user may
     // write it; a rename would replace a protected file all the same.
     int oldFd = -1;
     if (exists) {
-        oldFd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        oldFd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (oldFd < 0) {
             return false;
         }
     }
     std::string temporary;
-    int fd = createTemporary(folderOf(target), temporary);
+    int fd = createTemporary(folderOf(target_), temporary);
     if (fd < 0) {
-        if (oldFd >= 0 && (errno == EACCES || errno == EPERM)) {
-            return rewriteInPlace(oldFd, bytes, size);
+        const int error = errno;
+        if (oldFd >= 0 && (error == EACCES || error == EPERM)) {
+            // The folder takes no new files but the file may be written: rewrite it.
+            if (::ftruncate(oldFd, 0) == 0 && ::lseek(oldFd, 0, SEEK_SET) == 0) {
+                fd_ = oldFd;
+                kind_ = Kind::Rewrite;
+                return true;
+            }
+            const int truncateError = errno;
+            ::close(oldFd);
+            errno = truncateError;
+            return false;
         }
         if (oldFd >= 0) {
             ::close(oldFd);
         }
+        errno = error;
         return false;
     }
     if (oldFd >= 0) {
@@ -157,13 +193,62 @@ bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std
         }
         (void)!::fchmod(fd, existing.st_mode & 07777);
     }
-    bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) {
-        return true;
+    fd_ = fd;
+    kind_ = Kind::Replace;
+    temporary_ = std::move(temporary);
+    return true;
+}
+
+bool SaveFile::write(const std::uint8_t* bytes, std::size_t size) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
     }
-    ::unlink(temporary.c_str());
-    return false;
+    return writeAll(fd_, bytes, size);
+}
+
+bool SaveFile::commit() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = ::fsync(fd_) == 0;
+    // Devices and FIFOs have nothing to flush to a disk.
+    if (!ok && kind_ == Kind::InPlace && (errno == EINVAL || errno == EROFS || errno == ENOTSUP)) {
+        ok = true;
+    }
+    int error = errno;
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    fd_ = -1;
+    if (ok && kind_ == Kind::Replace) {
+        ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+        error = errno;
+    }
+    if (!ok && !temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+    }
+    temporary_.clear();
+    errno = error;
+    return ok;
+}
+
+void SaveFile::abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    SaveFile file;
+    return file.open(path) && file.write(bytes, size) && file.commit();
 }
 
 InputFile::InputFile(const std::string& path) {

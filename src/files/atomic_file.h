@@ -20,6 +20,40 @@ namespace sidereon {
 // Returns false on any failure and leaves no temporary file behind.
 bool writeFileAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size);
 
+// The same save written as a stream: open() makes the temporary (or opens a FIFO or device in
+// place), write() adds bytes, and commit() flushes them to disk and renames the temporary over
+// the target; until then the previous file stays whole. Destroying an uncommitted save, or
+// abandon(), removes the temporary. Where the folder takes no new files, open() truncates the
+// writable old file and the stream goes into it. On a false return errno says why; a FIFO
+// that nobody reads fails open() at once with ENXIO instead of waiting for a reader.
+class SaveFile {
+  public:
+    SaveFile() = default;
+    ~SaveFile() { abandon(); }
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    bool open(const std::string& path);
+    bool write(const std::uint8_t* bytes, std::size_t size);
+    bool commit();
+    void abandon();
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Empty unless the bytes go to a temporary beside the target.
+    const std::string& temporary() const { return temporary_; }
+
+  private:
+    enum class Kind { Replace, Rewrite, InPlace };
+    int fd_ = -1;
+    Kind kind_ = Kind::Replace;
+    std::string target_;
+    std::string temporary_;
+};
+
+// Follows a chain of symbolic links to the name that holds the data, which need not exist yet
+// (a dangling link). Empty on a loop or an unreadable link.
+std::string followLinks(const std::string& path);
+
 // A file opened for reading only when it is a regular file: a FIFO, a device or a folder is
 // refused at once, before anything could wait on it. The stream reads through a fixed buffer.
 class InputFile {

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "commands/model.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "ui/retranslate.h"
 #include "view/vector_overlay.h"
 

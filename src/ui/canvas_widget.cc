@@ -9,8 +9,8 @@
 
 #include "commands/model.h"
 #include "commands/mouse.h"
-#include "ui/color_resolve.h"
-#include "ui/frame_renderer.h"
+#include "render/color_resolve.h"
+#include "render/frame_renderer.h"
 
 namespace sidereon {
 

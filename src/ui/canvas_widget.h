@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/frame_renderer.h"
+#include "render/frame_renderer.h"
 
 namespace sidereon {
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/color.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "ui/retranslate.h"
 #include "ui/window_font.h"
 

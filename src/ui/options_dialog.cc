@@ -13,7 +13,7 @@
 #include "commands/settings_dialog_logic.h"
 #include "core/number_text.h"
 #include "files/settings_file.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "ui/retranslate.h"
 
 namespace sidereon {

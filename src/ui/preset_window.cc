@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "ui/retranslate.h"
 
 namespace sidereon {

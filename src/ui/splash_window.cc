@@ -9,7 +9,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 
 namespace sidereon {
 

@@ -504,6 +504,34 @@ TEST_F(HistoryTest, TheFollowGoesWithTheEditThatSetIt) {
     EXPECT_EQ(model.view.OffsetY, -model.bodies[followed].Y);
 }
 
+// Ticking "follow" for a body and changing nothing else is an edit of its own: the body lands
+// in its own slot again with the same bits, only the followed body differs, and undo and redo
+// take exactly that back and forth.
+TEST_F(HistoryTest, AnEditThatOnlyFollowsABodyIsUndoneAndRedone) {
+    ClearSystem(model);
+    model.bodies.FollowIndex = 0;
+    ASSERT_EQ(AddBody(model, kBlue, -300, 0, 0, 0, 2), 1);
+    ASSERT_TRUE(ApplyBodyDialog(model, input("15")));
+    ASSERT_TRUE(model.bodies[2].Active);
+    const Model before = model;
+    const std::size_t undos = model.history.undoCount();
+
+    ASSERT_TRUE(ApplyBodyDialog(model, input("15", 2, 2, true)));
+    ASSERT_EQ(model.bodies.FollowIndex, 2);
+    for (int n : {1, 2}) {
+        EXPECT_EQ(model.bodies[n].X, before.bodies[n].X);
+        EXPECT_EQ(model.bodies[n].VY, before.bodies[n].VY);
+        EXPECT_EQ(model.bodies[n].Mass, before.bodies[n].Mass);
+    }
+    EXPECT_EQ(model.history.undoCount(), undos + 1);
+
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    EXPECT_TRUE(sameSystem(takeSnapshot(before, nullptr), model));
+    ASSERT_TRUE(Redo(model, fields));
+    EXPECT_EQ(model.bodies.FollowIndex, 2);
+}
+
 // Restoring replaces the table and tells its listeners; it resolves no collisions, since the
 // state it brings back was a settled one.
 TEST_F(HistoryTest, RestoringTellsTheListenersAndRunsNoCollisionPass) {

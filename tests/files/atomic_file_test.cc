@@ -178,5 +178,65 @@ TEST_F(AtomicFileTest, WriteRightsOfFileAndFolderAreRespected) {
     EXPECT_EQ(names(closed), (std::set<std::string>{"shared.pla", "locked.pla"}));
 }
 
+// A save written as a stream leaves the older file whole until it is committed: its bytes
+// sit in one temporary beside the target (through a link, beside the link's target), which a
+// commit renames over the target and an abandoned or destroyed save removes.
+TEST_F(AtomicFileTest, AStreamedSaveReplacesTheTargetOnlyWhenCommitted) {
+    const struct {
+        const char* name;
+        bool commit;     // else abandon()
+        bool destroyed;  // neither: the save goes out of scope
+    } cases[] = {{"committed", true, false}, {"abandoned", false, false}, {"dropped", false, true}};
+    for (const auto& c : cases) {
+        TempFolder::write(folder / "real.csv", "older");
+        ::chmod((folder / "real.csv").c_str(), 0604);
+        fs::remove(folder / "link.csv");
+        fs::create_symlink("real.csv", folder / "link.csv");
+        {
+            SaveFile file;
+            ASSERT_TRUE(file.open((folder / "link.csv").string())) << c.name;
+            ASSERT_FALSE(file.temporary().empty());
+            EXPECT_EQ(fs::path(file.temporary()).parent_path(), folder.path()) << c.name;
+            const std::string part = "first part,";
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(
+                    file.write(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()));
+                EXPECT_EQ(TempFolder::read(folder / "real.csv"), "older") << c.name;
+            }
+            EXPECT_EQ(TempFolder::read(file.temporary()), part + part + part) << c.name;
+            if (c.commit) {
+                EXPECT_TRUE(file.commit()) << c.name;
+            } else if (!c.destroyed) {
+                file.abandon();
+            }
+        }
+        EXPECT_EQ(TempFolder::read(folder / "real.csv"),
+                  c.commit ? "first part,first part,first part," : "older")
+            << c.name;
+        EXPECT_EQ(modeOf(folder / "real.csv"), 0604u) << c.name;
+        EXPECT_TRUE(fs::is_symlink(folder / "link.csv")) << c.name;
+        EXPECT_EQ(names(folder.path()), (std::set<std::string>{"real.csv", "link.csv"})) << c.name;
+    }
+}
+
+// A name of an open descriptor (/dev/fd/N, /proc/self/fd/N, a link to one such as
+// /dev/stdout) writes to that descriptor from where it stands, so output that went before it
+// is kept; opening the name anew would start the file behind it from its first byte.
+TEST_F(AtomicFileTest, ANamedDescriptorIsWrittenWhereItStands) {
+    fs::create_symlink("/proc/self/fd", folder / "fds");
+    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", (folder / "fds/").string()};
+    for (const std::string& prefix : prefixes) {
+        const fs::path file = folder / "out.txt";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "before,", 7), 7);
+        ASSERT_TRUE(save(prefix + std::to_string(fd), "saved,")) << prefix;
+        ASSERT_EQ(::write(fd, "after", 5), 5);
+        ::close(fd);
+        EXPECT_EQ(TempFolder::read(file), "before,saved,after") << prefix;
+        EXPECT_EQ(names(folder.path()), (std::set<std::string>{"out.txt", "fds"})) << prefix;
+    }
+}
+
 }  // namespace
 }  // namespace sidereon

@@ -255,6 +255,47 @@ TEST_F(SystemStreamTest, PartialAndBadRecordsStopTheLoadKeepingWhatCameBefore) {
     }
 }
 
+// Every loaded value must be a finite number: an infinity or a NaN in any of X, Y, VX, VY and
+// Mass stops the load at that record, keeping the bodies before it. The velocity history and
+// the size are never loaded, so what they hold refuses nothing.
+TEST_F(SystemStreamTest, ANonFiniteLoadedValueIsRefusedInEveryField) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* field;
+        double SystemRecord::*member;
+        bool refused;
+    } fields[] = {
+        {"X", &SystemRecord::X, true},
+        {"Y", &SystemRecord::Y, true},
+        {"VX", &SystemRecord::VX, true},
+        {"VY", &SystemRecord::VY, true},
+        {"Mass", &SystemRecord::Mass, true},
+        {"PrevVX", &SystemRecord::PrevVX, false},
+        {"PrevVY", &SystemRecord::PrevVY, false},
+        {"DVX", &SystemRecord::DVX, false},
+        {"DVY", &SystemRecord::DVY, false},
+        {"Size", &SystemRecord::Size, false},
+    };
+    for (const auto& f : fields) {
+        for (double bad : {kInf, -kInf, kNan}) {
+            SystemRecord r;
+            r.X = 500;
+            r.Y = -20;
+            r.VX = 1;
+            r.VY = 2;
+            r.Mass = 3;
+            r.*f.member = bad;
+            auto b = encode(r);
+            ClearBodies(model);
+            LoadOutcome outcome = load(record(1, 1) + std::string(b.begin(), b.end()));
+            EXPECT_EQ(outcome.error, f.refused ? LoadError::BadRecord : LoadError::None)
+                << f.field << " = " << bad;
+            EXPECT_EQ(model.bodies.BodyCount, f.refused ? 1 : 2) << f.field << " = " << bad;
+        }
+    }
+}
+
 TEST_F(SystemStreamTest, MoreThanAHundredRecordsWarnOnceAndReadToTheEnd) {
     std::string bytes;
     for (int i = 0; i < 250; ++i) {

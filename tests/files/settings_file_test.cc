@@ -138,6 +138,53 @@ TEST_F(SettingsFileTest, NameIsFoundWhateverItsCase) {
     EXPECT_EQ(settingsFileForWriting(folder.path()), folder / "Config.cng");
 }
 
+// With several case variants in one folder, the exact name is read and rewritten when it is
+// there; without it, the first variant in byte order is, and a folder of that name is passed
+// over. The other variants are neither read nor changed.
+TEST(SettingsFileVariants, TheExactNameWinsElseTheFirstVariantIsReadAndRewritten) {
+    const struct {
+        std::vector<std::string> files;  // a leading '/' makes a folder of that name
+        std::string chosen;
+    } cases[] = {
+        {{"Config.cng", "CONFIG.CNG", "conFig.cng"}, "CONFIG.CNG"},
+        {{"config.CNG", "Config.Cng"}, "Config.Cng"},
+        {{"CONFIG.CNG", "config.cng", "Config.cng"}, "config.cng"},
+        {{"Config.cng", "config.cng"}, "config.cng"},
+        {{"/CONFIG.CNG", "Config.cng"}, "Config.cng"},
+    };
+    for (const auto& c : cases) {
+        testing::TempFolder f;
+        std::vector<std::pair<std::string, std::string>> held;  // name, bytes
+        double kappa = 100;
+        for (const std::string& file : c.files) {
+            if (file.front() == '/') {
+                fs::create_directory(f / file.substr(1));
+                continue;
+            }
+            SettingsRecord r = defaultSettings(PlatformFamily::NT);
+            r.Kappa = ++kappa;
+            testing::TempFolder::write(f / file, bytesOf(r));
+            held.emplace_back(file, bytesOf(r));
+        }
+        double chosenKappa = 0;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (held[i].first == c.chosen) {
+                chosenKappa = 101 + static_cast<double>(i);
+            }
+        }
+        Model m;
+        ReadSettingsFile(m, nullptr, f.path());
+        EXPECT_EQ(m.settings.Kappa, chosenKappa) << c.chosen;
+        EXPECT_EQ(settingsFileForWriting(f.path()), f / c.chosen);
+        ASSERT_TRUE(WriteDefaultSettings(PlatformFamily::Win9x, f.path()));
+        for (const auto& [name, bytes] : held) {
+            EXPECT_EQ(testing::TempFolder::read(f / name),
+                      name == c.chosen ? bytesOf(defaultSettings(PlatformFamily::Win9x)) : bytes)
+                << name << " beside " << c.chosen;
+        }
+    }
+}
+
 TEST_F(SettingsFileTest, RecoveryRunsOnceWhenTheDefaultsCannotBeWritten) {
     // A working folder that has gone: nothing can be read from it or written into it.
     ReadSettingsFile(model, &fields, folder / "gone");

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <charconv>
@@ -14,12 +18,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/model.h"
 #include "core/collisions.h"
 #include "core/integrators/method.h"
 #include "core/simulation.h"
+#include "core/system_stats.h"
 #include "files/records.h"
 #include "files/settings_apply.h"
 #include "files/system_file.h"
@@ -50,11 +56,12 @@ class SidereonRunTest : public ::testing::Test {
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    Result run(const std::string& args) const {
+    // In `folder` when one is given, so that relative names are relative to it.
+    Result run(const std::string& args, const std::string& folder = "") const {
         std::string errFile = path("stderr.txt");
         // A run that blocks ends as a failure (exit 124) instead of hanging the suite.
-        std::string command =
-            "timeout 20 " + std::string(SIDEREON_RUN_PATH) + " " + args + " 2>" + errFile;
+        std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") + "timeout 20 " +
+                              std::string(SIDEREON_RUN_PATH) + " " + args + " 2>" + errFile;
         Result r{};
         FILE* pipe = ::popen(command.c_str(), "r");
         std::array<char, 4096> buf{};
@@ -124,6 +131,22 @@ TEST_F(SidereonRunTest, SavedAndContinuedRunGivesTheSameBytesAsOneRun) {
     }
     auto own = encodeSystem(m);
     EXPECT_EQ(full, std::string(own.begin(), own.end()));
+}
+
+// Without --steps a run takes the documented 1000 ticks, as the library's own 1000 do.
+TEST_F(SidereonRunTest, WithoutStepsTheRunTakesAThousandTicks) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    Result r = run("--out " + path("end.pla") + " " + path("s.pla"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("steps=1000 bodies=12 ", 0), 0u) << r.out;
+    resetStepState(m);
+    for (int i = 0; i < 1000; ++i) {
+        AdvanceOneStep(m);
+    }
+    auto own = encodeSystem(m);
+    EXPECT_TRUE(slurp(path("end.pla")) == std::string(own.begin(), own.end()));
 }
 
 TEST_F(SidereonRunTest, PrintsTheSummaryAndTraces) {
@@ -567,6 +590,420 @@ TEST_F(SidereonRunTest, LastStatsRowMatchesTheFinalSystemFile) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(r.out, match, std::regex("energy_drift=([^ ]+) "))) << r.out;
     EXPECT_DOUBLE_EQ(std::stod(match[1].str()), (e1 - e0) / std::fabs(e0));
+}
+
+// The names of the temporaries a save leaves beside its target while it is not committed.
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".sdr")) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+// Reads a FIFO from before its writer opens it until the writer closes it, as `cat` would,
+// except that the reading end is open before the run starts, so the run always finds it.
+class FifoReader {
+  public:
+    explicit FifoReader(const std::string& fifo)
+        : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this] { readAll(); }) {}
+    ~FifoReader() { join(); }
+    bool opened() const { return fd_ >= 0; }
+    const std::string& join() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return text_;
+    }
+
+  private:
+    void readAll() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        char buf[65536];
+        while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) {
+                continue;  // no writer yet: Linux reports no hang-up before the first one
+            }
+            if (p.revents & POLLIN) {
+                const ssize_t n = ::read(fd_, buf, sizeof buf);
+                if (n > 0) {
+                    text_.append(buf, static_cast<std::size_t>(n));
+                    continue;
+                }
+            }
+            if (p.revents & POLLHUP) {
+                return;  // the writer has closed it and everything is read
+            }
+        }
+    }
+
+    int fd_;
+    std::string text_;
+    std::thread thread_;
+};
+
+// A FIFO or a pipe that has a reader is a real use and streams what a regular file would
+// hold; one that nobody reads is refused at once with exit 2, naming it, never waited on,
+// and the run's other outputs stay as they were.
+TEST_F(SidereonRunTest, AFifoWithAReaderStreamsAndOneWithoutIsRefusedAtOnce) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    const struct {
+        const char* option;
+        const char* what;
+        const char* other;  // a second output, over an older file
+    } cases[] = {{"--trace", "trace file", "--stats"},
+                 {"--stats", "stats file", "--trace"},
+                 {"--out", "system file", "--trace"}};
+    for (const auto& c : cases) {
+        write(path("other.csv"), "older\n");
+        const std::string other = std::string(" ") + c.other + " " + path("other.csv");
+        auto started = std::chrono::steady_clock::now();
+        Result refused = run("--steps 100000000 " + std::string(c.option) + " " + path("fifo") +
+                             other + " " + path("s.pla"));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.option;
+        EXPECT_EQ(refused.exitCode, 2) << c.option;
+        EXPECT_NE(refused.err.find(path("fifo") + ": cannot write the " + c.what +
+                                   ": nobody reads this FIFO"),
+                  std::string::npos)
+            << c.option << " -> " << refused.err;
+        EXPECT_TRUE(refused.out.empty()) << c.option;
+        EXPECT_EQ(slurp(path("other.csv")), "older\n") << c.option;
+        EXPECT_TRUE(temporariesIn(dir).empty()) << c.option;
+
+        // Well over a pipe's buffer, so the run has to wait for its reader on the way.
+        const std::string args = "--steps 3000 --every 1 " + std::string(c.option) + " ";
+        ASSERT_EQ(run(args + path("file.out") + " " + path("s.pla")).exitCode, 0) << c.option;
+        FifoReader reader(path("fifo"));
+        ASSERT_TRUE(reader.opened());
+        Result streamed = run(args + path("fifo") + " " + path("s.pla"));
+        const std::string& got = reader.join();
+        EXPECT_EQ(streamed.exitCode, 0) << c.option << " -> " << streamed.err;
+        const std::string expected = slurp(path("file.out"));
+        const std::size_t pipeBuffer = 65536;
+        EXPECT_GT(expected.size(), c.option == std::string("--out") ? 0 : pipeBuffer);
+        EXPECT_TRUE(got == expected)
+            << c.option << ": " << got.size() << " bytes of " << expected.size();
+        EXPECT_TRUE(fs::is_fifo(path("fifo"))) << c.option;
+    }
+
+    // Standard output as a target: a pipe, with the summary after the rows.
+    Result piped = run("--steps 4 --stats /dev/stdout " + path("s.pla"));
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    std::string header;
+    const auto rows = csvRows(piped.out, &header);
+    EXPECT_EQ(header, "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy");
+    ASSERT_EQ(rows.size(), 6u) << piped.out;
+    EXPECT_EQ(rows[4][0], "4");
+    EXPECT_EQ(rows[5][0].rfind("steps=4 bodies=12 ", 0), 0u) << piped.out;
+}
+
+// A target that does not take the bytes fails the run with exit 2, and no other output
+// replaces its older file: a failed run changes nothing.
+TEST_F(SidereonRunTest, AnUnwritableTargetFailsTheRunAndLeavesTheOtherFilesWhole) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    const char* options[] = {"--trace", "--stats", "--out"};
+    for (const char* full : options) {
+        std::string args = "--steps 50 ";
+        for (const char* option : options) {
+            const std::string own = path(std::string(option + 2) + ".old");
+            write(own, "older\n");
+            args += std::string(option) + " " + (option == full ? "/dev/full" : own) + " ";
+        }
+        Result r = run(args + path("s.pla"));
+        EXPECT_EQ(r.exitCode, 2) << full;
+        EXPECT_NE(r.err.find("/dev/full: cannot write the "), std::string::npos)
+            << full << " -> " << r.err;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        for (const char* option : options) {
+            if (option != full) {
+                EXPECT_EQ(slurp(path(std::string(option + 2) + ".old")), "older\n")
+                    << option << " beside " << full << " on /dev/full";
+            }
+        }
+        EXPECT_TRUE(temporariesIn(dir).empty()) << full;
+    }
+}
+
+// Two names for one file are compared by what they point to, so that no spelling lets one
+// output silently replace another, or the final system replace the settings. Nothing is
+// written when they are refused. Names of distinct files, a shared character device and the
+// final system over SYSTEM itself still run.
+TEST_F(SidereonRunTest, OneFileByAnySpellingIsRefusedAndDistinctFilesRun) {
+    Model m;
+    spreadSystem(m);
+    writeSystem(path("s.pla"), m);
+    const std::string system = slurp(path("s.pla"));
+    auto settings = encode(defaultSettings(PlatformFamily::NT));
+    const std::string settingsBytes(settings.begin(), settings.end());
+    write(path("c.cng"), settingsBytes);
+    write(path("existing.csv"), "older\n");
+    fs::create_directories(dir / "sub" / "deeper");
+    fs::create_symlink("existing.csv", dir / "link.csv");
+    fs::create_symlink("new.csv", dir / "dangling.csv");
+    fs::create_symlink("c.cng", dir / "link.cng");
+    fs::create_symlink("sub/deeper", dir / "deeplink");
+
+    const struct {
+        std::string args;
+        const char* message;       // empty: the run goes ahead
+        const char* written = "";  // what a run that goes ahead makes
+    } cases[] = {
+        {"--trace new.csv --stats ./new.csv", "--trace and --stats name the same file"},
+        {"--trace new.csv --stats " + path("new.csv"), "--trace and --stats name the same file"},
+        {"--trace sub/../new.csv --stats new.csv", "--trace and --stats name the same file"},
+        {"--out new.csv --trace ./sub/../new.csv", "--out and --trace name the same file"},
+        {"--out " + dir.string() + "//sub/./../new.csv --stats new.csv",
+         "--out and --stats name the same file"},
+        {"--stats existing.csv --trace link.csv", "--trace and --stats name the same file"},
+        {"--stats dangling.csv --trace new.csv", "--trace and --stats name the same file"},
+        {"--out c.cng --settings ./c.cng", "--out names the same file as --settings"},
+        {"--out link.cng --settings c.cng", "--out names the same file as --settings"},
+        {"--out " + path("c.cng") + " --settings sub/../c.cng",
+         "--out names the same file as --settings"},
+        {"--stats ./s.pla", "--stats names the same file as SYSTEM"},
+        {"--trace sub/../s.pla", "--trace names the same file as SYSTEM"},
+        // The folder of a link's target: sub/new.csv.
+        {"--trace deeplink/../new.csv --stats new.csv", "", "sub/new.csv"},
+        {"--trace new.csv --stats sub/new.csv --settings c.cng", "", "sub/new.csv"},
+        {"--trace /dev/null --stats /dev/null --out /dev/null", ""},
+        {"--out ./s.pla", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / "new.csv");
+        fs::remove(dir / "sub" / "new.csv");
+        writeSystem(path("s.pla"), m);
+        Result r = run("--steps 20 " + c.args + " s.pla", dir.string());
+        if (*c.message != '\0') {
+            EXPECT_EQ(r.exitCode, 2) << c.args;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " -> " << r.err;
+            EXPECT_TRUE(r.out.empty()) << c.args;
+            EXPECT_FALSE(fs::exists(dir / "new.csv")) << c.args;
+            EXPECT_TRUE(slurp(path("s.pla")) == system) << c.args;
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << c.args << " -> " << r.err;
+            EXPECT_TRUE(*c.written == '\0' || fs::exists(dir / c.written)) << c.args;
+        }
+        EXPECT_EQ(slurp(path("existing.csv")), "older\n") << c.args;
+        EXPECT_TRUE(slurp(path("c.cng")) == settingsBytes) << c.args;
+        EXPECT_TRUE(fs::is_symlink(dir / "link.cng")) << c.args;
+        EXPECT_TRUE(temporariesIn(dir).empty()) << c.args;
+    }
+    // The last case advanced SYSTEM in place.
+    EXPECT_FALSE(slurp(path("s.pla")) == system);
+    EXPECT_EQ(slurp(path("s.pla")).size(), system.size());
+}
+
+// The runner as a child whose standard output and error go to files, for signals to reach.
+pid_t spawnRunner(const std::vector<std::string>& args, const std::string& out,
+                  const std::string& err) {
+    std::vector<std::string> all{SIDEREON_RUN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) {
+            ::_exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits for the child; its wait status, or -1 when it outlived `limit` (it is then killed).
+int waitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
+// True once the run has its `count` temporaries, so it is past its start and in its ticks.
+bool waitForTemporaries(const fs::path& folder, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (temporariesIn(folder).size() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class SignalStopTest : public SidereonRunTest {
+  protected:
+    static constexpr int kEvery = 5;
+
+    void SetUp() override {
+        SidereonRunTest::SetUp();
+        spreadSystem(model);
+        writeSystem(path("s.pla"), model);
+        writeOlderFiles();
+    }
+
+    void writeOlderFiles() const {
+        for (const char* name : {"t.csv", "st.csv", "o.pla"}) {
+            write(path(name), "older\n");
+        }
+        ::chmod(path("st.csv").c_str(), 0640);
+    }
+
+    pid_t start() {
+        return spawnRunner(
+            {"--steps", "2000000000", "--every", std::to_string(kEvery), "--trace", path("t.csv"),
+             "--stats", path("st.csv"), "--out", path("o.pla"), path("s.pla")},
+            path("stdout.txt"), path("stderr.txt"));
+    }
+
+    Model model;
+};
+
+// SIGINT and SIGTERM stop the run at the end of a tick: the exit status says which, standard
+// error says it was interrupted and after which tick, and every output then holds the run up
+// to that tick on whole rows, in place of its older file (whose mode it keeps), with no
+// temporary left.
+TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
+    const struct {
+        int signal;
+        int exitCode;
+        const char* name;
+    } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}};
+    for (const auto& c : cases) {
+        writeOlderFiles();
+        const pid_t pid = start();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForTemporaries(dir, 3)) << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        const int status = waitFor(pid, std::chrono::seconds(5));
+        ASSERT_NE(status, -1) << c.name << ": still running 5 s after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name;
+
+        const std::string err = slurp(path("stderr.txt"));
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(
+            err, match,
+            std::regex(std::string("interrupted by ") + c.name + " after tick ([0-9]+)")))
+            << err;
+        const long long tick = std::stoll(match[1].str());
+        ASSERT_GT(tick, 0);
+        EXPECT_EQ(slurp(path("stdout.txt")).rfind("steps=" + std::to_string(tick) + " bodies=", 0),
+                  0u);
+        EXPECT_TRUE(temporariesIn(dir).empty()) << c.name;
+        EXPECT_EQ(fs::status(path("st.csv")).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+        // The library's run to that tick, and its state at the last traced one.
+        Model own = model;
+        testing::FakeDialogs dialogs;
+        own.dialogs = &dialogs;
+        HandleCollisions(own);
+        resetStepState(own);
+        const long long traced = tick / kEvery * kEvery;
+        Model atTraced;
+        std::size_t tracedRows = 0;
+        for (long long step = 1; step <= tick; ++step) {
+            AdvanceOneStep(own);
+            if (step % kEvery == 0) {
+                tracedRows += static_cast<std::size_t>(own.bodies.BodyCount);
+            }
+            if (step == traced) {
+                atTraced = own;
+            }
+        }
+        auto bytes = encodeSystem(own);
+        EXPECT_TRUE(slurp(path("o.pla")) == std::string(bytes.begin(), bytes.end())) << c.name;
+
+        const std::string statsText = slurp(path("st.csv"));
+        ASSERT_TRUE(statsText.ends_with('\n'));
+        std::string header;
+        const auto statsRows = csvRows(statsText, &header);
+        ASSERT_EQ(header, "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy");
+        std::vector<long long> expectedSteps;
+        for (long long step = 0; step <= tick; step += kEvery) {
+            expectedSteps.push_back(step);
+        }
+        if (tick % kEvery != 0) {
+            expectedSteps.push_back(tick);
+        }
+        std::vector<long long> steps;
+        for (const auto& row : statsRows) {
+            ASSERT_EQ(row.size(), 10u) << c.name;
+            steps.push_back(std::stoll(row[0]));
+        }
+        EXPECT_TRUE(steps == expectedSteps) << c.name << ": " << steps.size() << " rows";
+        char kinetic[32];
+        const double k = ComputeSystemStats(own.bodies, own.settings.Kappa).kinetic;
+        EXPECT_EQ(statsRows.back()[1],
+                  std::string(kinetic, std::to_chars(kinetic, kinetic + sizeof kinetic, k).ptr))
+            << c.name;
+
+        const std::string traceText = slurp(path("t.csv"));
+        ASSERT_TRUE(traceText.ends_with('\n'));
+        const auto traceRows = csvRows(traceText, &header);
+        ASSERT_EQ(header, "step,slot,x,y,vx,vy,mass,color");
+        ASSERT_EQ(traceRows.size(), tracedRows) << c.name;
+        for (const auto& row : traceRows) {
+            ASSERT_EQ(row.size(), 8u) << c.name;
+        }
+        const auto last = static_cast<std::size_t>(atTraced.bodies.BodyCount);
+        ASSERT_GT(last, 0u);
+        for (std::size_t k = 0; k < last; ++k) {
+            const auto& row = traceRows[traceRows.size() - last + k];
+            EXPECT_EQ(std::stoll(row[0]), traced);
+            const Body& b = atTraced.bodies.at(std::stoi(row[1]));
+            EXPECT_EQ(std::stod(row[2]), b.X) << c.name << " slot " << row[1];
+            EXPECT_EQ(std::stod(row[5]), b.VY) << c.name << " slot " << row[1];
+        }
+    }
+}
+
+// SIGKILL (or a power cut) stops the run where no handler runs: every older file is still
+// whole, since the outputs went to temporaries beside them.
+TEST_F(SignalStopTest, SigkillLeavesEveryOlderFileWhole) {
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForTemporaries(dir, 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    const int status = waitFor(pid, std::chrono::seconds(5));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const char* name : {"t.csv", "st.csv", "o.pla"}) {
+        EXPECT_EQ(slurp(path(name)), "older\n") << name;
+    }
+    // What the run had written is in its temporaries, which nobody could remove.
+    std::uintmax_t written = 0;
+    for (const std::string& name : temporariesIn(dir)) {
+        written += fs::file_size(dir / name);
+    }
+    EXPECT_GT(written, 65536u);
 }
 
 }  // namespace

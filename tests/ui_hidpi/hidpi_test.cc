@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "render/frame_renderer.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
-#include "ui/frame_renderer.h"
 
 namespace sidereon {
 namespace {

@@ -57,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"tiny", 800, 600, 0.1, 0, 0, 0, 0, 0.09, box(399, 299, 2, 2)},
         // Size ties: 5 x 0.5 = 2.5 rounds to 2, 15 x 0.5 = 7.5 to 8.
         PlacementCase{"tie_size_down", 800, 600, 0.5, 0, 0, 0, 0, 0.25, box(399, 299, 2, 2)},
+        // A disc of one pixel is drawn as the smallest described disc, 2 x 2; three pixels
+        // stay three (left = Round(400 - 1.5), half to even).
+        PlacementCase{"one_pixel", 800, 600, 0.1, 0, 0, 0, 0, 1, box(399, 299, 2, 2)},
+        PlacementCase{"one_pixel_odd_place", 801, 601, 0.1, 0, 0, 10, -10, 1, box(400, 298, 2, 2)},
+        PlacementCase{"three_pixels", 800, 600, 0.3, 0, 0, 0, 0, 1, box(398, 298, 3, 3)},
         PlacementCase{"tie_size_up", 800, 600, 0.5, 0, 0, 0, 0, 2.25, box(396, 296, 8, 8)},
         PlacementCase{"zoom2_offset", 800, 600, 2, 10, -5, 20, 15, 1, box(450, 310, 20, 20)},
         PlacementCase{"zoom0", 800, 600, 0, 0, 0, 12345, -999, 100, box(399, 299, 2, 2)},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/frame_renderer.h"
+#include "render/frame_renderer.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "commands/model.h"
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 #include "view/trails.h"
 #include "view/view_transform.h"
 

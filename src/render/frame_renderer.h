@@ -80,9 +80,9 @@ bool frameFits(const QImage& image, QSize size, qreal devicePixelRatio);
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame);
 
 // Paints snapshots into images on a thread of its own, so that painting a full table with
-// both overlays does not hold up the 1 ms clock of the interface thread.
+// both overlays does not hold up the 1 ms clock of the interface thread. It needs no
+// meta-object of its own: work reaches the thread as queued calls.
 class FrameRenderer : public QObject {
-    Q_OBJECT
   public:
     explicit FrameRenderer(QObject* parent = nullptr);
     ~FrameRenderer() override;

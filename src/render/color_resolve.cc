@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/color_resolve.h"
+#include "render/color_resolve.h"
 
 namespace sidereon {
 
