@@ -34,7 +34,6 @@ Parsed usageError(std::string message) {
 
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv) {
     Parsed parsed;
-    bool haveOperand = false;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -68,17 +67,19 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
             }
             continue;
         }
-        if (haveOperand) {
+        if (parsed.operands.size() >= line.maxOperands) {
             return usageError("more than one " + line.operand + " given");
         }
         if (arg.empty()) {  // no file has that name; the reading would fail less clearly
             return usageError("the " + line.operand + " given is empty");
         }
-        parsed.operand = arg;
-        haveOperand = true;
+        parsed.operands.emplace_back(arg);
     }
-    if (!haveOperand) {
+    if (parsed.operands.size() < line.minOperands) {
         return usageError("no " + line.operand + " given");
+    }
+    if (!parsed.operands.empty()) {
+        parsed.operand = parsed.operands.front();
     }
     return parsed;
 }
@@ -99,7 +100,7 @@ std::string usageText(const CommandLine& line) {
     for (const OptionRow& row : line.options) {
         add('[' + synopsis(row) + ']');
     }
-    add(line.operand);
+    add(line.operandSynopsis.empty() ? line.operand : line.operandSynopsis);
     text += "\n       " + line.program + " --help | --version";
     return text;
 }

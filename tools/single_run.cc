@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "single_run.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+#include "core/collisions.h"
+#include "core/simulation.h"
+#include "core/system_stats.h"
+#include "ensemble/random_system.h"
+#include "files/atomic_file.h"
+#include "files/settings_apply.h"
+#include "files/settings_file.h"
+#include "files/system_file.h"
+#include "trace_writer.h"
+
+namespace sidereon::tools {
+
+namespace {
+
+std::string openFailure(const std::string& path, bool notRegular, int error, const char* what) {
+    if (notRegular) {
+        return path + ": not a regular file";
+    }
+    return path + ": cannot open the " + what + " (" + std::strerror(error) + ")";
+}
+
+// Takes the settings as the window's start-up does: the last whole record stays in effect
+// (each one replaces every setting), it is written into the tool-bar fields, and the fields'
+// change handling brings Kappa, Zoom and TimeStep to the values their texts show.
+std::optional<std::string> applySettingsFile(Model& model, ParameterFields& fields,
+                                             const std::string& path) {
+    SettingsFileContents contents = readSettingsFileContents(path);
+    if (!contents.opened) {
+        return openFailure(path, contents.notRegular, contents.openError, "settings file");
+    }
+    if (!contents.complete) {
+        return path + ": the settings file ends inside a record or cannot be read";
+    }
+    if (contents.last) {
+        ApplySettingsRecord(model, *contents.last, &fields);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> loadSystem(Model& model, const std::string& path) {
+    InputFile in(path);
+    if (!in.isOpen()) {
+        return openFailure(path, in.notRegular(), in.openError(), "system file");
+    }
+    ClearBodies(model);
+    LoadOutcome outcome = readSystemRecords(model, in.stream());
+    const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
+    switch (outcome.error) {
+        case LoadError::None:
+            break;
+        case LoadError::Unreadable:
+            return path + ": cannot read the system file" + where;
+        case LoadError::PartialRecord:
+            return path + ": the system file ends inside a record" + where;
+        case LoadError::BadRecord:
+            return path + ": a record has a negative mass or a value that is not a number" + where;
+    }
+    HandleCollisions(model);
+    return std::nullopt;
+}
+
+void statsRow(std::ostream& out, const SystemStats& s, long long step) {
+    out << step;
+    for (double v : {s.kinetic, s.potential, s.total, s.px, s.py, s.cx, s.cy, s.cvx, s.cvy}) {
+        out << ',' << realShortest(v);
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+std::string realShortest(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void CollectedDialogs::showMessage(std::string_view text, std::string_view caption) {
+    std::string line = std::string(caption) + ": " + std::string(text);
+    if (shown_.insert(line).second) {
+        lines_.push_back(std::move(line));
+    }
+}
+
+SingleRun::SingleRun() {
+    model_.dialogs = &dialogs_;
+}
+
+std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
+    if (plan.settings.empty()) {
+        ApplySettingsRecord(model_, defaultSettings(PlatformFamily::NT), &fields_);
+    } else if (auto error = applySettingsFile(model_, fields_, plan.settings)) {
+        return error;
+    }
+    // As a user types them into the tool bar: the shortest text of the value reads back
+    // as the very same double.
+    if (plan.kappa) {
+        fields_.setKappaText(realShortest(*plan.kappa));
+    }
+    if (plan.accuracy) {
+        fields_.setAccuracyText(std::to_string(*plan.accuracy));
+    }
+    TakeParameterFieldsIntoForce(model_, fields_);
+    if (plan.random) {
+        if (auto error = ensemble::makeRandomSystem(model_.bodies, *plan.random, plan.seed,
+                                                    model_.settings.Kappa)) {
+            return error;
+        }
+    } else if (auto error = loadSystem(model_, plan.system)) {
+        return error;
+    }
+    if (plan.perturb != 0.0) {
+        if (auto error = ensemble::perturb(model_.bodies, plan.perturb, plan.seed)) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
+                             const std::function<bool()>& stop) {
+    Model& model = model_;
+    if (sinks.trace) {
+        *sinks.trace << kTraceHeader;
+    }
+    if (sinks.stats) {
+        *sinks.stats << kStatsHeader;
+    }
+    const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
+    if (sinks.stats) {
+        statsRow(*sinks.stats, ComputeSystemStats(model.bodies, model.settings.Kappa), 0);
+    }
+    std::optional<TraceWriter> tracer;
+    if (sinks.trace) {
+        tracer.emplace(*sinks.trace);
+    }
+    model.method = plan.method;  // after the settings, which must not choose it for us
+    resetStepState(model);
+    RunResult result;
+    const auto started = std::chrono::steady_clock::now();
+    long long done = 0;
+    bool stopped = false;
+    // A stop takes effect between ticks, so every output ends on the whole rows of the last
+    // tick taken.
+    while (done < plan.steps && !(stopped = stop())) {
+        const long long step = ++done;
+        AdvanceOneStep(model);
+        if (tracer && step % plan.every == 0) {
+            tracer->record(model, step);
+        }
+        if (sinks.stats && (step % plan.every == 0 || step == plan.steps)) {
+            statsRow(*sinks.stats, ComputeSystemStats(model.bodies, model.settings.Kappa), step);
+        }
+    }
+    result.interrupted = stopped && done < plan.steps;
+    if (result.interrupted && sinks.stats && done % plan.every != 0) {
+        // The last row is the state the run ended in, as after a run's last tick.
+        statsRow(*sinks.stats, ComputeSystemStats(model.bodies, model.settings.Kappa), done);
+    }
+    if (tracer) {
+        tracer->finish();  // the trace is part of the run's time
+    }
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.done = done;
+    result.bodies = model.bodies.BodyCount;
+    std::string_view panel = model.status.panel(1);
+    if (panel.empty()) {  // no step was taken
+        panel = "p= 0.00";
+    }
+    panel.remove_prefix(std::min<std::size_t>(3, panel.size()));
+    result.momentumPanel = panel;
+    result.energyDrift =
+        RelativeDrift(startEnergy, ComputeSystemStats(model.bodies, model.settings.Kappa).total);
+    return result;
+}
+
+}  // namespace sidereon::tools
