@@ -176,6 +176,45 @@ void drawProgress(const Progress& p, std::chrono::steady_clock::time_point start
     std::cerr << line << std::flush;
 }
 
+// The files the batch writes that exist now, by device and inode: a row that read one of them
+// would read what another row is replacing, and no two runs would agree on it.
+std::vector<FileIdentity> existingOutputs(const fs::path& folder,
+                                          const std::vector<const BatchRow*>& rows,
+                                          const BatchOptions& options) {
+    std::vector<std::string> names{"summary.csv", "run.txt"};
+    for (const BatchRow* row : rows) {
+        for (const std::string& name :
+             ensemble::rowOutputNames(row->index, options.stats, options.trace)) {
+            names.push_back(name);
+        }
+        names.push_back(ensemble::rowSummaryName(row->index));
+    }
+    std::vector<FileIdentity> found;
+    for (const std::string& name : names) {
+        FileIdentity id = identifyFile((folder / name).string());
+        if (id.exists && !id.characterDevice) {
+            found.push_back(std::move(id));
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> readsAnOutput(const BatchRow& row,
+                                         const std::vector<FileIdentity>& outputs) {
+    for (const std::string* input : {&row.plan.system, &row.plan.settings}) {
+        if (input->empty()) {
+            continue;
+        }
+        const FileIdentity id = identifyFile(*input);
+        for (const FileIdentity& output : outputs) {
+            if (sameFile(id, output)) {
+                return *input + ": a file this run writes under --out-dir";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runBatch(const std::vector<BatchRow>& rows, const BatchOptions& options) {
@@ -186,16 +225,41 @@ int runBatch(const std::vector<BatchRow>& rows, const BatchOptions& options) {
         std::cerr << "sidereon-run: " << options.outDir << ": cannot make the folder\n";
         return 2;
     }
-    if (!writeText(folder / "run.txt", options.runRecord)) {
-        std::cerr << "sidereon-run: " << (folder / "run.txt").string() << ": cannot write it\n";
-        return 2;
-    }
 
     std::vector<const BatchRow*> chosen;
     for (const BatchRow& row : rows) {
         if (!options.onlyIndex || row.index == *options.onlyIndex) {
             chosen.push_back(&row);
         }
+    }
+    std::vector<FileIdentity> written = existingOutputs(folder, chosen, options);
+    if (!options.table.empty()) {
+        const FileIdentity table = identifyFile(options.table);
+        for (const FileIdentity& output : written) {
+            if (sameFile(table, output)) {
+                std::cerr << "sidereon-run: " << options.table
+                          << ": the table is a file this run writes under --out-dir\n";
+                return 2;
+            }
+        }
+    }
+    if (!writeText(folder / "run.txt", options.runRecord)) {
+        std::cerr << "sidereon-run: " << (folder / "run.txt").string() << ": cannot write it\n";
+        return 2;
+    }
+    written.push_back(identifyFile((folder / "run.txt").string()));
+    std::vector<BatchRow> checked;
+    checked.reserve(chosen.size());
+    for (const BatchRow* row : chosen) {
+        checked.push_back(*row);
+        if (checked.back().error.empty()) {
+            if (auto error = readsAnOutput(*row, written)) {
+                checked.back().error = *error;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        chosen[i] = &checked[i];
     }
     std::vector<std::optional<SummaryRow>> results(chosen.size());
     std::vector<std::size_t> toRun;

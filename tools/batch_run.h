@@ -27,6 +27,7 @@ struct BatchOptions {
     std::optional<long long> onlyIndex;  // --index: that row alone, its summary a file of its own
     bool progress = false;               // a bar on standard error
     std::string runRecord;               // run.txt's text
+    std::string table;                   // the sweep's table, which no output may replace
 };
 
 // Runs the rows and writes their outputs, the summary and run.txt under `outDir`. The exit

@@ -509,6 +509,7 @@ int run(int argc, char** argv) {
     batchOptions.resume = options.resume;
     batchOptions.onlyIndex = options.index;
     batchOptions.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    batchOptions.table = tablePath;
     batchOptions.runRecord = ensemble::runRecordText(
         SIDEREON_VERSION, std::vector<std::string>(argv, argv + argc), tablePath, tableChecksum);
     return tools::runBatch(rows, batchOptions);

@@ -476,6 +476,40 @@ TEST_F(SweepRunTest, MergeRefusesAForeignRowFileAndReportsFailedRows) {
     EXPECT_NE(r.err.find("0002.summary.csv: not a summary"), std::string::npos) << r.err;
 }
 
+// A row that read what another row replaces would make the result depend on the order, and a
+// table the summary replaced would be lost.
+TEST_F(SweepRunTest, NoInputMayBeAnOutputOfTheSameRun) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,10\nsystems/lagrange.pla,10\n");
+    ASSERT_EQ(run("--sweep table.csv --out-dir out").exitCode, 0);
+    write("again.csv", "system,steps\nsystems/lagrange.pla,10\nout/0000.pla,10\nout/run.txt,5\n");
+    const Result r = run("--sweep again.csv --out-dir out");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, RowStatus::Ok);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(rows[i].status, RowStatus::Error);
+        EXPECT_NE(rows[i].message.find(": a file this run writes under --out-dir"),
+                  std::string::npos)
+            << rows[i].message;
+    }
+    // Several systems alike, and the settings.
+    const Result systems = run("--out-dir out --settings out/0000.pla systems/lagrange.pla");
+    EXPECT_EQ(systems.exitCode, 1);
+    EXPECT_NE(summary("out")[0].message.find("out/0000.pla: a file this run writes"),
+              std::string::npos);
+
+    fs::copy_file(dir / "table.csv", dir / "out" / "summary.csv",
+                  fs::copy_options::overwrite_existing);
+    const std::string table = slurp(dir / "out" / "summary.csv");
+    const Result over = run("--sweep out/summary.csv --out-dir out");
+    EXPECT_EQ(over.exitCode, 2);
+    EXPECT_NE(over.err.find("out/summary.csv: the table is a file this run writes"),
+              std::string::npos)
+        << over.err;
+    EXPECT_EQ(slurp(dir / "out" / "summary.csv"), table);
+}
+
 // A terminal gets a progress bar on standard error; a pipe and --quiet get none.
 TEST_F(SweepRunTest, AProgressBarOnlyOnATerminal) {
     write("table.csv", "system,steps\nsystems/lagrange.pla,20000\nsystems/lagrange.pla,20000\n");
