@@ -366,8 +366,17 @@ TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ::kill(pid, signal);
+        // A run that does not stop ends as a failure instead of hanging the suite.
         int wait = 0;
-        ASSERT_EQ(::waitpid(pid, &wait, 0), pid);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(pid, &wait, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > limit) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &wait, 0);
+                FAIL() << "the run did not stop after the signal";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_TRUE(WIFEXITED(wait));
         EXPECT_EQ(WEXITSTATUS(wait), status) << slurp(dir / "spawned.err");
         const std::vector<SummaryRow> cut = summary(folder);
