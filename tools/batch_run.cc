@@ -80,16 +80,7 @@ SummaryRow runRow(const BatchRow& row, const BatchOptions& options, Progress& pr
     if (options.trace) {
         sinks.trace = &trace.stream();
     }
-    long long unpublished = 0;
-    const RunResult result = run.advance(row.plan, sinks, [&] {
-        // Published in batches, so that the workers do not contend for one counter.
-        if (++unpublished == 64) {
-            progress.ticks.fetch_add(unpublished, std::memory_order_relaxed);
-            unpublished = 0;
-        }
-        return stopSignal() != 0;
-    });
-    progress.ticks.fetch_add(unpublished, std::memory_order_relaxed);
+    const RunResult result = run.advance(row.plan, sinks, &progress.ticks);
     s.bodies = result.bodies;
     s.energyDrift = result.energyDrift;
     s.seconds = result.seconds;

@@ -292,8 +292,7 @@ int runSingle(const Options& options) {
     if (stats.isOpen()) {
         sinks.stats = &stats.stream();
     }
-    const tools::RunResult result =
-        run.advance(plan, sinks, [] { return tools::stopSignal() != 0; });
+    const tools::RunResult result = run.advance(plan, sinks);
     printDialogs(run);
     const int stoppedBy = tools::stopSignal();
 

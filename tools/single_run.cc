@@ -13,6 +13,7 @@
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
 #include "files/system_file.h"
+#include "run_outputs.h"
 #include "trace_writer.h"
 
 namespace sidereon::tools {
@@ -125,7 +126,7 @@ std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
 }
 
 RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
-                             const std::function<bool()>& stop) {
+                             std::atomic<long long>* ticks) {
     Model& model = model_;
     if (sinks.trace) {
         *sinks.trace << kTraceHeader;
@@ -149,15 +150,24 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
     bool stopped = false;
     // A stop takes effect between ticks, so every output ends on the whole rows of the last
     // tick taken.
-    while (done < plan.steps && !(stopped = stop())) {
+    long long unpublished = 0;
+    while (done < plan.steps && !(stopped = stopSignal() != 0)) {
         const long long step = ++done;
         AdvanceOneStep(model);
+        // Published in batches, so that a sweep's workers do not contend for one counter.
+        if (ticks && ++unpublished == 64) {
+            ticks->fetch_add(unpublished, std::memory_order_relaxed);
+            unpublished = 0;
+        }
         if (tracer && step % plan.every == 0) {
             tracer->record(model, step);
         }
         if (sinks.stats && (step % plan.every == 0 || step == plan.steps)) {
             statsRow(*sinks.stats, ComputeSystemStats(model.bodies, model.settings.Kappa), step);
         }
+    }
+    if (ticks) {
+        ticks->fetch_add(unpublished, std::memory_order_relaxed);
     }
     result.interrupted = stopped && done < plan.steps;
     if (result.interrupted && sinks.stats && done % plan.every != 0) {

@@ -4,8 +4,8 @@
 // runs and a worker thread runs one without sharing anything with the others.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -44,7 +44,7 @@ struct RunResult {
     std::string momentumPanel;  // panel 1's number, "0.00" before any tick
     std::optional<double> energyDrift;
     double seconds = 0;
-    bool interrupted = false;  // `stop` ended it before its last tick
+    bool interrupted = false;  // a signal ended it before its last tick
 };
 
 // Message boxes as lines, each distinct one once per run, in the order shown.
@@ -72,9 +72,11 @@ class SingleRun {
     std::optional<std::string> prepare(const RunPlan& plan);
 
     // Writes the outputs' headers and first rows, then ticks until the plan's count or until
-    // `stop` (asked after every tick) says to end. The trace is finished before it returns.
+    // SIGINT or SIGTERM asks the process to stop (looked at before every tick). The ticks
+    // taken are added to `ticks`, where there is one, every 64 ticks and at the end. The
+    // trace is finished before it returns.
     RunResult advance(const RunPlan& plan, const RunSinks& sinks,
-                      const std::function<bool()>& stop);
+                      std::atomic<long long>* ticks = nullptr);
 
     const Model& model() const { return model_; }
     const CollectedDialogs& dialogs() const { return dialogs_; }
