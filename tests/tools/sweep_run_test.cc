@@ -419,6 +419,10 @@ TEST_F(SweepRunTest, RandomSystemsAreTheSameForASeedAndSavedByOut) {
     ASSERT_EQ(run("--random 40 --seed 3 --steps 50 --out d.pla").exitCode, 0);
     ASSERT_EQ(run("--steps 50 --out e.pla a.pla").exitCode, 0);
     EXPECT_EQ(slurp(dir / "d.pla"), slurp(dir / "e.pla"));
+    // With an output folder it is row 0.
+    ASSERT_EQ(run("--random 40 --seed 3 --steps 50 --out-dir r").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "r" / "0000.pla"), slurp(dir / "d.pla"));
+    EXPECT_EQ(summary("r").at(0).system, "random 40");
 }
 
 TEST_F(SweepRunTest, KappaAndAccuracyAreTheToolBarsValues) {
