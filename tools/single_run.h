@@ -82,7 +82,7 @@ class SingleRun {
     const CollectedDialogs& dialogs() const { return dialogs_; }
 
   private:
-    Model model_;
+    alignas(64) Model model_;  // the packed arrays start on a cache line, wherever the run lives
     CollectedDialogs dialogs_;
     ParameterFields fields_{model_};
 };
