@@ -19,10 +19,11 @@ have() { command -v "$1" >/dev/null 2>&1; }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 share=$prefix/share
-for f in bin/sidereon bin/sidereon-run \
+for f in bin/sidereon bin/sidereon-run bin/sidereon-render \
          share/applications/$id.desktop share/mime/packages/$id.xml \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/sidereon.1.gz share/man/man1/sidereon-run.1.gz \
+         share/man/man1/sidereon-render.1.gz \
          share/doc/sidereon/copyright share/doc/sidereon/changelog.Debian.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -115,16 +116,17 @@ else
 fi
 
 if have man; then
-    for page in sidereon sidereon-run; do
+    for page in sidereon sidereon-run sidereon-render; do
         out=$(MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
         [ -z "$out" ] || fail "man page $page: $out"
     done
     # Every option the programs name in their usage or help has its place in the page.
-    for page in sidereon sidereon-run; do
+    for page in sidereon sidereon-run sidereon-render; do
         text=$(LC_ALL=C MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>/dev/null)
         case $page in
             sidereon) named=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/sidereon" --help) ;;
             sidereon-run) named=$("$prefix/bin/sidereon-run" 2>&1 >/dev/null) ;;
+            sidereon-render) named=$("$prefix/bin/sidereon-render" --help) ;;
         esac
         for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$named" | sort -u); do
             grep -q -- "$option\b" <<<"$text" || fail "the manual page $page lacks $option"
@@ -172,7 +174,7 @@ pack "$work/again"
 cmp "$deb" "$work/again/$(basename "$deb")" || fail "a second package of the same tree differs"
 # Nor do the binaries name the folders they were built in (a build tree elsewhere would give
 # other debug info, hence another build id).
-for f in sidereon sidereon-run; do
+for f in sidereon sidereon-run sidereon-render; do
     grep -qaF -e "$build" -e "$source" "$build/bin/$f" && fail "$f holds its build folder's name"
 done
 SOURCE_DATE_EPOCH=1234567890 pack "$work/dated"
@@ -183,7 +185,7 @@ cmp -s "$deb" "$work/dated/$(basename "$deb")" && fail "SOURCE_DATE_EPOCH made n
 
 root=$work/unpacked
 dpkg -x "$deb" "$root" || fail "dpkg -x"
-for f in sidereon sidereon-run; do
+for f in sidereon sidereon-run sidereon-render; do
     if readelf -S "$root/usr/bin/$f" | grep -q '\.debug_info'; then
         fail "$f is not stripped"
     fi
@@ -201,4 +203,12 @@ mkdir "$work/run"
 out=$("$root/usr/bin/sidereon-run" --method ias15 --steps 1000 "$root/usr/share/sidereon/examples/figure-eight.pla") ||
     fail "the unpacked sidereon-run failed on the figure eight"
 [[ $out == "steps=1000 bodies=3 "* ]] || fail "the figure eight gave '$out'"
+# sidereon-render draws without a display, its platform set by itself.
+mkdir "$work/frames"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/sidereon-render" --steps 20 \
+    --every 10 --size 64x48 --out "$work/frames/%02d.png" \
+    "$root/usr/share/sidereon/examples/figure-eight.pla" >/dev/null 2>&1 ||
+    fail "the unpacked sidereon-render failed on the figure eight"
+[ "$(ls "$work/frames")" = "$(printf '00.png\n01.png\n02.png')" ] ||
+    fail "the unpacked sidereon-render wrote $(ls "$work/frames")"
 echo "package check: all checks passed"

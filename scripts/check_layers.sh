@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a layer it may not use, or when a Qt header appears
 # below the windows. Layers and what each may include (its own folder among them):
-#   core: core   view: core view   files: core files   commands: core view files commands
+#   core: core   view: core view   preview: core preview   files: core files
+#   commands: core view preview files commands
 #   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below   tools: everything but render, ui and app
 #   tools/render (sidereon-render): render and below, Qt Core and Qt GUI headers
@@ -14,14 +15,15 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
     [core]="core"
     [view]="core view"
+    [preview]="core preview"
     [files]="core files"
-    [commands]="core view files commands"
-    [render]="core view files commands render"
-    [ui]="core view files commands render ui"
-    [app]="core view files commands render ui"
-    [tools]="core view files commands ensemble"
-    [render_tool]="core view files commands render"
-    [ensemble]="core view files commands ensemble"
+    [commands]="core view preview files commands"
+    [render]="core view preview files commands render"
+    [ui]="core view preview files commands render ui"
+    [app]="core view preview files commands render ui"
+    [tools]="core view preview files commands ensemble"
+    [render_tool]="core view preview files commands render"
+    [ensemble]="core view preview files commands ensemble"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -76,7 +78,7 @@ if [[ -z $qt_headers || ! -d $qt_headers/QtGui ]]; then
     qt_headers=""
 fi
 
-for layer in core view files commands render ui app; do
+for layer in core view preview files commands render ui app; do
     check "src/$layer" "$layer"
 done
 check tools tools -path tools/render -prune -o

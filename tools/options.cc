@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace sidereon::tools {
 
@@ -34,6 +35,7 @@ Parsed usageError(std::string message) {
 
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv) {
     Parsed parsed;
+    std::vector<const OptionRow*> given;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -65,6 +67,7 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
             if (auto needs = row->take(text)) {
                 return usageError(row->name + ' ' + *needs + ", not '" + std::string(text) + "'");
             }
+            given.push_back(row);
             continue;
         }
         if (parsed.operands.size() >= line.maxOperands) {
@@ -80,6 +83,11 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
     }
     if (!parsed.operands.empty()) {
         parsed.operand = parsed.operands.front();
+    }
+    for (const OptionRow& row : line.options) {
+        if (row.required && std::find(given.begin(), given.end(), &row) == given.end()) {
+            return usageError(row.name + " is required");
+        }
     }
     return parsed;
 }
@@ -98,7 +106,7 @@ std::string usageText(const CommandLine& line) {
         column += 1 + word.size();
     };
     for (const OptionRow& row : line.options) {
-        add('[' + synopsis(row) + ']');
+        add(row.required ? synopsis(row) : '[' + synopsis(row) + ']');
     }
     add(line.operandSynopsis.empty() ? line.operand : line.operandSynopsis);
     text += "\n       " + line.program + " --help | --version";

@@ -32,6 +32,7 @@ struct OptionRow {
     std::string valueName;  // "N" in the usage; empty for a flag, which takes no text
     std::string help;       // its line in --help
     TakeValue take;         // a flag's is called with ""
+    bool required = false;  // shown without brackets in the usage; a run without it is refused
 };
 
 // -h, --help and --version belong to every tool and are not in the table.
@@ -59,7 +60,8 @@ struct Parsed {
 
 // Reads the arguments left to right; the first error or -h/--help ends the reading. An
 // option's value is the next argument whatever it looks like; after "--" every argument is
-// an operand, which may not be empty. Options given twice keep the last value.
+// an operand, which may not be empty. Options given twice keep the last value. A required
+// option left out is an error once the arguments are read (after the operands').
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv);
 
 // "usage: PROGRAM [--name VALUE]... OPERAND" wrapped to 80 columns, then "PROGRAM --help";

@@ -33,6 +33,7 @@
 #include "files/system_file.h"
 #include "options.h"
 #include "run_outputs.h"
+#include "run_setup.h"
 #include "single_run.h"
 
 namespace {
@@ -66,13 +67,6 @@ struct Options {
 
 // The runner's options; each row stores what it takes into `o`.
 tools::CommandLine runnerCommandLine(Options& o) {
-    auto takeMethod = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto method = methodFromName(text)) {
-            o.method = *method;
-            return std::nullopt;
-        }
-        return "must be one of " + methodNameList();
-    };
     auto takeKappa = [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = parseReal(text)) {
             o.kappa = *v;
@@ -140,19 +134,16 @@ tools::CommandLine runnerCommandLine(Options& o) {
             "with --sweep or --out-dir, runs many on worker threads.",
         .options =
             {
-                {"--settings", "FILE", "the settings file (default: the standard settings)",
-                 tools::takeText(&o.settings)},
-                {"--steps", "N", "the number of ticks (default 1000)",
-                 tools::takeCount(&o.steps, 0)},
+                tools::settingsOption(&o.settings),
+                tools::stepsOption(&o.steps, "the number of ticks (default 1000)"),
                 {"--out", "FILE", "write the final system as the program saves one",
                  tools::takeText(&o.out)},
                 {"--trace", "FILE", "CSV lines of the bodies every K-th tick (many runs: -)",
                  tools::takeText(&o.trace)},
                 {"--stats", "FILE", "CSV energies, momentum, centre of mass (many runs: -)",
                  tools::takeText(&o.stats)},
-                {"--every", "K", "the interval of the trace and the stats (default 1)",
-                 tools::takeCount(&o.every, 1)},
-                {"--method", "NAME", methodNameList() + " (default euler)", takeMethod},
+                tools::everyOption(&o.every, "the interval of the trace and the stats (default 1)"),
+                tools::methodOption(&o.method),
                 {"--kappa", "G", "Kappa, as typed into the tool bar", takeKappa},
                 {"--accuracy", "AC", "the accuracy (1 / time step), as typed there", takeAccuracy},
                 {"--perturb", "P", "scale each coordinate by 1 + P u, u from [-1, 1)", takePerturb},

@@ -12,67 +12,21 @@
 #include "files/atomic_file.h"
 #include "files/settings_apply.h"
 #include "files/settings_file.h"
+#include "files/stats_csv.h"
 #include "files/system_file.h"
 #include "run_outputs.h"
+#include "run_setup.h"
 #include "trace_writer.h"
 
 namespace sidereon::tools {
 
 namespace {
 
-std::string openFailure(const std::string& path, bool notRegular, int error, const char* what) {
-    if (notRegular) {
-        return path + ": not a regular file";
-    }
-    return path + ": cannot open the " + what + " (" + std::strerror(error) + ")";
-}
-
-// Takes the settings as the window's start-up does: the last whole record stays in effect
-// (each one replaces every setting), it is written into the tool-bar fields, and the fields'
-// change handling brings Kappa, Zoom and TimeStep to the values their texts show.
-std::optional<std::string> applySettingsFile(Model& model, ParameterFields& fields,
-                                             const std::string& path) {
-    SettingsFileContents contents = readSettingsFileContents(path);
-    if (!contents.opened) {
-        return openFailure(path, contents.notRegular, contents.openError, "settings file");
-    }
-    if (!contents.complete) {
-        return path + ": the settings file ends inside a record or cannot be read";
-    }
-    if (contents.last) {
-        ApplySettingsRecord(model, *contents.last, &fields);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> loadSystem(Model& model, const std::string& path) {
-    InputFile in(path);
-    if (!in.isOpen()) {
-        return openFailure(path, in.notRegular(), in.openError(), "system file");
-    }
-    ClearBodies(model);
-    LoadOutcome outcome = readSystemRecords(model, in.stream());
-    const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
-    switch (outcome.error) {
-        case LoadError::None:
-            break;
-        case LoadError::Unreadable:
-            return path + ": cannot read the system file" + where;
-        case LoadError::PartialRecord:
-            return path + ": the system file ends inside a record" + where;
-        case LoadError::BadRecord:
-            return path + ": a record has a negative mass or a value that is not a number" + where;
-    }
-    HandleCollisions(model);
-    return std::nullopt;
-}
-
 void statsRow(std::ostream& out, const SystemStats& s, long long step) {
-    out << step;
-    for (double v : {s.kinetic, s.potential, s.total, s.px, s.py, s.cx, s.cy, s.cvx, s.cvy}) {
-        out << ',' << realShortest(v);
-    }
-    out << '\n';
+    std::string row;
+    appendStatsRow(row, step, s);
+    row += '\n';
+    out << row;
 }
 
 }  // namespace
@@ -95,9 +49,7 @@ SingleRun::SingleRun() {
 }
 
 std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
-    if (plan.settings.empty()) {
-        ApplySettingsRecord(model_, defaultSettings(PlatformFamily::NT), &fields_);
-    } else if (auto error = applySettingsFile(model_, fields_, plan.settings)) {
+    if (auto error = applySettings(model_, fields_, plan.settings)) {
         return error;
     }
     // As a user types them into the tool bar: the shortest text of the value reads back
@@ -108,7 +60,9 @@ std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
     if (plan.accuracy) {
         fields_.setAccuracyText(std::to_string(*plan.accuracy));
     }
-    TakeParameterFieldsIntoForce(model_, fields_);
+    if (plan.kappa || plan.accuracy) {
+        TakeParameterFieldsIntoForce(model_, fields_);  // the variable step starts afresh
+    }
     if (plan.random) {
         if (auto error = ensemble::makeRandomSystem(model_.bodies, *plan.random, plan.seed,
                                                     model_.settings.Kappa)) {
@@ -132,7 +86,7 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
         *sinks.trace << kTraceHeader;
     }
     if (sinks.stats) {
-        *sinks.stats << kStatsHeader;
+        *sinks.stats << kStatsCsvHeader << '\n';
     }
     const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
     if (sinks.stats) {

@@ -87,8 +87,7 @@ class SingleRun {
     ParameterFields fields_{model_};
 };
 
-// The stats file's rows, as the runner writes them.
-inline constexpr const char* kStatsHeader = "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy\n";
+// The trace file's header, as the runner writes it.
 inline constexpr const char* kTraceHeader = "step,slot,x,y,vx,vy,mass,color\n";
 
 // The shortest text that reads back as the same double.

@@ -30,15 +30,15 @@ With FILE it opens a saved system after start-up, as if it were chosen in “Loa
 
 Options:
   -h, --help     prints this help and exits
-  -v, --version  prints the program's version and exits
+  -v, --version  prints the program&apos;s version and exits
   --desktop      looks for the settings file (Config.cng) and saves it in
                  $XDG_CONFIG_HOME/sidereon (usually ~/.config/sidereon),
                  not in the working folder; the desktop menu starts it so
-  --lang LANG    the windows' language for this start: cs (Czech) or en
-                 (English); without it Czech, with --desktop the user's
+  --lang LANG    the windows&apos; language for this start: cs (Czech) or en
+                 (English); without it Czech, with --desktop the user&apos;s
                  language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
 
-The program also takes Qt's own options, such as -platform or -style.
+The program also takes Qt&apos;s own options, such as -platform or -style.
 </translation>
     </message>
     <message>
@@ -75,14 +75,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
 <context>
     <name>sidereon::EnergyPlot</name>
     <message>
-        <source>před %1 s</source>
-        <translation>%1 s ago</translation>
-    </message>
-    <message>
-        <source>před %1 min</source>
-        <translation>%1 min ago</translation>
-    </message>
-    <message>
         <source>Celková energie</source>
         <translation>Total energy</translation>
     </message>
@@ -91,12 +83,24 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>Relative energy error</translation>
     </message>
     <message>
-        <source>teď</source>
-        <translation>now</translation>
-    </message>
-    <message>
         <source>Zatím málo údajů</source>
         <translation>Not enough data yet</translation>
+    </message>
+    <message>
+        <source>Kinetická energie</source>
+        <translation>Kinetic energy</translation>
+    </message>
+    <message>
+        <source>Potenciální energie</source>
+        <translation>Potential energy</translation>
+    </message>
+    <message>
+        <source>Kroky</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>Simulovaný čas</source>
+        <translation>Simulated time</translation>
     </message>
 </context>
 <context>
@@ -144,6 +148,98 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Energie a hybnost</source>
         <translation>Energy and momentum</translation>
+    </message>
+    <message>
+        <source>Změna celkové energie od spuštění simulace (nebo od změny metody za běhu) dělená velikostí energie na jejím začátku.</source>
+        <translation>The change of the total energy since the simulation started (or since the method changed while it ran) divided by the size of the energy at that start.</translation>
+    </message>
+    <message>
+        <source>Časová osa:</source>
+        <translation>Time axis:</translation>
+    </message>
+    <message>
+        <source>Simulovaný čas</source>
+        <translation>Simulated time</translation>
+    </message>
+    <message>
+        <source>Kroky</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>Kinetická energie</source>
+        <translation>Kinetic energy</translation>
+    </message>
+    <message>
+        <source>Potenciální energie</source>
+        <translation>Potential energy</translation>
+    </message>
+    <message>
+        <source>Uložit data…</source>
+        <translation>Save data…</translation>
+    </message>
+    <message>
+        <source>Uložit graf…</source>
+        <translation>Save plot…</translation>
+    </message>
+    <message>
+        <source>Uložit data</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>Data oddělená čárkami (*.csv)</source>
+        <translation>Comma-separated values (*.csv)</translation>
+    </message>
+    <message>
+        <source>Všechny soubory (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Uložit graf</source>
+        <translation>Save plot</translation>
+    </message>
+    <message>
+        <source>Obrázek PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Obrázek SVG (*.svg)</source>
+        <translation>SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>obrázek se nepodařilo vytvořit.</source>
+        <translation>the picture could not be made.</translation>
+    </message>
+    <message>
+        <source>graf lze uložit jako obrázek PNG (.png) nebo SVG (.svg).</source>
+        <translation>a plot can be saved as a PNG (.png) or SVG (.svg) image.</translation>
+    </message>
+    <message>
+        <source>složka „%1“ neexistuje.</source>
+        <translation>the folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>je to složka.</source>
+        <translation>it is a folder.</translation>
+    </message>
+    <message>
+        <source>na disku není dost místa.</source>
+        <translation>there is not enough space on the disk.</translation>
+    </message>
+    <message>
+        <source>do složky „%1“ nelze zapisovat.</source>
+        <translation>the folder “%1” cannot be written to.</translation>
+    </message>
+    <message>
+        <source>zápis se nezdařil.</source>
+        <translation>writing failed.</translation>
+    </message>
+    <message>
+        <source>Uložení se nezdařilo</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>Soubor „%1“ nelze uložit: %2</source>
+        <translation>The file “%1” cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -294,6 +390,14 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Nahrát ze souboru</source>
         <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>Obrázky PNG (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Uložit obrázek</source>
+        <translation>Save picture</translation>
     </message>
 </context>
 <context>
@@ -449,6 +553,78 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Metoda výpočtu</source>
         <translation>Integration method</translation>
+    </message>
+    <message>
+        <source>Délka stop…</source>
+        <translation>Trail length…</translation>
+    </message>
+    <message>
+        <source>Smazat stopy</source>
+        <translation>Clear trails</translation>
+    </message>
+    <message>
+        <source>Předpověď dráhy</source>
+        <translation>Path preview</translation>
+    </message>
+    <message>
+        <source>Délka předpovědi…</source>
+        <translation>Preview length…</translation>
+    </message>
+    <message>
+        <source>Těžiště</source>
+        <translation>Centre of mass</translation>
+    </message>
+    <message>
+        <source>Sledovat těžiště</source>
+        <translation>Follow centre of mass</translation>
+    </message>
+    <message>
+        <source>Měřítko</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Mřížka</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Délka stop</source>
+        <translation>Trail length</translation>
+    </message>
+    <message>
+        <source>Počet kroků (100 až 100 000):</source>
+        <translation>Number of ticks (100 to 100,000):</translation>
+    </message>
+    <message>
+        <source>Délka předpovědi</source>
+        <translation>Preview length</translation>
+    </message>
+    <message>
+        <source>Počet kroků (100 až 20 000):</source>
+        <translation>Number of ticks (100 to 20,000):</translation>
+    </message>
+    <message>
+        <source>Uložit obrázek…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: složka „%1“ neexistuje.</source>
+        <translation>Cannot save the picture: the folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: do složky „%1“ nelze zapisovat.</source>
+        <translation>Cannot save the picture: the folder “%1” does not accept new files.</translation>
+    </message>
+    <message>
+        <source>Obrázek nelze uložit: „%1“ je složka.</source>
+        <translation>Cannot save the picture: “%1” is a folder.</translation>
+    </message>
+    <message>
+        <source>Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.</source>
+        <translation>Could not write the picture to the file “%1”. The disk may be full.</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,7 @@ bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
     int slot = AddBody(model, in.color, *x, *y, *vx, *vy, *mass);
     if (edit && in.follow) {
         model.bodies.FollowIndex = slot;
+        model.extras.followCentre = false;  // one follow at a time
     }
     HandleCollisions(model);
     model.bodies.SelectedBody = 0;

@@ -14,17 +14,23 @@
 namespace sidereon {
 
 EditHistory::EditHistory(const EditHistory& o)
-    : ring_(o.ring_), first_(o.first_), undoCount_(o.undoCount_), redo_(o.redo_) {}
+    : ring_(o.ring_),
+      first_(o.first_),
+      undoCount_(o.undoCount_),
+      redo_(o.redo_),
+      typingOpen_(o.typingOpen_) {}
 
 EditHistory& EditHistory::operator=(const EditHistory& o) {
     ring_ = o.ring_;
     first_ = o.first_;
     undoCount_ = o.undoCount_;
     redo_ = o.redo_;
+    typingOpen_ = o.typingOpen_;
     return *this;
 }
 
 void EditHistory::pushRing(EditSnapshot&& state) {
+    typingOpen_ = false;
     if (undoCount_ == kCapacity) {
         // Full: the newest takes the oldest one's slot.
         ring_[first_] = std::move(state);
@@ -47,6 +53,7 @@ void EditHistory::pushEdit(EditSnapshot&& before) {
 }
 
 EditSnapshot EditHistory::popUndo() {
+    typingOpen_ = false;
     --undoCount_;
     return std::move(ring_[(first_ + undoCount_) % kCapacity]);
 }
@@ -70,6 +77,11 @@ void EditHistory::clear() {
     first_ = 0;
     undoCount_ = 0;
     redo_.clear();
+    typingOpen_ = false;
+}
+
+void EditHistory::dropNewestUndo() {
+    (void)popUndo();
 }
 
 void EditHistory::tell() {
@@ -91,6 +103,14 @@ EditSnapshot takeSnapshot(const Model& model, const ParameterFields* viewFields)
     return s;
 }
 
+EditSnapshot takeKappaSnapshot(const Model& model, std::string_view kappaText) {
+    EditSnapshot s;
+    s.kind = EditKind::Kappa;
+    s.Kappa = model.settings.Kappa;
+    s.kappaText = std::string(kappaText);
+    return s;
+}
+
 namespace {
 
 bool sameBits(double a, double b) {
@@ -105,9 +125,18 @@ bool sameBody(const Body& a, const Body& b) {
            a.Shape.color == b.Shape.color;
 }
 
-// The table is replaced as a whole; its listeners hear it as cleared and refilled, so the
-// discs are placed for the view in effect and the surface is redrawn.
-void restore(Model& model, ParameterFields& fields, const EditSnapshot& s) {
+// Whether the trail a slot's body has drawn still ends where that body stands: the same body
+// in the same place. Its velocity may differ (a reversal taken back).
+bool samePlace(const Body& a, const Body& b) {
+    return a.Active && b.Active && sameBits(a.X, b.X) && sameBits(a.Y, b.Y) &&
+           sameBits(a.Mass, b.Mass) && a.Shape.color == b.Shape.color;
+}
+
+// The table is replaced as a whole, but its listeners hear it slot by slot: a body that came
+// back or stands elsewhere is added, one that went is removed, one left in place hears
+// nothing and keeps its trail. The discs are then placed for the view in effect and the
+// surface is redrawn.
+void restore(Model& model, ParameterFields& fields, const EditSnapshot& s, const BodyTable& was) {
     model.bodies = s.bodies;  // the table keeps its own listeners
     model.bodies.SelectedBody = 0;
     if (s.withView) {
@@ -117,20 +146,41 @@ void restore(Model& model, ParameterFields& fields, const EditSnapshot& s) {
         model.view.OffsetX = s.OffsetX;
         model.view.OffsetY = s.OffsetY;
     }
-    model.bodies.tell(BodyNews::Cleared);
     for (int n = 1; n <= kMaxBodies; ++n) {
-        if (model.bodies.at(n).Active) {
+        const Body& before = was.at(n);
+        const Body& now = model.bodies.at(n);
+        if (now.Active && !samePlace(before, now)) {
             model.bodies.tell(BodyNews::Added, n);
+        } else if (!now.Active && before.Active) {
+            model.bodies.tell(BodyNews::Removed, n);
         }
     }
+    PlaceDiscs(model);
     ClearCanvas(model);
     DrawVelocityVectors(model);
     DrawAccelerationVectors(model);
     RefreshBodies(model);
 }
 
-double totalEnergy(const Model& model, const BodyTable& table) {
-    return ComputeSystemStats(table, model.settings.Kappa).total;
+// G and its field's text come back as they were; the text's trip may round, so G comes back
+// with its own bits.
+void restoreKappa(Model& model, ParameterFields& fields, const EditSnapshot& s) {
+    fields.setText(ParameterFields::G, s.kappaText);
+    model.settings.Kappa = s.Kappa;
+}
+
+double totalEnergy(const BodyTable& table, double kappa) {
+    return ComputeSystemStats(table, kappa).total;
+}
+
+double totalEnergy(const Model& model) {
+    return totalEnergy(model.bodies, model.settings.Kappa);
+}
+
+// The total energy of the state a snapshot holds, the rest as it stands.
+double totalEnergy(const EditSnapshot& s, const Model& model) {
+    return s.kind == EditKind::Kappa ? totalEnergy(model.bodies, s.Kappa)
+                                     : totalEnergy(s.bodies, model.settings.Kappa);
 }
 
 // The drift is measured from the energy the run started with; an edit that changes the energy
@@ -140,7 +190,7 @@ void rebaseDrift(Model& model, double energyBefore) {
     if (!model.run.startEnergy) {
         return;
     }
-    const double now = totalEnergy(model, model.bodies);
+    const double now = totalEnergy(model);
     if (sameBits(energyBefore, now)) {
         return;
     }
@@ -160,6 +210,9 @@ void stopIfRunning(Model& model) {
 }  // namespace
 
 bool sameSystem(const EditSnapshot& s, const Model& model) {
+    if (s.kind == EditKind::Kappa) {
+        return sameBits(s.Kappa, model.settings.Kappa);
+    }
     const BodyTable& now = model.bodies;
     if (s.bodies.BodyCount != now.BodyCount || s.bodies.FollowIndex != now.FollowIndex) {
         return false;
@@ -180,9 +233,26 @@ void recordEdit(Model& model, EditSnapshot&& before) {
     if (sameSystem(before, model)) {
         return;
     }
-    rebaseDrift(model, totalEnergy(model, before.bodies));
+    rebaseDrift(model, totalEnergy(before, model));
     model.history.pushEdit(std::move(before));
     model.history.tell();
+}
+
+void recordKappaTyping(Model& model, EditSnapshot&& before) {
+    EditHistory& h = model.history;
+    if (!h.typingOpen()) {
+        if (sameSystem(before, model)) {
+            return;
+        }
+        recordEdit(model, std::move(before));
+        h.openTyping();
+        return;
+    }
+    rebaseDrift(model, totalEnergy(before, model));
+    if (sameSystem(h.nextUndo(), model)) {
+        h.dropNewestUndo();
+        h.tell();
+    }
 }
 
 namespace {
@@ -194,15 +264,21 @@ bool travel(Model& model, ParameterFields& fields, bool back) {
         return false;
     }
     stopIfRunning(model);
-    const double energyBefore = totalEnergy(model, model.bodies);
+    const double energyBefore = totalEnergy(model);
     EditSnapshot target = back ? h.popUndo() : h.popRedo();
-    EditSnapshot left = takeSnapshot(model, target.withView ? &fields : nullptr);
+    const bool kappa = target.kind == EditKind::Kappa;
+    EditSnapshot left = kappa ? takeKappaSnapshot(model, fields.text(ParameterFields::G))
+                              : takeSnapshot(model, target.withView ? &fields : nullptr);
+    if (kappa) {
+        restoreKappa(model, fields, target);
+    } else {
+        restore(model, fields, target, left.bodies);
+    }
     if (back) {
         h.pushRedo(std::move(left));
     } else {
         h.pushUndo(std::move(left));
     }
-    restore(model, fields, target);
     rebaseDrift(model, energyBefore);
     h.tell();
     return true;

@@ -22,6 +22,13 @@
 
 namespace sidereon {
 
+// The velocity the middle button points for the selected body while it is held, as the body
+// dialog will apply it on release: the preview follows it live.
+struct PointedVelocity {
+    int slot = 0;  // none
+    double vx = 0.0, vy = 0.0;
+};
+
 // The parts of the application state, each copied as it copies itself.
 struct ModelParts {
     BodyTable bodies;
@@ -38,6 +45,9 @@ struct ModelParts {
     UserDialogs* dialogs = nullptr;  // message boxes; none in headless use
     EditHistory history;             // the edits "Zpět" can take back
     Trails trails;                   // off unless "Stopy" is checked
+    ViewExtras extras;               // preview, centre of mass, grid, scale bar
+    double simulatedTime = 0.0;      // since the last start, for the scale bar's readout
+    PointedVelocity aim;             // while the middle button points a velocity
 };
 
 // The whole application state, one instance of each part: the application object creates it

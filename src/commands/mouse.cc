@@ -42,8 +42,13 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     }
     model_.canvas.label(px, py, LabelFormat::Pointed, dx, dy, sep,
                         Color::system(system_color::kWindowText), model_.settings.BackgroundColor);
-    dialog_.setField(3, formatGeneral(fieldDx, 15, sep));
-    dialog_.setField(4, formatGeneral(fieldDy, 15, sep));
+    const std::string textVx = formatGeneral(fieldDx, 15, sep);
+    const std::string textVy = formatGeneral(fieldDy, 15, sep);
+    dialog_.setField(3, textVx);
+    dialog_.setField(4, textVy);
+    // The very values the dialog's texts give on release.
+    model_.aim = PointedVelocity{selected, parseReal(textVx, sep).value_or(fieldDx),
+                                 parseReal(textVy, sep).value_or(fieldDy)};
     DrawVelocityVectors(model_);
     DrawAccelerationVectors(model_);
 }
@@ -73,6 +78,7 @@ void MouseHandlers::FormMouseDown(int px, int py, unsigned buttons) {
 }
 
 void MouseHandlers::FormMouseUp(int, int, unsigned) {
+    model_.aim = PointedVelocity{};
     if (model_.bodies.SelectedBody != 0) {
         dialog_.apply();
     }

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "commands/history.h"
 #include "commands/model.h"
 #include "core/number_text.h"
 #include "view/vector_overlay.h"
@@ -21,6 +23,28 @@ void ParameterFields::setText(Field field, std::string_view text) {
         listener_->fieldTextChanged(field);
     }
     change(field);
+}
+
+void ParameterFields::typeText(Field field, std::string_view text) {
+    if (field != G) {
+        setText(field, text);
+        return;
+    }
+    EditSnapshot before = takeKappaSnapshot(model_, texts_[G]);
+    setText(G, text);
+    recordKappaTyping(model_, std::move(before));
+}
+
+void ParameterFields::endTyping(Field field) {
+    if (field == G) {
+        model_.history.closeTyping();
+    }
+}
+
+void ParameterFields::stepKappa(bool up) {
+    EditSnapshot before = takeKappaSnapshot(model_, texts_[G]);
+    stepTenth(G, up);
+    recordEdit(model_, std::move(before));
 }
 
 std::string ParameterFields::currentValueText(Field field) const {

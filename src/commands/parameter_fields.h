@@ -32,15 +32,23 @@ class ParameterFields : public ToolbarFields {
     explicit ParameterFields(Model& model);
 
     std::string_view text(Field field) const { return texts_[field]; }
-    // A keystroke or a program write. The same text as before is no change and runs nothing.
+    // A program write (or a keystroke of no edit). The same text as before is no change and
+    // runs nothing.
     void setText(Field field, std::string_view text);
+    // The user's keystroke: as setText, and a change of G it makes is a step of the history,
+    // one for all the keystrokes of one typing.
+    void typeText(Field field, std::string_view text);
+    // The typing in a field is over (it took Return or lost the focus): the next keystroke in
+    // G starts a step of its own.
+    void endTyping(Field field);
 
     // The change handling of a field (the window's Edit1Change, Edit2Change, Edit3Change),
     // also run by start-up whatever the text.
     void takeIntoForce(Field field) { change(field); }
 
-    // The spin buttons beside G and Z: a tenth of the value up or down.
-    void stepKappa(bool up) { stepTenth(G, up); }
+    // The spin buttons beside G and Z: a tenth of the value up or down; each press on G's is
+    // a step of the history.
+    void stepKappa(bool up);
     void stepZoom(bool up) { stepTenth(Z, up); }
     // The one beside Ac; false when the press is refused (with an error message).
     bool stepAccuracy(bool up);

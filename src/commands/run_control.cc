@@ -2,6 +2,7 @@
 #include "commands/run_control.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "commands/history.h"
 #include "commands/model.h"
@@ -23,6 +24,10 @@ void applyStepReport(Model& model, const StepReport& report) {
     if (report.follows) {
         model.view.OffsetX = report.offsetX;
         model.view.OffsetY = report.offsetY;
+    } else if (model.extras.followCentre) {
+        // Where the described follow centres its body, this follow centres the centre of
+        // mass; choosing either ends the other, so only one is ever on.
+        followCentreOfMass(model);
     }
     char count[16];
     auto result = std::to_chars(count, count + sizeof count, report.bodyCount);
@@ -41,8 +46,20 @@ void AdvanceOneStep(Model& model) {
     HandleCollisions(model);
 }
 
+void followCentreOfMass(Model& model) {
+    const CentreOfMassPoint c = CentreOfMass(model.bodies);
+    if (c.found && std::isfinite(c.x) && std::isfinite(c.y)) {
+        model.view.OffsetX = -c.x;
+        model.view.OffsetY = -c.y;
+    }
+}
+
 void RunTick(Model& model) {
     AdvanceOneStep(model);
+    // The step's own length: the described step's shrinks near a close pair.
+    model.simulatedTime += model.method == IntegrationMethod::Euler
+                               ? model.settings.TimeStep * model.step.StepFactor
+                               : tickLength(model.settings);
     model.trails.record(model.bodies);  // nothing while "Stopy" is off
     ClearCanvas(model);
     PlaceDiscs(model);
@@ -71,6 +88,7 @@ void ToggleRun(Model& model) {
     DrawAccelerationVectors(model);
     model.run.setRunning(!model.run.Running());
     if (model.run.Running()) {
+        model.simulatedTime = 0.0;
         model.run.startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
         if (model.bodies.BodyCount != 0) {
             model.status.setPanel(3, kRunningText);

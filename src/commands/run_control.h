@@ -49,6 +49,9 @@ class RunState {
 // What a step reported, into the status panels and the view: the momentum (when it changed),
 // the body count, the followed body's offset, the state panel when a body was held.
 void applyStepReport(Model& model, const StepReport& report);
+// Puts the centre of mass of the active bodies at the view's centre ("Sledovat těžiště");
+// an empty table or a centre that is not finite leaves the view as it is.
+void followCentreOfMass(Model& model);
 // After a step that held a body at the end of the range: a run stops, and the state panel
 // says why.
 void stopOutOfRange(Model& model);

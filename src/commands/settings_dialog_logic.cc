@@ -2,8 +2,11 @@
 #include "commands/settings_dialog_logic.h"
 
 #include <string>
+#include <utility>
 
+#include "commands/history.h"
 #include "commands/model.h"
+#include "commands/parameter_fields.h"
 #include "core/number_text.h"
 #include "files/settings_file.h"
 
@@ -15,10 +18,18 @@ void show(Model& model, std::string_view text, std::string_view caption) {
         model.dialogs->showMessage(text, caption);
     }
 }
-}  // namespace
 
-bool SaveOptions(Model& model, ToolbarFields* fields, const OptionsFields& in,
-                 const std::filesystem::path& folder) {
+// G as the dialog found it, with the text the tool bar shows (or would show) for it.
+EditSnapshot kappaBefore(const Model& model, const ParameterFields* fields) {
+    if (fields != nullptr) {
+        return takeKappaSnapshot(model, fields->text(ParameterFields::G));
+    }
+    return takeKappaSnapshot(model,
+                             formatGeneral(model.settings.Kappa, 15, model.decimalSeparator));
+}
+
+bool saveFields(Model& model, ToolbarFields* fields, const OptionsFields& in,
+                const std::filesystem::path& folder) {
     Settings& s = model.settings;
     const char sep = model.decimalSeparator;
     auto fail = [&] {
@@ -93,8 +104,19 @@ bool SaveOptions(Model& model, ToolbarFields* fields, const OptionsFields& in,
     return true;
 }
 
-void RestoreDefaultOptions(Model& model, ToolbarFields* fields,
+}  // namespace
+
+bool SaveOptions(Model& model, ParameterFields* fields, const OptionsFields& in,
+                 const std::filesystem::path& folder) {
+    EditSnapshot before = kappaBefore(model, fields);
+    const bool saved = saveFields(model, fields, in, folder);
+    recordEdit(model, std::move(before));
+    return saved;
+}
+
+void RestoreDefaultOptions(Model& model, ParameterFields* fields,
                            const std::filesystem::path& folder) {
+    EditSnapshot before = kappaBefore(model, fields);
     bool written = true;
     if (model.os.OsPlatformId == 2) {
         show(model, kDefaultsNtText, kReportCaption);
@@ -107,6 +129,7 @@ void RestoreDefaultOptions(Model& model, ToolbarFields* fields,
         show(model, kOptionsDefaultErrorText, kErrorCaption);
     }
     ReadSettingsFile(model, fields, folder);
+    recordEdit(model, std::move(before));
 }
 
 }  // namespace sidereon

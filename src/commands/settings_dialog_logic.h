@@ -9,7 +9,7 @@
 namespace sidereon {
 
 struct Model;
-class ToolbarFields;
+class ParameterFields;
 
 inline constexpr std::string_view kOptionsSaveErrorText =
     "Chyba při zápisu do souboru! Ověřte si zda jsou parametry zadány správně.";
@@ -35,12 +35,13 @@ struct OptionsFields {
 // "Uložit": each value is put into effect as it is parsed; the first that does not parse (or
 // an accuracy of 0), or a failed write, shows the one message and stops there. The file is
 // replaced only after every field has parsed. True when the dialog may close.
-bool SaveOptions(Model& model, ToolbarFields* fields, const OptionsFields& input,
+// A change of G it leaves in effect, even by a failure, is a step of the history.
+bool SaveOptions(Model& model, ParameterFields* fields, const OptionsFields& input,
                  const std::filesystem::path& folder);
 
 // "Default": the family's notice and defaults by the platform id, then the file is read back
-// in every case (with its recovery).
-void RestoreDefaultOptions(Model& model, ToolbarFields* fields,
+// in every case (with its recovery). A change of G is a step of the history.
+void RestoreDefaultOptions(Model& model, ParameterFields* fields,
                            const std::filesystem::path& folder);
 
 }  // namespace sidereon

@@ -3,6 +3,7 @@
 
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
+#include "preview/preview.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -73,6 +74,50 @@ void ToggleAccelerationVectors(Model& model) {
 
 void ShowTrails(Model& model, bool on) {
     model.trails.setEnabled(on);
+    model.canvas.touch();
+}
+
+void SetTrailLength(Model& model, int ticks) {
+    model.trails.setCapacity(ticks);
+    model.canvas.touch();
+}
+
+void ClearTrails(Model& model) {
+    model.trails.clear();
+    model.canvas.touch();
+}
+
+void ShowCentreOfMass(Model& model, bool on) {
+    model.extras.centreOfMass = on;
+    model.canvas.touch();
+}
+
+void ShowGrid(Model& model, bool on) {
+    model.extras.grid = on;
+    model.canvas.touch();
+}
+
+void FollowCentreOfMass(Model& model, bool on) {
+    model.extras.followCentre = on;
+    if (on) {
+        model.bodies.FollowIndex = 0;
+        followCentreOfMass(model);
+        ClearCanvas(model);
+        PlaceDiscs(model);
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+        RefreshBodies(model);
+    }
+    model.canvas.touch();
+}
+
+void ShowPreview(Model& model, bool on) {
+    model.extras.preview = on;
+    model.canvas.touch();
+}
+
+void SetPreviewLength(Model& model, int ticks) {
+    model.extras.previewTicks = clampPreviewTicks(ticks);
     model.canvas.touch();
 }
 

@@ -21,5 +21,19 @@ void ToggleVelocityVectors(Model& model);
 void ToggleAccelerationVectors(Model& model);
 // "Stopy": trails on or off; off forgets them. The surface repaints either way.
 void ShowTrails(Model& model, bool on);
+// "Délka stop…": the trails' length in ticks (clamped to 100..100,000); they start afresh.
+void SetTrailLength(Model& model, int ticks);
+// "Smazat stopy": every trail starts afresh and "Stopy" stays as it was.
+void ClearTrails(Model& model);
+
+// "Těžiště", "Mřížka": flip the flag; the surface repaints.
+void ShowCentreOfMass(Model& model, bool on);
+void ShowGrid(Model& model, bool on);
+// "Sledovat těžiště": on, it ends the described follow of a body and centres the view on the
+// centre of mass at once; off, the view stays where it is.
+void FollowCentreOfMass(Model& model, bool on);
+// "Předpověď dráhy" and its length (clamped to the preview's bounds).
+void ShowPreview(Model& model, bool on);
+void SetPreviewLength(Model& model, int ticks);
 
 }  // namespace sidereon

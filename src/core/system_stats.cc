@@ -54,6 +54,33 @@ SystemStats ComputeSystemStats(const BodyTable& table, double kappa) {
     return s;
 }
 
+CentreOfMassPoint CentreOfMass(const BodyTable& table) {
+    CentreOfMassPoint c;
+    int bodies = 0;
+    double mass = 0.0, mx = 0.0, my = 0.0, sx = 0.0, sy = 0.0;
+    for (int i = 1; i <= kMaxBodies; ++i) {
+        const Body& a = table.at(i);
+        if (!a.Active) {
+            continue;
+        }
+        ++bodies;
+        mass += a.Mass;
+        mx += a.Mass * a.X;
+        my += a.Mass * a.Y;
+        sx += a.X;
+        sy += a.Y;
+    }
+    if (mass != 0.0) {
+        c.x = mx / mass;
+        c.y = my / mass;
+    } else if (bodies > 0) {
+        c.x = sx / bodies;
+        c.y = sy / bodies;
+    }
+    c.found = bodies > 0;
+    return c;
+}
+
 std::optional<double> RelativeDrift(double start, double total) {
     if (start == 0.0 || !std::isfinite(start) || !std::isfinite(total)) {
         return std::nullopt;

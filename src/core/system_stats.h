@@ -28,6 +28,15 @@ struct SystemStats {
 // positions and velocities, and (0, 0) for an empty table.
 SystemStats ComputeSystemStats(const BodyTable& table, double kappa);
 
+// The centre of mass of the active bodies alone, as ComputeSystemStats gives it (the same
+// sums in the same order, so the same bits) without the pair loop: cheap enough for a tick.
+// `found` is false for an empty table.
+struct CentreOfMassPoint {
+    bool found = false;
+    double x = 0.0, y = 0.0;
+};
+CentreOfMassPoint CentreOfMass(const BodyTable& table);
+
 // (total - start) / |start|; nothing when the start is 0 or either is not finite, where a
 // relative change means nothing.
 std::optional<double> RelativeDrift(double start, double total);

@@ -17,6 +17,16 @@ struct ViewState {
     std::int32_t Height = 0;  // outer height, caption, menu bar and frame included
 };
 
+// What "Zobrazit" adds to the view beyond the described program; all off at start.
+struct ViewExtras {
+    bool preview = false;       // "Předpověď dráhy"
+    int previewTicks = 2000;    // its length in ticks
+    bool centreOfMass = false;  // "Těžiště": a cross at the centre of mass
+    bool followCentre = false;  // "Sledovat těžiště": the view keeps it centred
+    bool grid = false;          // "Mřížka"
+    bool scaleBar = false;      // the scale bar and the simulated time beside it
+};
+
 struct PixelPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;

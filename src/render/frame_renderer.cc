@@ -10,7 +10,10 @@
 #include <cstring>
 
 #include "commands/model.h"
+#include "core/number_text.h"
+#include "core/system_stats.h"
 #include "render/color_resolve.h"
+#include "render/picture.h"
 #include "view/trails.h"
 #include "view/view_transform.h"
 
@@ -39,7 +42,73 @@ void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palett
     }
 }
 
+QRgb overlayColor(QRgb background) {
+    // Black on a light background, white on a dark one.
+    return qGray(background) >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+}
+
+void takePreview(FrameSnapshot& frame, const PreviewPath& path, const QPalette& palette) {
+    std::size_t total = 0;
+    for (const PreviewTrack& t : path.tracks) {
+        total += t.points.size() + 1;
+    }
+    frame.previewPoints.reserve(total);
+    for (const PreviewTrack& t : path.tracks) {
+        const std::size_t first = frame.previewPoints.size();
+        frame.previewPoints.push_back(t.origin);
+        frame.previewPoints.insert(frame.previewPoints.end(), t.points.begin(), t.points.end());
+        frame.previewLines.push_back(
+            {toQColor(t.color, palette).rgb(), first, frame.previewPoints.size() - first});
+    }
+    for (const PreviewRing& r : path.rings) {
+        frame.rings.push_back({r.at, toQColor(r.color, palette).rgb()});
+    }
+}
+
+void takeExtras(FrameSnapshot& frame, const Model& model, const PreviewPath* preview,
+                const QPalette& palette) {
+    const ViewExtras& extras = model.extras;
+    frame.overlay = overlayColor(frame.background);
+    if (extras.preview && preview != nullptr && !model.run.Running()) {
+        takePreview(frame, *preview, palette);
+    }
+    if (extras.centreOfMass) {
+        const CentreOfMassPoint c = CentreOfMass(model.bodies);
+        frame.cross = c.found && std::isfinite(c.x) && std::isfinite(c.y);
+        frame.crossAt = WorldPoint{c.x, c.y};
+    }
+    if (!extras.grid && !extras.scaleBar) {
+        return;
+    }
+    const ScaleBar bar = frameScaleBar(model.view, model.decimalSeparator);
+    if (!bar.shown) {
+        return;
+    }
+    if (extras.grid) {
+        GridLines lines =
+            ComputeGridLines(model.view, bar.length, frame.size.width(), frame.size.height());
+        frame.gridX = std::move(lines.x);
+        frame.gridY = std::move(lines.y);
+    }
+    if (extras.scaleBar) {
+        frame.scaleBar = true;
+        frame.barPixels = bar.pixels;
+        frame.barLabel = QString::fromStdString(bar.label);
+        frame.timeLabel =
+            QStringLiteral("t = ") +
+            QString::fromStdString(formatGeneral(model.simulatedTime, 6, model.decimalSeparator));
+    }
+}
+
 }  // namespace
+
+int scaleBarY(int surfaceHeight, int bottomInset) {
+    return surfaceHeight - bottomInset - kScaleBarMargin;
+}
+
+ScaleBar frameScaleBar(const ViewState& view, char decimalSeparator) {
+    return ChooseScaleBar(view, kScaleBarMaxPixels, decimalSeparator);
+}
 
 std::shared_ptr<std::vector<WorldPoint>> TrailStorage::take() {
     for (auto& storage : pool_) {
@@ -57,8 +126,12 @@ std::shared_ptr<std::vector<WorldPoint>> TrailStorage::take() {
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font,
                                                   qreal devicePixelRatio,
-                                                  TrailStorage* trailStorage) {
+                                                  TrailStorage* trailStorage,
+                                                  const PreviewPath* preview, int bottomInset) {
     auto frame = std::make_shared<FrameSnapshot>();
+    frame->bottomInset = bottomInset;
+    frame->view = model.view;
+    frame->trailLength = model.trails.capacity();
     frame->size = size;
     frame->devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
@@ -93,6 +166,7 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
     if (model.trails.enabled()) {
         takeTrails(*frame, model, palette, trailStorage);
     }
+    takeExtras(*frame, model, preview, palette);
     return frame;
 }
 
@@ -231,7 +305,7 @@ void drawClippedPolyline(QPainter& painter, const QRectF& area, const std::vecto
 // colour and every older one more transparent.
 void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
     constexpr int kBand = 125;
-    constexpr int kBands = Trails::kLength / kBand;
+    const int kBands = std::max(2, frame.trailLength / kBand);
     std::vector<QPointF> points;
     std::vector<QPointF> run;
     // A margin wider than any pen, so no cut end shows.
@@ -256,17 +330,97 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
     }
 }
 
+// A faint line every spacing, under everything else.
+void paintGrid(QPainter& painter, const FrameSnapshot& frame) {
+    if (frame.gridX.empty() && frame.gridY.empty()) {
+        return;
+    }
+    QColor color = QColor::fromRgb(frame.overlay);
+    color.setAlpha(40);
+    painter.setPen(QPen(color, 0));
+    const qreal w = frame.size.width();
+    const qreal h = frame.size.height();
+    for (double x : frame.gridX) {
+        painter.drawLine(QPointF(x, 0), QPointF(x, h));
+    }
+    for (double y : frame.gridY) {
+        painter.drawLine(QPointF(0, y), QPointF(w, y));
+    }
+}
+
+// Each body's coming path as a thin dotted line in its colour, a small ring where it meets
+// another body.
+void paintPreview(QPainter& painter, const FrameSnapshot& frame) {
+    if (frame.previewLines.empty() && frame.rings.empty()) {
+        return;
+    }
+    std::vector<QPointF> points;
+    std::vector<QPointF> run;
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(frame.size)).adjusted(-16, -16, 16, 16);
+    for (const FrameSnapshot::PreviewLine& line : frame.previewLines) {
+        points.resize(line.count);
+        for (std::size_t i = 0; i < line.count; ++i) {
+            points[i] = screenPoint(frame.view, frame.previewPoints[line.first + i]);
+        }
+        painter.setPen(QPen(QColor::fromRgb(line.color), 0, Qt::DotLine));
+        drawClippedPolyline(painter, area, points, 0, static_cast<int>(line.count), run);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    for (const FrameSnapshot::Ring& ring : frame.rings) {
+        const QPointF c = screenPoint(frame.view, ring.at);
+        if (!area.contains(c)) {
+            continue;
+        }
+        painter.setPen(QPen(QColor::fromRgb(ring.color), 1.5));
+        painter.drawEllipse(c, 6.0, 6.0);
+    }
+    painter.restore();
+}
+
+void paintCross(QPainter& painter, const FrameSnapshot& frame) {
+    if (!frame.cross) {
+        return;
+    }
+    const PixelPoint c = WorldToScreen(frame.view, frame.crossAt.x, frame.crossAt.y);
+    painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
+    painter.drawLine(c.x - 6, c.y, c.x + 6, c.y);
+    painter.drawLine(c.x, c.y - 6, c.x, c.y + 6);
+}
+
+// The bar with a tick at each end, its length above it and the time to its right.
+void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
+    if (!frame.scaleBar) {
+        return;
+    }
+    const int y = scaleBarY(frame.size.height(), frame.bottomInset);
+    const int x0 = kScaleBarMargin;
+    const int x1 = x0 + static_cast<int>(std::lround(frame.barPixels));
+    painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
+    painter.drawLine(x0, y, x1, y);
+    painter.drawLine(x0, y - 4, x0, y);
+    painter.drawLine(x1, y - 4, x1, y);
+    const QFontMetrics metrics(frame.font);
+    painter.drawText(x0, y - 6 - metrics.descent(), frame.barLabel);
+    painter.drawText(x1 + 10, y, frame.timeLabel);
+}
+
 }  // namespace
 
 void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
     const QRect area(QPoint(0, 0), frame.size);
     painter.fillRect(area, QColor::fromRgb(frame.background));
+    paintGrid(painter, frame);
     paintTrails(painter, frame);
+    paintPreview(painter, frame);
     painter.setFont(frame.font);
     const std::size_t split = std::min(frame.discsAt, frame.ops.size());
     paintOps(painter, frame, 0, split);
     paintDiscs(painter, frame);
     paintOps(painter, frame, split, frame.ops.size());
+    paintCross(painter, frame);
+    paintScaleBar(painter, frame);
 }
 
 FrameRenderer::FrameRenderer(QObject* parent)
@@ -309,11 +463,7 @@ void FrameRenderer::render(std::shared_ptr<const FrameSnapshot> frame, QObject* 
     QMetaObject::invokeMethod(
         worker_,
         [frame = std::move(frame), receiver, done = std::move(done)] {
-            QImage image = frameImage(*frame);
-            {
-                QPainter painter(&image);
-                paintSnapshot(painter, *frame);
-            }
+            QImage image = paintFrame(*frame);
             // Dropped if the receiver has gone meanwhile.
             QMetaObject::invokeMethod(
                 receiver, [done, image = std::move(image)] { done(image); }, Qt::QueuedConnection);

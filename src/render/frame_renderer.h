@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "core/view_state.h"
+#include "preview/preview.h"
+#include "view/scale_bar.h"
 
 class QPainter;
 class QPalette;
@@ -54,7 +57,42 @@ struct FrameSnapshot {
     // block every frame would cost the interface thread its page faults.
     std::shared_ptr<std::vector<WorldPoint>> trailPoints;
     std::vector<Trail> trails;
+    int trailLength = 2000;  // the trails' capacity: the fade spans it
+
+    // "Zobrazit"'s extras, each empty or off unless its item is on. The overlay colour stands
+    // out from the background.
+    QRgb overlay = 0;
+    // The path preview: `count` world points from `first` in previewPoints, the body's place
+    // first; a ring where the path meets a collision.
+    struct PreviewLine {
+        QRgb color;
+        std::size_t first, count;
+    };
+    struct Ring {
+        WorldPoint at;
+        QRgb color;
+    };
+    std::vector<WorldPoint> previewPoints;
+    std::vector<PreviewLine> previewLines;
+    std::vector<Ring> rings;
+    bool cross = false;  // the centre of mass of the active bodies
+    WorldPoint crossAt;
+    std::vector<double> gridX, gridY;  // surface positions of the grid's lines
+    bool scaleBar = false;
+    int bottomInset = 0;  // the bar keeps clear of this many pixels at the bottom
+    double barPixels = 0.0;
+    QString barLabel;
+    QString timeLabel;  // the simulated time since the last start
 };
+
+// How far the scale bar may reach, and its distance from the surface's lower left corner.
+inline constexpr double kScaleBarMaxPixels = 150.0;
+inline constexpr int kScaleBarMargin = 12;
+// Where the scale bar's line runs on a surface of this height whose lowest `bottomInset`
+// pixels something else covers: from (kScaleBarMargin, y) to (kScaleBarMargin + round(pixels), y).
+int scaleBarY(int surfaceHeight, int bottomInset = 0);
+// The spacing of the grid and the length of the bar for a view (none at Zoom 0).
+ScaleBar frameScaleBar(const ViewState& view, char decimalSeparator);
 
 // The trail points of earlier frames, handed out again once no frame in flight holds them.
 // Used on the interface thread only, where snapshots are taken.
@@ -69,7 +107,9 @@ class TrailStorage {
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font,
                                                   qreal devicePixelRatio = 1.0,
-                                                  TrailStorage* trailStorage = nullptr);
+                                                  TrailStorage* trailStorage = nullptr,
+                                                  const PreviewPath* preview = nullptr,
+                                                  int bottomInset = 0);
 // The image a snapshot is rendered into: its size in device pixels, that ratio set.
 QImage frameImage(const FrameSnapshot& frame);
 // Whether an image made by frameImage is the one for a surface of this logical size on a

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "render/window_font.h"
 #include "ui/retranslate.h"
 #include "ui/splash_window.h"
 #include "ui/version_window.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

@@ -11,6 +11,7 @@
 #include "commands/mouse.h"
 #include "render/color_resolve.h"
 #include "render/frame_renderer.h"
+#include "render/picture.h"
 
 namespace sidereon {
 
@@ -138,9 +139,9 @@ void CanvasWidget::requestFrame() {
     }
     renderBusy_ = true;
     model_.canvas.markPainted();
-    renderer_.render(
-        takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), &trailStorage_), this,
-        [this](QImage image) { frameRendered(std::move(image)); });
+    renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
+                                  &trailStorage_, preview_),
+                     this, [this](QImage image) { frameRendered(std::move(image)); });
 }
 
 void CanvasWidget::frameRendered(QImage image) {
@@ -152,6 +153,12 @@ void CanvasWidget::frameRendered(QImage image) {
         frameWanted_ = false;
         requestFrame();
     }
+}
+
+QImage CanvasWidget::picture() const {
+    // What the window shows, the preview and the scale bar's place included.
+    return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), nullptr,
+                                    preview_, bottomInset_));
 }
 
 bool CanvasWidget::frameFits() const {
@@ -172,7 +179,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
     paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                         &trailStorage_));
+                                         &trailStorage_, preview_, bottomInset_));
 }
 
 }  // namespace sidereon

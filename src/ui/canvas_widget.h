@@ -31,7 +31,16 @@ class CanvasWidget : public QWidget {
     // The frame the rendering thread delivered last (null before the first), and whether
     // one is being rendered now.
     const QImage& lastFrame() const { return frame_; }
+    // The surface as it shows the model now, at the screen's device pixel ratio: the picture
+    // the next frame would show.
+    QImage picture() const;
     bool rendering() const { return renderBusy_; }
+
+    // The path preview the frames show (none by default); owned by the caller.
+    void setPreview(const PreviewPath* preview) { preview_ = preview; }
+    // The height of the bar that covers the surface's bottom: the scale bar keeps above it.
+    void setBottomInset(int pixels) { bottomInset_ = pixels; }
+    int bottomInset() const { return bottomInset_; }
 
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
@@ -67,6 +76,8 @@ class CanvasWidget : public QWidget {
     long framesPainted_ = 0;
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
+    const PreviewPath* preview_ = nullptr;
+    int bottomInset_ = 0;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;

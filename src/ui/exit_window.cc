@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "render/window_font.h"
 #include "ui/retranslate.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

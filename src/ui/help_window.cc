@@ -10,8 +10,8 @@
 
 #include "core/color.h"
 #include "render/color_resolve.h"
+#include "render/window_font.h"
 #include "ui/retranslate.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

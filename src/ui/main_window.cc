@@ -8,13 +8,16 @@
 #include <QShowEvent>
 #include <QToolBar>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
@@ -27,6 +30,7 @@
 #include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
+#include "render/window_font.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -37,6 +41,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/preview_driver.h"
 #include "ui/retranslate.h"
 #include "ui/spin_button.h"
 #include "ui/splash_window.h"
@@ -44,23 +49,23 @@
 #include "ui/tick_source.h"
 #include "ui/tool_icons.h"
 #include "ui/version_window.h"
-#include "ui/window_font.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
 
 namespace {
 
-// A tool-bar field with the focus keeps every key of "Zpět" and "Znovu" for itself, as it
-// keeps its own undo keys: Ctrl+Y is not a line edit's redo under every keyboard scheme, and
-// the system must not change under the user's typing.
-class FieldKeepsUndoKeys : public QObject {
+// A text field with the focus, in any window, keeps every key of "Zpět" and "Znovu" for
+// itself, as it keeps its own undo keys: the two act in every window of the program, Ctrl+Y
+// is not a line edit's redo under every keyboard scheme, and the system must not change
+// under the user's typing.
+class TextFieldsKeepUndoKeys : public QObject {
   public:
-    FieldKeepsUndoKeys(QList<QKeySequence> keys, QObject* parent)
+    TextFieldsKeepUndoKeys(QList<QKeySequence> keys, QObject* parent)
         : QObject(parent), keys_(std::move(keys)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
+        if (event->type() == QEvent::ShortcutOverride && editsText(watched)) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (keys_.contains(QKeySequence(key->keyCombination()))) {
                 event->accept();  // the key goes to the field, not to the menu
@@ -71,6 +76,22 @@ class FieldKeepsUndoKeys : public QObject {
     }
 
   private:
+    static bool editsText(QObject* o) {
+        if (const auto* e = qobject_cast<QLineEdit*>(o)) {
+            return !e->isReadOnly();
+        }
+        if (const auto* e = qobject_cast<QAbstractSpinBox*>(o)) {
+            return !e->isReadOnly();
+        }
+        if (const auto* e = qobject_cast<QTextEdit*>(o)) {
+            return !e->isReadOnly();
+        }
+        if (const auto* e = qobject_cast<QPlainTextEdit*>(o)) {
+            return !e->isReadOnly();
+        }
+        return false;
+    }
+
     QList<QKeySequence> keys_;
 };
 
@@ -90,6 +111,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createPopupMenu1();
     createTimer();
     createFrameClock();
+    preview_ = new PreviewDriver(model_, *canvas_, this);
     listenToTheModel();
     retranslateTexts(this);
 
@@ -119,6 +141,13 @@ void TForm1::listenToTheModel() {
 }
 
 TForm1::~TForm1() {
+    // The edits outlive the fields: one that loses the focus on the way out must not reach
+    // them.
+    for (QLineEdit* edit : edits_) {
+        if (edit != nullptr) {
+            disconnect(edit, nullptr, this, nullptr);
+        }
+    }
     fields_.setListener(nullptr);
     model_.canvas.setListener(nullptr);
     model_.status.setListener(nullptr);
@@ -146,7 +175,9 @@ void TForm1::createParameterFields() {
     };
     QList<QKeySequence> undoKeys = commandAction(Command::Undo)->shortcuts();
     undoKeys += commandAction(Command::Redo)->shortcuts();
-    auto* keepUndoKeys = new FieldKeepsUndoKeys(undoKeys, this);
+    // Every window's fields: the keys of "Zpět" and "Znovu" reach the application's every
+    // window.
+    QCoreApplication::instance()->installEventFilter(new TextFieldsKeepUndoKeys(undoKeys, this));
     const FieldSpec entries[] = {
         {" G:", "Edit1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Kappa"), "SpinButton1"},
         {" Z:", "Edit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zoom"), "SpinButton2"},
@@ -158,11 +189,13 @@ void TForm1::createParameterFields() {
         edit->setObjectName(QString::fromLatin1(entries[i].name));
         rememberToolTip(edit, entries[i].hint);
         edit->setFixedSize(65, 24);
-        edit->installEventFilter(keepUndoKeys);
         ToolBar1->addWidget(edit);
         // Only the user's keystrokes come in here; the program's writes go through the fields.
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, field](const QString& text) { fields_.setText(field, text.toStdString()); });
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+            fields_.typeText(field, text.toStdString());
+        });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, field] { fields_.endTyping(field); });
         edits_[static_cast<std::size_t>(i)] = edit;
         auto* spin = new SpinButton(ToolBar1);
         spin->setObjectName(QString::fromLatin1(entries[i].spinName));
@@ -325,6 +358,7 @@ void TForm1::layoutBars() {
     const int h = canvas_->height();
     ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
+    canvas_->setBottomInset(kStatusBarHeight);
     // A cross of arrow buttons kept at the bottom right corner, above the status bar.
     const int right = w - 8;
     const int top = h - kStatusBarHeight - 8 - 3 * 25;
@@ -350,6 +384,11 @@ void TForm1::refreshNow() {
             panels_[static_cast<std::size_t>(i)]->setText(text);
         }
     }
+    // The body dialog's follow ends "Sledovat těžiště".
+    if (QAction* follow = commandAction(Command::ToggleFollowCentre);
+        follow->isChecked() != model_.extras.followCentre) {
+        follow->setChecked(model_.extras.followCentre);
+    }
     QString caption = modelText(model_.status.start1Caption());
     if (Start1->text() != caption) {
         Start1->setText(caption);
@@ -371,6 +410,9 @@ void TForm1::runningChanged(bool running) {
         Timer1->start();
     } else if (!running && Timer1->isActive()) {
         Timer1->stop();
+    }
+    if (preview_ != nullptr) {
+        preview_->update();  // none while running; anew from where the run stopped
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/history.h"
@@ -33,6 +34,7 @@ struct Model;
 class CanvasWidget;
 class EnergyWindow;
 class MouseHandlers;
+class PreviewDriver;
 class ProgramSettings;
 class SpinButton;
 class TForm2;
@@ -115,6 +117,8 @@ class TForm1 : public QMainWindow,
         ShowPresets,
         LoadSystem,
         SaveSystem,
+        // "Uložit obrázek…": the view as shown, as PNG.
+        SavePicture,
         Exit,
         ShowSettings,
         ShowEnergy,
@@ -126,6 +130,14 @@ class TForm1 : public QMainWindow,
         ToggleTrails,
         ShowAbout,
         ShowMainMenu,
+        TrailLength,
+        ClearTrails,
+        TogglePreview,
+        PreviewLength,
+        ToggleCentreOfMass,
+        ToggleFollowCentre,
+        ToggleScaleBar,
+        ToggleGrid,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
         LoadSystemFromPopup,
     };
@@ -181,12 +193,27 @@ class TForm1 : public QMainWindow,
     void HotovSystmy1Click();
     void Nahrt1Click();
     void Uloit2Click();
+    // "Uložit obrázek…": the picture the surface shows now, asked for a name, written as PNG.
+    void Uloitobrzek1Click();
     void Odejt1Click();
     void Nastaven1Click();
     // "Energie a hybnost": the window of the conserved quantities.
     void Energieahybnost1Click();
     // "Stopy": trails on or off as the item's check says; off forgets them.
     void Stopy1Click();
+    // "Délka stop…": asks for the trails' length; a desktop start remembers it.
+    void DelkaStop1Click();
+    // "Smazat stopy": the trails start afresh and stay on.
+    void SmazatStopy1Click();
+    // "Předpověď dráhy" and "Délka předpovědi…".
+    void PredpovedDrahy1Click();
+    void DelkaPredpovedi1Click();
+    // "Těžiště", "Sledovat těžiště" (which ends the follow of a body), "Měřítko", "Mřížka".
+    void Teziste1Click();
+    void SledovatTeziste1Click();
+    void Meritko1Click();
+    void Mrizka1Click();
+    PreviewDriver* previewDriver() const { return preview_; }
     void Pomoc2Click();
     void Oprogramu1Click();
     void Reset1Click();
@@ -223,6 +250,9 @@ class TForm1 : public QMainWindow,
     // The system-file commands; each leaves the simulation stopped.
     void saveSystem();
     void loadSystem();
+    // The picture is taken before the dialog opens (what the user saw when choosing the
+    // command); the run goes on throughout, also when the picture cannot be written.
+    void savePicture();
 
     // RunStateListener: the 1 ms clock runs exactly while the simulation does.
     void runningChanged(bool running) override;
@@ -255,6 +285,8 @@ class TForm1 : public QMainWindow,
     void createPopupMenu1();
     void createTimer();
     void createFrameClock();
+    // Asks for a length in ticks between the bounds; none when cancelled.
+    std::optional<int> askTicks(const char* title, const char* label, int value, int min, int max);
     void listenToTheModel();
     void layoutBars();
     void applyOuterSize();
@@ -285,6 +317,7 @@ class TForm1 : public QMainWindow,
     LanguageSwitch* languages_ = nullptr;
     ProgramSettings* programSettings_ = nullptr;
     TickSource* Timer1 = nullptr;
+    PreviewDriver* preview_ = nullptr;
     QTimer frameClock_;
     QtFileDialogs fileDialogs_{this};
     bool framePending_ = false;

@@ -83,6 +83,8 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::Nahrt1Click},
     {Command::SaveSystem, "Uloit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit"), nullptr,
      std::nullopt, false, &TForm1::Uloit2Click},
+    {Command::SavePicture, "Uloitobrzek1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
+     nullptr, std::nullopt, false, &TForm1::Uloitobrzek1Click},
     {Command::Exit, "Odejt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Odejít..."), nullptr,
      std::nullopt, false, &TForm1::Odejt1Click},
     {Command::ShowSettings, "Nastaven1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nastavení"),
@@ -102,6 +104,25 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::ipky1Click},
     {Command::ToggleTrails, "Stopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
      std::nullopt, true, &TForm1::Stopy1Click},
+    {Command::TrailLength, "DelkaStop1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop…"),
+     nullptr, std::nullopt, false, &TForm1::DelkaStop1Click},
+    {Command::ClearTrails, "SmazatStopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat stopy"),
+     nullptr, std::nullopt, false, &TForm1::SmazatStopy1Click},
+    {Command::TogglePreview, "PredpovedDrahy1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Předpověď dráhy"), nullptr, std::nullopt, true,
+     &TForm1::PredpovedDrahy1Click},
+    {Command::PreviewLength, "DelkaPredpovedi1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi…"), nullptr, std::nullopt, false,
+     &TForm1::DelkaPredpovedi1Click},
+    {Command::ToggleCentreOfMass, "Teziste1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Těžiště"),
+     nullptr, std::nullopt, true, &TForm1::Teziste1Click},
+    {Command::ToggleFollowCentre, "SledovatTeziste1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Sledovat těžiště"), nullptr, std::nullopt, true,
+     &TForm1::SledovatTeziste1Click},
+    {Command::ToggleScaleBar, "Meritko1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Měřítko"), nullptr,
+     std::nullopt, true, &TForm1::Meritko1Click},
+    {Command::ToggleGrid, "Mrizka1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Mřížka"), nullptr,
+     std::nullopt, true, &TForm1::Mrizka1Click},
     {Command::ShowAbout, "Oprogramu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "O programu"), nullptr,
      std::nullopt, false, &TForm1::Oprogramu1Click},
     {Command::ShowMainMenu, "Menu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Menu"), nullptr,
@@ -157,7 +178,9 @@ const Menu kMenus[] = {
       {"Nahrt1", Command::LoadSystem},
       {"Uloit2", Command::SaveSystem},
       kSeparator,
-      {"Odejt1", Command::Exit}}},
+      {"Odejt1", Command::Exit},
+      kSeparator,
+      {"Uloitobrzek1", Command::SavePicture}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
      {{"Nastaven1", Command::ShowSettings},
       {"Energieahybnost1", Command::ShowEnergy},
@@ -168,7 +191,18 @@ const Menu kMenus[] = {
      {{"ToolBar2", Command::ToggleToolBar},
       {"StatusBar2", Command::ToggleStatusBar},
       {"ipky1", Command::ToggleArrows},
-      {"Stopy1", Command::ToggleTrails}}},
+      {"Stopy1", Command::ToggleTrails},
+      {"DelkaStop1", Command::TrailLength},
+      {"SmazatStopy1", Command::ClearTrails},
+      kSeparator,
+      {"PredpovedDrahy1", Command::TogglePreview},
+      {"DelkaPredpovedi1", Command::PreviewLength},
+      kSeparator,
+      {"Teziste1", Command::ToggleCentreOfMass},
+      {"SledovatTeziste1", Command::ToggleFollowCentre},
+      kSeparator,
+      {"Meritko1", Command::ToggleScaleBar},
+      {"Mrizka1", Command::ToggleGrid}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
      {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
 };
@@ -203,6 +237,10 @@ void TForm1::createActions() {
     commandAction(Command::Redo)
         ->setShortcuts(
             {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    // The system is one in every window: its undo keys act wherever the program has the
+    // keyboard, except under a modal dialog, which blocks the main window's menu.
+    commandAction(Command::Undo)->setShortcutContext(Qt::ApplicationShortcut);
+    commandAction(Command::Redo)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void TForm1::createToolBar() {

@@ -9,19 +9,24 @@
 #include <QToolBar>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "commands/history.h"
 #include "commands/method_choice.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
+#include "commands/path_preview.h"
 #include "commands/presets_logic.h"
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
 #include "commands/view_commands.h"
 #include "core/simulation.h"
 #include "files/settings_file.h"
+#include "render/picture.h"
 #include "ui/about_window.h"
 #include "ui/body_dialog.h"
 #include "ui/canvas_widget.h"
@@ -33,6 +38,7 @@
 #include "ui/options_dialog.h"
 #include "ui/os_version.h"
 #include "ui/preset_window.h"
+#include "ui/preview_driver.h"
 #include "ui/program_settings.h"
 #include "ui/retranslate.h"
 #include "ui/spin_button.h"
@@ -127,6 +133,73 @@ void TForm1::Stopy1Click() {
     ShowTrails(model_, commandAction(Command::ToggleTrails)->isChecked());
 }
 
+std::optional<int> TForm1::askTicks(const char* title, const char* label, int value, int min,
+                                    int max) {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TicksDialog"));
+    dialog.setWindowTitle(tr(title));
+    dialog.setLabelText(tr(label));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(min, max);
+    dialog.setIntStep(100);
+    dialog.setIntValue(value);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.intValue();
+}
+
+void TForm1::DelkaStop1Click() {
+    const std::optional<int> ticks =
+        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop"),
+                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 100 000):"),
+                 model_.trails.capacity(), Trails::kMinLength, Trails::kMaxLength);
+    if (!ticks) {
+        return;
+    }
+    SetTrailLength(model_, *ticks);
+    if (programSettings_ != nullptr) {
+        programSettings_->setTrailLength(model_.trails.capacity());
+    }
+}
+
+void TForm1::SmazatStopy1Click() {
+    ClearTrails(model_);
+}
+
+void TForm1::PredpovedDrahy1Click() {
+    ShowPreview(model_, commandAction(Command::TogglePreview)->isChecked());
+    preview_->update();
+}
+
+void TForm1::DelkaPredpovedi1Click() {
+    const std::optional<int> ticks =
+        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi"),
+                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 20 000):"),
+                 model_.extras.previewTicks, kMinPreviewTicks, kMaxPreviewTicks);
+    if (ticks) {
+        SetPreviewLength(model_, *ticks);
+        preview_->update();
+    }
+}
+
+void TForm1::Teziste1Click() {
+    ShowCentreOfMass(model_, commandAction(Command::ToggleCentreOfMass)->isChecked());
+}
+
+void TForm1::SledovatTeziste1Click() {
+    FollowCentreOfMass(model_, commandAction(Command::ToggleFollowCentre)->isChecked());
+}
+
+void TForm1::Meritko1Click() {
+    model_.extras.scaleBar = commandAction(Command::ToggleScaleBar)->isChecked();
+    model_.canvas.touch();
+}
+
+void TForm1::Mrizka1Click() {
+    ShowGrid(model_, commandAction(Command::ToggleGrid)->isChecked());
+}
+
 void TForm1::chooseMethod(IntegrationMethod method) {
     if (ChooseMethod(model_, method) && programSettings_ != nullptr) {
         programSettings_->setMethod(method);
@@ -179,6 +252,7 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
     programSettings_ = settings;
     if (settings != nullptr) {
         ChooseMethod(model_, settings->method());
+        SetTrailLength(model_, settings->trailLength());
     }
     showMethod();
 }
@@ -206,6 +280,10 @@ void TForm1::Uloit1Click() {
     saveSystem();
 }
 
+void TForm1::Uloitobrzek1Click() {
+    savePicture();
+}
+
 void TForm1::Oprogramu1Click() {
     if (windows_.about != nullptr) {
         windows_.about->exec();
@@ -218,20 +296,24 @@ void TForm1::NovProjekt1Click() {
 }
 
 void TForm1::Zpt1Click() {
-    if (Undo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canUndo() && model_.history.nextUndo().kind == EditKind::System;
+    if (Undo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 void TForm1::Znovu1Click() {
-    if (Redo(model_, fields_)) {
+    const bool bodies =
+        model_.history.canRedo() && model_.history.nextRedo().kind == EditKind::System;
+    if (Redo(model_, fields_) && bodies) {
         closeBodyEditor();
     }
 }
 
 // The slot an edit dialog holds may now be free or hold another body, which its "Použít"
 // would replace; it closes as its own "Zpět" would. An add dialog stays: it adds to whatever
-// system stands.
+// system stands. A step of G alone leaves every slot as it was, and the dialog with it.
 void TForm1::closeBodyEditor() {
     if (bodyDialog_ != nullptr && bodyDialog_->isVisible() && bodyDialog_->DialogMode == 2) {
         bodyDialog_->Button2Click();
@@ -367,6 +449,37 @@ void TForm1::saveSystem() {
 
 void TForm1::loadSystem() {
     LoadSystem(model_, fileDialogs_);
+}
+
+void TForm1::savePicture() {
+    const QImage picture = canvas_->picture();
+    const std::optional<std::string> chosen = fileDialogs_.SavePictureDialog1Execute();
+    if (!chosen) {
+        return;
+    }
+    const std::string file = pngFileName(*chosen);
+    const QString name = QString::fromStdString(file);
+    const QString folder = QFileInfo(name).absolutePath();
+    QString text;
+    switch (writePng(picture, file)) {
+        case PictureError::None:
+            return;
+        case PictureError::NoFolder:
+            text = tr("Obrázek nelze uložit: složka „%1“ neexistuje.").arg(folder);
+            break;
+        case PictureError::FolderRefused:
+            text = tr("Obrázek nelze uložit: do složky „%1“ nelze zapisovat.").arg(folder);
+            break;
+        case PictureError::NotAFile:
+            text = tr("Obrázek nelze uložit: „%1“ je složka.").arg(name);
+            break;
+        case PictureError::WriteFailed:
+            text =
+                tr("Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.").arg(name);
+            break;
+    }
+    QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TForm1::openSystemFile(const std::string& file) {

@@ -18,7 +18,7 @@
 
 namespace sidereon {
 
-TOptions::TOptions(Model& model, ToolbarFields* fields, std::filesystem::path folder,
+TOptions::TOptions(Model& model, ParameterFields* fields, std::filesystem::path folder,
                    QWidget* parent)
     : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("TOptions"));

@@ -17,14 +17,14 @@ class QRadioButton;
 namespace sidereon {
 
 struct Model;
-class ToolbarFields;
+class ParameterFields;
 
 // "Nastavení". Check boxes, radio buttons and the colour panel act at once; the fields act
 // only when "Uložit" saves them.
 class TOptions : public QDialog {
     Q_OBJECT
   public:
-    TOptions(Model& model, ToolbarFields* fields, std::filesystem::path folder,
+    TOptions(Model& model, ParameterFields* fields, std::filesystem::path folder,
              QWidget* parent = nullptr);
 
     void FormCreate();
@@ -59,7 +59,7 @@ class TOptions : public QDialog {
     void enableDependents();
 
     Model& model_;
-    ToolbarFields* fields_;
+    ParameterFields* fields_;
     std::filesystem::path folder_;
     Color panel_ = Color{0x00C0C0C0u};
     QColor lastConfirmed_ = Qt::black;

@@ -5,7 +5,10 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <system_error>
+
+#include "view/trails.h"
 
 namespace sidereon {
 
@@ -14,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kMethodKey = QStringLiteral("simulation/method");
+const QString kTrailLengthKey = QStringLiteral("view/trail_length");
 const QString kLanguageKey = QStringLiteral("ui/language");
 
 // QSettings would block on a FIFO, and its atomic save would put a plain file in place of a
@@ -69,6 +73,17 @@ std::optional<Language> ProgramSettings::language() const {
 
 void ProgramSettings::setLanguage(Language language) {
     setValue(kLanguageKey, languageCode(language));
+}
+
+int ProgramSettings::trailLength() const {
+    bool ok = false;
+    const int ticks = value(kTrailLengthKey).toString().toInt(&ok);
+    return ok ? std::clamp(ticks, Trails::kMinLength, Trails::kMaxLength) : Trails::kLength;
+}
+
+void ProgramSettings::setTrailLength(int ticks) {
+    setValue(kTrailLengthKey,
+             QString::number(std::clamp(ticks, Trails::kMinLength, Trails::kMaxLength)));
 }
 
 }  // namespace sidereon

@@ -37,6 +37,11 @@ class ProgramSettings {
     std::optional<Language> language() const;
     void setLanguage(Language language);
 
+    // "Délka stop…" as last set (`[view] trail_length`), clamped to the trails' bounds; the
+    // trails' length at start when the file names none.
+    int trailLength() const;
+    void setTrailLength(int ticks);
+
   private:
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QString& value);

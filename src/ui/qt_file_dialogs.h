@@ -16,9 +16,12 @@ class QtFileDialogs : public FileDialogs {
 
     std::optional<std::string> SaveDialog1Execute() override;
     std::optional<std::string> OpenDialog1Execute() override;
+    // "Uložit obrázek…": PNG files only; a name chosen ends in ".png".
+    std::optional<std::string> SavePictureDialog1Execute();
 
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SavePictureDialog1 = nullptr;
 };
 
 }  // namespace sidereon

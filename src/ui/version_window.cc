@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "core/os_version.h"
+#include "render/window_font.h"
 #include "ui/retranslate.h"
-#include "ui/window_font.h"
 
 namespace sidereon {
 

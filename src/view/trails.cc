@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/trails.h"
 
+#include <algorithm>
+
 namespace sidereon {
 
 void Trails::setEnabled(bool on) {
@@ -10,10 +12,25 @@ void Trails::setEnabled(bool on) {
     enabled_ = on;
     clearAll();
     if (on) {
-        points_.assign(static_cast<std::size_t>(kMaxBodies) * kLength, WorldPoint{});
+        points_.assign(static_cast<std::size_t>(kMaxBodies) * static_cast<std::size_t>(capacity_),
+                       WorldPoint{});
     } else {
         points_.clear();
         points_.shrink_to_fit();
+    }
+}
+
+void Trails::setCapacity(int points) {
+    points = std::clamp(points, kMinLength, kMaxLength);
+    if (points == capacity_) {
+        return;
+    }
+    capacity_ = points;
+    if (enabled_) {
+        enabled_ = false;
+        points_.clear();
+        points_.shrink_to_fit();
+        setEnabled(true);
     }
 }
 
@@ -32,9 +49,10 @@ void Trails::record(const BodyTable& table) {
             continue;
         }
         const std::size_t i = index(n);
-        points_[i * kLength + static_cast<std::size_t>(head_[i])] = WorldPoint{b.X, b.Y};
-        head_[i] = head_[i] + 1 == kLength ? 0 : head_[i] + 1;
-        if (count_[i] < kLength) {
+        points_[i * static_cast<std::size_t>(capacity_) + static_cast<std::size_t>(head_[i])] =
+            WorldPoint{b.X, b.Y};
+        head_[i] = head_[i] + 1 == capacity_ ? 0 : head_[i] + 1;
+        if (count_[i] < capacity_) {
             ++count_[i];
         }
     }
@@ -42,8 +60,8 @@ void Trails::record(const BodyTable& table) {
 
 WorldPoint Trails::point(int slot, int age) const {
     const std::size_t i = index(slot);
-    const int at = (head_[i] - 1 - age + 2 * kLength) % kLength;
-    return points_[i * kLength + static_cast<std::size_t>(at)];
+    const int at = (head_[i] - 1 - age + 2 * capacity_) % capacity_;
+    return points_[i * static_cast<std::size_t>(capacity_) + static_cast<std::size_t>(at)];
 }
 
 void Trails::bodiesChanged(BodyNews news, int slot) {

@@ -18,10 +18,18 @@ namespace sidereon {
 // cleared ("Nový Projekt", a load, a preset).
 class Trails : public BodyTableListener {
   public:
-    static constexpr int kLength = 2000;
+    static constexpr int kLength = 2000;  // the length at start
+    static constexpr int kMinLength = 100;
+    static constexpr int kMaxLength = 100000;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Points each slot's ring holds ("Délka stop…"), clamped to kMinLength..kMaxLength. A
+    // change while on reserves the rings anew and starts every trail afresh.
+    void setCapacity(int points);
+    int capacity() const { return capacity_; }
+    // Every trail starts afresh; the trails stay on ("Smazat stopy").
+    void clear() { clearAll(); }
 
     // After a step: every active body's position joins its slot's trail, the oldest point
     // dropping out of a full one.
@@ -42,9 +50,9 @@ class Trails : public BodyTableListener {
             return;
         }
         const std::size_t i = index(slot);
-        const WorldPoint* ring = points_.data() + i * kLength;
-        const int oldest = (head_[i] - n + kLength) % kLength;
-        const int firstRun = n < kLength - oldest ? n : kLength - oldest;
+        const WorldPoint* ring = points_.data() + i * static_cast<std::size_t>(capacity_);
+        const int oldest = (head_[i] - n + capacity_) % capacity_;
+        const int firstRun = n < capacity_ - oldest ? n : capacity_ - oldest;
         f(ring + oldest, firstRun);
         if (firstRun < n) {
             f(ring, n - firstRun);
@@ -56,7 +64,8 @@ class Trails : public BodyTableListener {
     void clearAll();
 
     bool enabled_ = false;
-    std::vector<WorldPoint> points_;                // kMaxBodies rings of kLength points
+    int capacity_ = kLength;
+    std::vector<WorldPoint> points_;                // kMaxBodies rings of capacity_ points
     std::array<std::int32_t, kMaxBodies> head_{};   // where the next point goes
     std::array<std::int32_t, kMaxBodies> count_{};  // points held
 };

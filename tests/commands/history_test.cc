@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,10 +18,14 @@
 #include "commands/parameter_fields.h"
 #include "commands/presets_logic.h"
 #include "commands/run_control.h"
+#include "commands/settings_dialog_logic.h"
 #include "commands/system_commands.h"
+#include "commands/view_commands.h"
 #include "core/number_text.h"
+#include "core/presets.h"
 #include "core/system_stats.h"
 #include "files/records.h"
+#include "files/settings_file.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 #include "support/temp_folder.h"
@@ -532,8 +537,8 @@ TEST_F(HistoryTest, AnEditThatOnlyFollowsABodyIsUndoneAndRedone) {
     EXPECT_EQ(model.bodies.FollowIndex, 2);
 }
 
-// Restoring replaces the table and tells its listeners; it resolves no collisions, since the
-// state it brings back was a settled one.
+// Restoring replaces the table and tells its listeners of the slots that changed; it resolves
+// no collisions, since the state it brings back was a settled one.
 TEST_F(HistoryTest, RestoringTellsTheListenersAndRunsNoCollisionPass) {
     Model m;
     ParameterFields f{m};
@@ -549,8 +554,9 @@ TEST_F(HistoryTest, RestoringTellsTheListenersAndRunsNoCollisionPass) {
     ASSERT_TRUE(Undo(m, f));
     EXPECT_EQ(m.bodies.BodyCount, 2);
     EXPECT_TRUE(m.bodies[1].Active && m.bodies[2].Active);
+    // Slot by slot, so that the bodies left in place hear nothing (here both came back).
     const std::vector<std::pair<BodyNews, int>> told{
-        {BodyNews::Cleared, 0}, {BodyNews::Added, 1}, {BodyNews::Added, 2}, {BodyNews::Refresh, 0}};
+        {BodyNews::Added, 1}, {BodyNews::Added, 2}, {BodyNews::Refresh, 0}};
     EXPECT_EQ(listener.news, told);
     EXPECT_EQ(listener.history, 1);
     // The discs are placed for the view in effect.
@@ -618,6 +624,421 @@ TEST(HistoryCopy, ACopiedModelCarriesItsHistoryButNotTheListener) {
     EXPECT_EQ(copy.bodies.BodyCount, 1);
     EXPECT_EQ(m.bodies.BodyCount, 0);
     EXPECT_EQ(listener.history, 1);  // the edit on m only
+}
+
+// The trails ("Stopy") through undo and redo. Lagrange's three bodies in slots 1 to 3 have run
+// with the trails on and stand still; slot 4 is free.
+class HistoryTrailsTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        testing::useDefaultSettings(model);
+        model.view.Width = 800;
+        model.view.Height = 600;
+        for (const PresetBody& b : presetBodies(Preset::Lagrange)) {
+            AddBody(model, b.color, b.X, b.Y, b.VX, b.VY, b.Mass);
+        }
+        PlaceDiscs(model);
+        ShowTrails(model, true);
+        for (int i = 0; i < kTicks; ++i) {
+            RunTick(model);
+        }
+    }
+    // Every slot's points, newest first.
+    using Points = std::array<std::vector<WorldPoint>, 4>;
+    Points points() const {
+        Points p;
+        for (int slot = 1; slot <= 4; ++slot) {
+            for (int age = 0; age < model.trails.length(slot); ++age) {
+                p[static_cast<std::size_t>(slot - 1)].push_back(model.trails.point(slot, age));
+            }
+        }
+        return p;
+    }
+
+    static constexpr int kTicks = 40;
+    Model model;
+    ParameterFields fields{model};
+};
+
+// What a step does to a slot's trail.
+enum class Trail {
+    Kept,     // the same points as before it
+    Started,  // a body stands there with no points yet
+    None,     // no body, no points
+};
+
+struct TrailCase {
+    const char* name;
+    std::function<void(Model&, ParameterFields&)> edit;
+    std::array<Trail, 4> edited, undone, redone;  // slots 1 to 4
+};
+
+constexpr Trail K = Trail::Kept, S = Trail::Started, N = Trail::None;
+
+// The text that gives back a value's bits.
+std::string exact(double v) {
+    return formatGeneral(v, 17, '.');
+}
+
+// "Použít" on body 2 with its texts, `change` applied to them first.
+void applyToBodyTwo(Model& m, const std::function<void(std::array<std::string, 5>&)>& change) {
+    const Body& b = m.bodies[2];
+    std::array<std::string, 5> t{exact(b.X), exact(b.Y), exact(b.VX), exact(b.VY), exact(b.Mass)};
+    change(t);
+    ASSERT_TRUE(ApplyBodyDialog(
+        m, BodyDialogInput{t[0], t[1], t[2], t[3], t[4], b.Shape.color, 2, 2, false}));
+}
+
+const TrailCase kTrailCases[] = {
+    {"DeleteBody",
+     [](Model& m, ParameterFields&) { DeleteBody(m, 2); },
+     {K, N, K, N},
+     {K, S, K, N},
+     {K, N, K, N}},
+    {"MoveThroughTheDialog",
+     [](Model& m, ParameterFields&) {
+         applyToBodyTwo(m, [](std::array<std::string, 5>& t) { t[0] = "-300"; });
+     },
+     {K, S, K, N},
+     {K, S, K, N},
+     {K, S, K, N}},
+    // The dialog puts the body in afresh, so its own trail starts; taking back a change of
+    // velocity alone leaves it in place.
+    {"NewVelocityThroughTheDialog",
+     [](Model& m, ParameterFields&) {
+         applyToBodyTwo(m, [](std::array<std::string, 5>& t) { t[2] = "7"; });
+     },
+     {K, S, K, N},
+     {K, K, K, N},
+     {K, K, K, N}},
+    {"NewMassThroughTheDialog",
+     [](Model& m, ParameterFields&) {
+         applyToBodyTwo(m, [](std::array<std::string, 5>& t) { t[4] = "3"; });
+     },
+     {K, S, K, N},
+     {K, S, K, N},
+     {K, S, K, N}},
+    {"MiddleButtonDrag",
+     [](Model& m, ParameterFields& f) {
+         ApplyingBodyDialog dialog(m);
+         MouseHandlers mouse(m, f, dialog);
+         mouse.DiscMouseDown(3, kLeftButton);
+         mouse.FormMouseMove(700, 100, kMiddleButton);
+         mouse.FormMouseUp(700, 100, kMiddleButton);
+     },
+     {K, K, S, N},
+     {K, K, S, N},
+     {K, K, S, N}},
+    {"AddThroughTheDialog",
+     [](Model& m, ParameterFields&) {
+         ASSERT_TRUE(ApplyBodyDialog(
+             m, BodyDialogInput{"-333.5", "10", "1", "-2", "4", kRed, 1, 0, false}));
+     },
+     {K, K, K, S},
+     {K, K, K, N},
+     {K, K, K, S}},
+    {"ReverseVelocities",
+     [](Model& m, ParameterFields&) { ReverseVelocities(m); },
+     {K, K, K, N},
+     {K, K, K, N},
+     {K, K, K, N}},
+    {"ChangeOfKappa",
+     [](Model&, ParameterFields& f) { f.stepKappa(true); },
+     {K, K, K, N},
+     {K, K, K, N},
+     {K, K, K, N}},
+    {"ClearBodies",
+     [](Model& m, ParameterFields&) { ClearSystem(m); },
+     {N, N, N, N},
+     {S, S, S, N},
+     {N, N, N, N}},
+    {"Preset",
+     [](Model& m, ParameterFields& f) { LoadPreset(m, f, Preset::FourOrbiting); },
+     {S, S, S, S},
+     {S, S, S, N},
+     {S, S, S, S}},
+};
+
+void PrintTo(const TrailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryTrailCase : public HistoryTrailsTest, public ::testing::WithParamInterface<TrailCase> {
+  protected:
+    void expectTrails(const Points& before, const std::array<Trail, 4>& want, const char* when) {
+        for (int slot = 1; slot <= 4; ++slot) {
+            const auto i = static_cast<std::size_t>(slot - 1);
+            const std::string at = std::string(when) + ", slot " + std::to_string(slot);
+            const int length = model.trails.length(slot);
+            switch (want[i]) {
+                case Trail::Kept:
+                    ASSERT_EQ(length, static_cast<int>(before[i].size())) << at;
+                    for (int age = 0; age < length; ++age) {
+                        const WorldPoint p = model.trails.point(slot, age);
+                        const WorldPoint q = before[i][static_cast<std::size_t>(age)];
+                        ASSERT_TRUE(p.x == q.x && p.y == q.y) << at << ", age " << age;
+                    }
+                    break;
+                case Trail::Started:
+                    EXPECT_TRUE(model.bodies[slot].Active) << at;
+                    EXPECT_EQ(length, 0) << at;
+                    break;
+                case Trail::None:
+                    EXPECT_FALSE(model.bodies[slot].Active) << at;
+                    EXPECT_EQ(length, 0) << at;
+                    break;
+            }
+        }
+    }
+};
+
+TEST_P(EveryTrailCase, UndoAndRedoEndOrStartOnlyTheTrailsOfTheBodiesTheyMove) {
+    const TrailCase& c = GetParam();
+    Points before = points();
+    for (int slot = 1; slot <= 3; ++slot) {
+        ASSERT_EQ(before[static_cast<std::size_t>(slot - 1)].size(), std::size_t{kTicks});
+    }
+    c.edit(model, fields);
+    ASSERT_EQ(model.history.undoCount(), 1u);
+    expectTrails(before, c.edited, "edited");
+
+    before = points();
+    ASSERT_TRUE(Undo(model, fields));
+    expectTrails(before, c.undone, "undone");
+
+    before = points();
+    ASSERT_TRUE(Redo(model, fields));
+    expectTrails(before, c.redone, "redone");
+
+    // The trails go on from where they stand: a kept one grows by a point, a new one has its
+    // first.
+    before = points();
+    RunTick(model);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const auto held = before[static_cast<std::size_t>(slot - 1)].size();
+        const int want = model.bodies[slot].Active ? static_cast<int>(held) + 1 : 0;
+        EXPECT_EQ(model.trails.length(slot), want) << "slot " << slot;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(History, EveryTrailCase, ::testing::ValuesIn(kTrailCases),
+                         [](const ::testing::TestParamInfo<TrailCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An undo after a run brings every body back to where it stood at the edit: each of them is
+// moved, and each trail starts again.
+TEST_F(HistoryTrailsTest, AnUndoAfterARunStartsTheTrailOfEveryBodyItMovesBack) {
+    DeleteBody(model, 2);
+    for (int i = 0; i < 5; ++i) {
+        RunTick(model);
+    }
+    ASSERT_EQ(model.trails.length(1), kTicks + 5);
+    ASSERT_TRUE(Undo(model, fields));
+    for (int slot = 1; slot <= 3; ++slot) {
+        EXPECT_TRUE(model.bodies[slot].Active) << slot;
+        EXPECT_EQ(model.trails.length(slot), 0) << slot;
+    }
+}
+
+// G (Kappa) through undo and redo: a step of its own, in the history between the edits of
+// the bodies.
+class KappaHistoryTest : public HistoryTest {
+  public:
+    void SetUp() override {
+        HistoryTest::SetUp();
+        // A G of the program's writing, as a settings file leaves it: no step.
+        fields.setText(ParameterFields::G, "2500000.5");
+        ASSERT_EQ(model.settings.Kappa, 2500000.5);
+        ASSERT_FALSE(model.history.canUndo());
+    }
+    OptionsFields options(std::string_view kappa, std::string_view zoom = "1") {
+        return OptionsFields{kappa, zoom, "300", "10", "1", "100", "1", "1", kSilver};
+    }
+    std::uint64_t kappaBits() const { return std::bit_cast<std::uint64_t>(model.settings.Kappa); }
+};
+
+struct KappaChange {
+    const char* name;
+    std::function<void(KappaHistoryTest&)> change;
+};
+
+const KappaChange kKappaChanges[] = {
+    {"SpinUp", [](KappaHistoryTest& t) { t.fields.stepKappa(true); }},
+    {"SpinDown", [](KappaHistoryTest& t) { t.fields.stepKappa(false); }},
+    {"Typed",
+     [](KappaHistoryTest& t) {
+         t.fields.typeText(ParameterFields::G, "4");
+         t.fields.typeText(ParameterFields::G, "45");
+         t.fields.typeText(ParameterFields::G, "45.");
+         t.fields.typeText(ParameterFields::G, "45.25");
+         t.fields.endTyping(ParameterFields::G);
+     }},
+    {"SettingsDialogSave",
+     [](KappaHistoryTest& t) {
+         ASSERT_TRUE(SaveOptions(t.model, &t.fields, t.options("4321"), t.folder.path()));
+     }},
+    // A field after G that does not parse stops the save with G already in effect.
+    {"SettingsDialogSaveStoppedAfterG",
+     [](KappaHistoryTest& t) {
+         ASSERT_FALSE(SaveOptions(t.model, &t.fields, t.options("4321", "x"), t.folder.path()));
+     }},
+    // A G that does not parse leaves the standard one in effect.
+    {"SettingsDialogSaveOfABadG",
+     [](KappaHistoryTest& t) {
+         ASSERT_FALSE(SaveOptions(t.model, &t.fields, t.options("x"), t.folder.path()));
+         ASSERT_EQ(t.model.settings.Kappa, 10000000.0);
+     }},
+    {"SettingsDialogDefault",
+     [](KappaHistoryTest& t) {
+         t.model.os.OsPlatformId = 2;
+         RestoreDefaultOptions(t.model, &t.fields, t.folder.path());
+         ASSERT_EQ(t.model.settings.Kappa, 10000000.0);
+     }},
+};
+
+void PrintTo(const KappaChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryKappaChange : public KappaHistoryTest,
+                         public ::testing::WithParamInterface<KappaChange> {};
+
+// The failure this guards against: the change of G left no step, so "Zpět" took back the
+// edit before it and G stayed.
+TEST_P(EveryKappaChange, IsAStepOfItsOwnThatLeavesTheBodies) {
+    ApplyBodyDialog(model, input("-333.5"));
+    const BodyTable edited = model.bodies;
+    const std::uint64_t kappaBefore = kappaBits();
+    const std::string textBefore(fields.text(ParameterFields::G));
+    GetParam().change(*this);
+    ASSERT_NE(kappaBits(), kappaBefore);
+    EXPECT_EQ(model.history.undoCount(), 2u);
+    EXPECT_FALSE(model.history.canRedo());
+    const std::uint64_t kappaAfter = kappaBits();
+    const std::string textAfter(fields.text(ParameterFields::G));
+    // The bodies as they were (the dialog may move the view, and the discs with it).
+    EditSnapshot bodiesEdited;
+    bodiesEdited.bodies = edited;
+    EXPECT_TRUE(sameSystem(bodiesEdited, model));
+
+    // The bodies move on; the undo of G leaves them where the run took them.
+    for (int i = 0; i < 30; ++i) {
+        AdvanceOneStep(model);
+    }
+    const BodyTable ran = model.bodies;
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(kappaBits(), kappaBefore);
+    EXPECT_EQ(fields.text(ParameterFields::G), textBefore);
+    expectSameTable(ran, model.bodies, "undone");
+    EXPECT_EQ(model.history.undoCount(), 1u);
+    EXPECT_EQ(model.history.redoCount(), 1u);
+
+    ASSERT_TRUE(Redo(model, fields));
+    EXPECT_EQ(kappaBits(), kappaAfter);
+    EXPECT_EQ(fields.text(ParameterFields::G), textAfter);
+    expectSameTable(ran, model.bodies, "redone");
+
+    // Two steps back: G, then the body; G stays as the first undo left it.
+    ASSERT_TRUE(Undo(model, fields));
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(kappaBits(), kappaBefore);
+    EXPECT_EQ(model.bodies.BodyCount, edited.BodyCount - 1);
+    EXPECT_FALSE(model.history.canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(History, EveryKappaChange, ::testing::ValuesIn(kKappaChanges),
+                         [](const ::testing::TestParamInfo<KappaChange>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The case as a user meets it: a preset, a change of G, Ctrl+Z.
+TEST_F(KappaHistoryTest, APresetThenGThenUndoKeepsThePresetsBodies) {
+    LoadPreset(model, fields, Preset::Lagrange);
+    const BodyTable preset = model.bodies;
+    fields.stepKappa(true);
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.settings.Kappa, 2500000.5);
+    expectSameTable(preset, model.bodies, "after the undo of G");
+}
+
+TEST_F(KappaHistoryTest, TheKeystrokesOfOneTypingAreOneStep) {
+    for (const char* t : {"7", "70", "700"}) {
+        fields.typeText(ParameterFields::G, t);
+    }
+    EXPECT_EQ(model.history.undoCount(), 1u);
+    // A keystroke that is no number snaps back and changes nothing.
+    fields.typeText(ParameterFields::G, "700x");
+    EXPECT_EQ(fields.text(ParameterFields::G), "700");
+    EXPECT_EQ(model.history.undoCount(), 1u);
+    // The field is left; the next typing is a step of its own.
+    fields.endTyping(ParameterFields::G);
+    fields.typeText(ParameterFields::G, "7000");
+    EXPECT_EQ(model.history.undoCount(), 2u);
+    // Typed back to where that typing began: nothing of it is left to take back.
+    fields.typeText(ParameterFields::G, "700");
+    EXPECT_EQ(model.history.undoCount(), 1u);
+    EXPECT_FALSE(model.history.canRedo());
+    // Another edit between keystrokes closes the typing too.
+    fields.typeText(ParameterFields::G, "71");
+    ApplyBodyDialog(model, input("9"));
+    fields.typeText(ParameterFields::G, "712");
+    EXPECT_EQ(model.history.undoCount(), 4u);
+    // The zoom and the accuracy are settings of the view and the step, not edits.
+    fields.typeText(ParameterFields::Z, "2");
+    fields.typeText(ParameterFields::Ac, "200");
+    EXPECT_EQ(model.history.undoCount(), 4u);
+
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.settings.Kappa, 71);
+    ASSERT_TRUE(Undo(model, fields));  // the body
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.settings.Kappa, 700);
+    EXPECT_EQ(fields.text(ParameterFields::G), "700");
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.settings.Kappa, 2500000.5);
+    EXPECT_EQ(fields.text(ParameterFields::G), "2500000.5");
+    EXPECT_FALSE(model.history.canUndo());
+    // A keystroke after an undo starts a step of its own and drops the redo.
+    fields.typeText(ParameterFields::G, "3");
+    EXPECT_EQ(model.history.undoCount(), 1u);
+    EXPECT_FALSE(model.history.canRedo());
+}
+
+// G as the program writes it (a settings file read, start-up, a G already in effect) and a
+// spin press that leaves G where it is are no steps.
+TEST_F(KappaHistoryTest, WritesOfTheProgramAndNoChangeLeaveNoStep) {
+    SettingsRecord r = defaultSettings(PlatformFamily::NT);
+    r.Kappa = 123.0;
+    testing::TempFolder::write(folder / "config.cng", [&] {
+        const auto b = encode(r);
+        return std::string(b.begin(), b.end());
+    }());
+    ReadSettingsFile(model, &fields, folder.path());
+    ASSERT_EQ(model.settings.Kappa, 123.0);
+    TakeParameterFieldsIntoForce(model, fields);
+    ASSERT_TRUE(SaveOptions(model, &fields, options("123"), folder.path()));
+    fields.setText(ParameterFields::G, "0");
+    fields.stepKappa(true);  // a tenth of 0
+    EXPECT_EQ(model.settings.Kappa, 0.0);
+    EXPECT_FALSE(model.history.canUndo());
+}
+
+// A change of G changes the total energy, so it measures the drift afresh as an edit of the
+// bodies does; its undo stops a run first.
+TEST_F(KappaHistoryTest, MeasuresTheDriftAfreshAndItsUndoStopsARun) {
+    ToggleRun(model);
+    for (int i = 0; i < 50; ++i) {
+        Timer1Timer(model);
+    }
+    fields.stepKappa(true);
+    const double now = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
+    ASSERT_TRUE(model.run.startEnergy.has_value());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*model.run.startEnergy),
+              std::bit_cast<std::uint64_t>(now));
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_FALSE(model.run.Running());
+    EXPECT_FALSE(model.run.startEnergy.has_value());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/model.h"
+#include "commands/view_commands.h"
+#include "core/system_stats.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 
@@ -139,6 +141,87 @@ TEST_F(RunControlTest, TickArrivingDuringATickIsDropped) {
     EXPECT_FALSE(model.run.tickInProgress);
     Timer1Timer(model);
     EXPECT_EQ(model.step.StepCounter, 2);
+}
+
+// "Sledovat těžiště": every tick puts the centre of mass of the active bodies at the view's
+// centre, where the described follow puts its body; that follow, when on, keeps its body.
+TEST_F(RunControlTest, FollowingTheCentreOfMassCentresItEveryTick) {
+    model.settings.MergeOnCollision = false;
+    model.settings.AnnihilateOnCollision = false;
+    testing::addRandomSystem(model, 12, 9, 300);
+    FollowCentreOfMass(model, true);
+    const CentreOfMassPoint start = CentreOfMass(model.bodies);
+    EXPECT_EQ(model.view.OffsetX, -start.x);  // at once, not only from the next tick
+    EXPECT_EQ(model.view.OffsetY, -start.y);
+    ToggleRun(model);
+    for (int i = 0; i < 300; ++i) {
+        Timer1Timer(model);
+        const CentreOfMassPoint c = CentreOfMass(model.bodies);
+        ASSERT_EQ(model.view.OffsetX, -c.x) << i;
+        ASSERT_EQ(model.view.OffsetY, -c.y) << i;
+    }
+    EXPECT_NE(model.view.OffsetX, -start.x);  // the centre did move
+    FollowCentreOfMass(model, false);
+    const double x = model.view.OffsetX;
+    Timer1Timer(model);
+    EXPECT_EQ(model.view.OffsetX, x);  // off: the view stays
+
+    FollowCentreOfMass(model, true);
+    int slot = 1;
+    while (!model.bodies.at(slot).Active) {
+        ++slot;
+    }
+    model.bodies.FollowIndex = slot;  // a body followed again wins its own follow
+    Timer1Timer(model);
+    EXPECT_EQ(model.view.OffsetX, -model.bodies.at(slot).X);
+}
+
+TEST_F(RunControlTest, FollowingTheCentreEndsTheFollowOfABody) {
+    AddBody(model, kRed, 10, 0, 0, 0, 1);
+    AddBody(model, kBlue, -30, 0, 0, 0, 3);
+    model.bodies.FollowIndex = 1;
+    FollowCentreOfMass(model, true);
+    EXPECT_EQ(model.bodies.FollowIndex, 0);
+    EXPECT_EQ(model.view.OffsetX, 20.0);
+    EXPECT_EQ(model.view.OffsetY, -0.0);
+}
+
+// The simulated time since the last start: each tick's own length, the described step's
+// shrinking near a close pair included; a new start counts from 0.
+TEST_F(RunControlTest, TheSimulatedTimeAddsEachTicksLength) {
+    const struct {
+        IntegrationMethod method;
+        double x2;  // the second body's place: near makes the described step shrink
+    } cases[] = {{IntegrationMethod::Euler, 5000},
+                 {IntegrationMethod::Euler, 20},
+                 {IntegrationMethod::Leapfrog, 20},
+                 {IntegrationMethod::Ias15, 5000}};
+    for (const auto& c : cases) {
+        Model m;
+        testing::useDefaultSettings(m);
+        m.method = c.method;
+        m.settings.MergeOnCollision = false;
+        AddBody(m, kRed, 0, 0, 0, 0, 0.01);
+        AddBody(m, kBlue, c.x2, 0, 0, 0, 0.01);
+        ToggleRun(m);
+        double expected = 0.0;
+        for (int i = 0; i < 50; ++i) {
+            Timer1Timer(m);
+            expected += c.method == IntegrationMethod::Euler
+                            ? m.settings.TimeStep * m.step.StepFactor
+                            : tickLength(m.settings);
+        }
+        EXPECT_EQ(m.simulatedTime, expected) << methodName(c.method) << " " << c.x2;
+        if (c.method == IntegrationMethod::Euler && c.x2 < 100) {
+            EXPECT_LT(m.simulatedTime, 50 * m.settings.TimeStep);  // the step did shrink
+        } else {
+            EXPECT_NEAR(m.simulatedTime, 50 * tickLength(m.settings), 1e-12);
+        }
+        ToggleRun(m);
+        EXPECT_EQ(m.simulatedTime, expected);  // a stop keeps it
+        ToggleRun(m);
+        EXPECT_EQ(m.simulatedTime, 0.0);
+    }
 }
 
 }  // namespace

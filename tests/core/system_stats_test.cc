@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -76,6 +78,42 @@ TEST(SystemStats, RelativeDriftOnlyWhereItMeansSomething) {
         if (d) {
             EXPECT_DOUBLE_EQ(*d, *c.drift) << c.start << " " << c.total;
         }
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// The cheap centre of mass is the statistics' own, bit for bit, for every kind of table.
+TEST(CentreOfMass, IsTheStatisticsCentreBitForBit) {
+    const struct {
+        const char* name;
+        std::vector<double> masses;  // one body each, at seeded places
+    } cases[] = {
+        {"empty", {}},
+        {"one", {3}},
+        {"several", {1, 2.5, 1e-3, 700, 0.25}},
+        {"massless", {0, 0, 0}},
+        {"some massless", {0, 4, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        BodyTable table;
+        double seed = 0.37;
+        for (double m : c.masses) {
+            seed = std::fmod(seed * 7.123 + 0.311, 1.0);
+            AddBody(table, nullptr, kRed, seed * 1000 - 500, 300 - seed * 913, 0, 0, m);
+        }
+        if (c.masses.size() > 2) {
+            RemoveBody(table, 2);  // a gap in the slots
+        }
+        const SystemStats s = ComputeSystemStats(table, 1.0);
+        const CentreOfMassPoint p = CentreOfMass(table);
+        EXPECT_EQ(p.found, s.bodies > 0) << c.name;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(s.cx)) << c.name;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(p.y), std::bit_cast<std::uint64_t>(s.cy)) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "commands/energy_series.h"
 #include "commands/model.h"
 #include "commands/run_control.h"
 #include "support/fake_dialogs.h"
@@ -51,6 +52,9 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         bool trails = false;
         int ticks = 200;
         IntegrationMethod method = IntegrationMethod::Euler;
+        int trailLength = Trails::kLength;
+        bool followCentre = false;  // "Sledovat těžiště"
+        bool runClock = false;      // the energy window's clock hears every tick
     } cases[] = {
         {100, 20000},
         {90, 400},  // 90: room for the merged bodies
@@ -67,6 +71,11 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         // IAS15 keeps its substeps' arrays in the carried state and on the stack.
         {100, 20000, false, 200, IntegrationMethod::Ias15},
         {90, 600, false, 200, IntegrationMethod::Ias15},
+        // A length of the user's, wrapped round; the centre of mass followed.
+        {90, 20000, true, 400, IntegrationMethod::Euler, 150, true},
+        {90, 400, true, 300, IntegrationMethod::Leapfrog, 100, true},
+        {90, 400, true, 300, IntegrationMethod::Euler, Trails::kLength, false, true},
+        {100, 20000, false, 200, IntegrationMethod::Leapfrog, Trails::kLength, false, true},
     };
     for (auto c : cases) {
         auto model = std::make_unique<Model>();
@@ -78,7 +87,14 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         model->settings.ShowAccelerationVectors = true;
         testing::addRandomSystem(*model, c.bodies, 5, c.spread);
         model->method = c.method;
+        model->trails.setCapacity(c.trailLength);
         model->trails.setEnabled(c.trails);
+        model->extras.followCentre = c.followCentre;
+        RunClock clock(*model);
+        clock.setWatching(true);
+        if (c.runClock) {
+            model->bodies.addListener(&clock);
+        }
         ToggleRun(*model);
         int before = model->bodies.BodyCount;
         allocations = 0;
@@ -95,9 +111,13 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
             while (!model->bodies.at(slot).Active) {
                 ++slot;
             }
-            EXPECT_EQ(model->trails.length(slot), Trails::kLength);
+            EXPECT_EQ(model->trails.length(slot), std::min(c.trailLength, c.ticks));
         }
         EXPECT_TRUE(model->run.Running()) << methodName(c.method);  // no tick was cut short
+        if (c.runClock) {
+            EXPECT_EQ(clock.ticks(), c.ticks);
+            model->bodies.removeListener(&clock);
+        }
         if (c.bodies > 0 && c.spread < 1000) {
             EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen
         }

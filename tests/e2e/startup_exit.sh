@@ -36,11 +36,12 @@ expected='2c0100000000000000000000d0126341000000000000f03fc0c0c0000a000000000000
 sleep 0.5
 import -window root "$artifacts/e2e_main_window.png" 2>/dev/null || true
 
-# "Soubor" is the first menu of the bar; its last item is "Odejít...".
+# "Soubor" is the first menu of the bar; its last items are "Odejít..." and, after a
+# separator the keys pass over, "Uložit obrázek…".
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 25)) $((Y + 10)) click 1
 sleep 0.5
-xdotool key Up Return
+xdotool key Up Up Return
 confirm=$(wait_window '^Odejít\.\.\.$') || fail "the exit confirmation did not appear"
 import -window root "$artifacts/e2e_exit_confirmation.png" 2>/dev/null || true
 xdotool key Return   # "Ano" is the default button

@@ -213,5 +213,31 @@ TEST(FinishWithoutRun, PrintsHelpOrTheErrorWhereEachBelongs) {
     }
 }
 
+// A required option: unbracketed in the usage, and a run without it is refused, whether the
+// other arguments are right or not; --help still answers without it.
+TEST(RequiredOption, IsShownPlainAndRefusedWhenMissing) {
+    Values v;
+    CommandLine line = testLine(v);
+    line.options[0].required = true;  // --steps
+    EXPECT_EQ(usageText(line).substr(0, 37), "usage: prog --steps N [--every K] [--");
+    const struct {
+        std::vector<const char*> args;
+        Outcome outcome;
+        std::string error;
+    } cases[] = {
+        {{"prog", "sys.pla"}, Outcome::UsageError, "--steps is required"},
+        {{"prog", "--every", "2", "sys.pla"}, Outcome::UsageError, "--steps is required"},
+        {{"prog", "--steps", "5"}, Outcome::UsageError, "no SYSTEM given"},
+        {{"prog", "--steps", "5", "sys.pla"}, Outcome::Run, ""},
+        {{"prog", "sys.pla", "--steps", "0"}, Outcome::Run, ""},
+        {{"prog", "--help"}, Outcome::Help, ""},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parseArguments(line, static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(p.outcome, c.outcome) << c.args.size();
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace sidereon::tools

@@ -858,8 +858,6 @@ bool waitForTemporaries(const fs::path& folder, std::size_t count) {
 
 class SignalStopTest : public SidereonRunTest {
   protected:
-    static constexpr int kEvery = 5;
-
     void SetUp() override {
         SidereonRunTest::SetUp();
         spreadSystem(model);
@@ -874,9 +872,9 @@ class SignalStopTest : public SidereonRunTest {
         ::chmod(path("st.csv").c_str(), 0640);
     }
 
-    pid_t start() {
+    pid_t start(long long every = 5) {
         return spawnRunner(
-            {"--steps", "2000000000", "--every", std::to_string(kEvery), "--trace", path("t.csv"),
+            {"--steps", "2000000000", "--every", std::to_string(every), "--trace", path("t.csv"),
              "--stats", path("st.csv"), "--out", path("o.pla"), path("s.pla")},
             path("stdout.txt"), path("stderr.txt"));
     }
@@ -887,16 +885,22 @@ class SignalStopTest : public SidereonRunTest {
 // SIGINT and SIGTERM stop the run at the end of a tick: the exit status says which, standard
 // error says it was interrupted and after which tick, and every output then holds the run up
 // to that tick on whole rows, in place of its older file (whose mode it keeps), with no
-// temporary left.
+// temporary left. With an interval that no run reaches, the stats' last row after the first
+// can only be the one of the tick the run stopped after.
 TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
     const struct {
         int signal;
         int exitCode;
         const char* name;
-    } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}};
+        long long every;
+    } cases[] = {{SIGINT, 130, "SIGINT", 5},
+                 {SIGTERM, 143, "SIGTERM", 5},
+                 {SIGINT, 130, "SIGINT", 1000000000},
+                 {SIGTERM, 143, "SIGTERM", 1000000000}};
     for (const auto& c : cases) {
         writeOlderFiles();
-        const pid_t pid = start();
+        const long long every = c.every;
+        const pid_t pid = start(every);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(waitForTemporaries(dir, 3)) << c.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -926,12 +930,12 @@ TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
         own.dialogs = &dialogs;
         HandleCollisions(own);
         resetStepState(own);
-        const long long traced = tick / kEvery * kEvery;
+        const long long traced = tick / every * every;
         Model atTraced;
         std::size_t tracedRows = 0;
         for (long long step = 1; step <= tick; ++step) {
             AdvanceOneStep(own);
-            if (step % kEvery == 0) {
+            if (step % every == 0) {
                 tracedRows += static_cast<std::size_t>(own.bodies.BodyCount);
             }
             if (step == traced) {
@@ -947,10 +951,10 @@ TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
         const auto statsRows = csvRows(statsText, &header);
         ASSERT_EQ(header, "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy");
         std::vector<long long> expectedSteps;
-        for (long long step = 0; step <= tick; step += kEvery) {
+        for (long long step = 0; step <= tick; step += every) {
             expectedSteps.push_back(step);
         }
-        if (tick % kEvery != 0) {
+        if (tick % every != 0) {
             expectedSteps.push_back(tick);
         }
         std::vector<long long> steps;
@@ -974,7 +978,7 @@ TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
             ASSERT_EQ(row.size(), 8u) << c.name;
         }
         const auto last = static_cast<std::size_t>(atTraced.bodies.BodyCount);
-        ASSERT_GT(last, 0u);
+        ASSERT_EQ(last > 0, traced > 0) << c.name;
         for (std::size_t k = 0; k < last; ++k) {
             const auto& row = traceRows[traceRows.size() - last + k];
             EXPECT_EQ(std::stoll(row[0]), traced);

@@ -174,9 +174,24 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
             if (action == window->commandAction(Command::ToggleTrails)) {
                 EXPECT_EQ(model.trails.enabled(), action->isChecked());
             }
+            const struct {
+                Command command;
+                bool ViewExtras::*flag;
+            } extras[] = {{Command::TogglePreview, &ViewExtras::preview},
+                          {Command::ToggleCentreOfMass, &ViewExtras::centreOfMass},
+                          {Command::ToggleFollowCentre, &ViewExtras::followCentre},
+                          {Command::ToggleScaleBar, &ViewExtras::scaleBar},
+                          {Command::ToggleGrid, &ViewExtras::grid}};
+            for (const auto& e : extras) {
+                if (action == window->commandAction(e.command)) {
+                    EXPECT_EQ(model.extras.*e.flag, action->isChecked())
+                        << action->objectName().toStdString();
+                }
+            }
         }
     }
-    EXPECT_EQ(checkable, 1);  // "Stopy"
+    // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka".
+    EXPECT_EQ(checkable, 6);
 }
 
 // No menu item shows a picture, not even one whose action the tool bar shows with one: each

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -257,6 +258,23 @@ TEST_F(InteractionGuiTest, MiddleDragEntersTheVelocity) {
     EXPECT_EQ(model.bodies[1].VY, -40);
 }
 
+// The right button is the pop-up menu's: pressed on a disc and dragged, it selects the body
+// but enters no velocity, where the middle button would.
+TEST_F(InteractionGuiTest, ARightDragFromADiscEntersNoVelocity) {
+    int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    const QString vx = dialog->edit(3)->text();
+    const QString vy = dialog->edit(4)->text();
+    send(QEvent::MouseButtonPress, centreOf(s), Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(model.bodies.SelectedBody, s);
+    send(QEvent::MouseMove, pixelOf(30, -40), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(dialog->edit(3)->text(), vx);
+    EXPECT_EQ(dialog->edit(4)->text(), vy);
+    send(QEvent::MouseButtonRelease, pixelOf(30, -40), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(model.bodies[s].VX, 0);
+    EXPECT_EQ(model.bodies[s].VY, 0);
+}
+
 TEST_F(InteractionGuiTest, EditingAFollowedBodyKeepsOrEndsTheFollowing) {
     for (int i = 0; i < 5; ++i) {
         AddBody(model, kRed, i * 100.0 - 200, 0, 0, 0, 1);
@@ -308,6 +326,23 @@ TEST_F(InteractionGuiTest, ArrowButtonsResetAndFullScreen) {
     EXPECT_EQ(model.bodies[s].Shape.left, left);
     window->ipky1Click();
     EXPECT_FALSE(window->arrowButton("Down")->isHidden());
+
+    // Each bar's menu item hides it and shows it again, whatever the others do.
+    window->ToolBar2Click();
+    window->StatusBar2Click();
+    const struct {
+        TForm1::Command command;
+        QWidget* bar;
+    } bars[] = {{TForm1::Command::ToggleToolBar, window->toolBar()},
+                {TForm1::Command::ToggleStatusBar, window->statusBar1()},
+                {TForm1::Command::ToggleArrows, window->arrowButton("Left")}};
+    for (const auto& b : bars) {
+        ASSERT_FALSE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+        window->commandAction(b.command)->trigger();
+        EXPECT_TRUE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+        window->commandAction(b.command)->trigger();
+        EXPECT_FALSE(b.bar->isHidden()) << b.bar->objectName().toStdString();
+    }
 }
 
 }  // namespace

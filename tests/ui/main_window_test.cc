@@ -80,6 +80,34 @@ TEST_F(MainWindowTest, PaintsAndHitTestsTheDiscsOfTheTable) {
     }
 }
 
+// A body whose disc comes to one pixel (size 1 at zoom 1) is shown as the smallest described
+// disc, 2 x 2: each of its four pixels takes a press and none beside it does, and it is
+// painted there in its colour's hue over the background.
+TEST_F(MainWindowTest, AOnePixelDiscIsShownTwoPixelsSquare) {
+    const int s = AddBody(model, Color::rgb(255, 0, 0), 30, -20, 0, 0, 0.01);  // size 1
+    const Disc& d = model.bodies[s].Shape;
+    ASSERT_EQ(model.bodies[s].Size, 1.0);
+    EXPECT_EQ(d.width, 2);
+    EXPECT_EQ(d.height, 2);
+    CanvasWidget* canvas = window->canvas();
+    for (int dx = -1; dx <= 2; ++dx) {
+        for (int dy = -1; dy <= 2; ++dy) {
+            const bool inside = dx >= 0 && dx < 2 && dy >= 0 && dy < 2;
+            EXPECT_EQ(canvas->discAt(QPoint(d.left + dx, d.top + dy)), inside ? s : 0)
+                << dx << ", " << dy;
+        }
+    }
+    const QImage image = canvas->grab().toImage();
+    int reddish = 0;
+    for (int dx = 0; dx < 2; ++dx) {
+        for (int dy = 0; dy < 2; ++dy) {
+            const QColor c = image.pixelColor(d.left + dx, d.top + dy);
+            reddish += c.red() > c.blue() + 10 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reddish, 0);
+}
+
 TEST_F(MainWindowTest, BackgroundFollowsTheSettingIncludingSchemeColours) {
     model.settings.BackgroundColor = Color::rgb(0, 0, 0);
     QImage image = window->canvas()->grab().toImage();

@@ -3,22 +3,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "commands/model.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "ui/body_dialog.h"
+#include "ui/energy_window.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/options_dialog.h"
 #include "ui/preset_window.h"
+#include "ui/spin_button.h"
 #include "ui/tick_source.h"
 
 namespace sidereon {
@@ -52,6 +62,38 @@ class UndoGuiTest : public testing::ApplicationFixture {
     void expectItems(bool canUndo, bool canRedo, const char* when) {
         EXPECT_EQ(undo()->isEnabled(), canUndo) << when;
         EXPECT_EQ(redo()->isEnabled(), canRedo) << when;
+    }
+    // Lagrange's three bodies from the preset window, as the user picks them.
+    void pickLagrange() {
+        w().HotovSystmy1Click();
+        Teditor* editor = window<Teditor>("Teditor");
+        ASSERT_TRUE(editor->isVisible());
+        QTest::mouseClick(editor->button(Preset::Lagrange), Qt::LeftButton);
+        ASSERT_EQ(m().bodies.BodyCount, 3);
+    }
+    // Keys pressed in another window in front: at its focus widget, or at the window itself
+    // when nothing in it takes the keyboard.
+    void pressIn(QWidget* window, const char* keys) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
+        QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
+    }
+    QPoint centreOf(int slot) {
+        const Disc& d = m().bodies[slot].Shape;
+        return QPoint(d.left + d.width / 2, d.top + d.height / 2);
+    }
+    // Every slot's trail, newest point first.
+    std::vector<std::vector<std::pair<double, double>>> trails() {
+        std::vector<std::vector<std::pair<double, double>>> all(4);
+        for (int slot = 1; slot <= 4; ++slot) {
+            for (int age = 0; age < m().trails.length(slot); ++age) {
+                const WorldPoint p = m().trails.point(slot, age);
+                all[static_cast<std::size_t>(slot - 1)].emplace_back(p.x, p.y);
+            }
+        }
+        return all;
     }
     // A body added through the body dialog, as the user clicks and types it.
     void addThroughTheDialog(double x, double y, const char* mass) {
@@ -135,8 +177,13 @@ TEST_F(UndoGuiTest, ATextFieldKeepsItsOwnUndoKeys) {
     const QPoint empty(450, 330);  // no disc, bar or button there
     QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, empty);
     ASSERT_TRUE(dialog->isVisible());
+    // And the settings dialog's, open beside the main window.
+    auto* options = window<TOptions>("TOptions");
+    w().Nastaven1Click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
     for (const Field& f : {Field{"mass", dialog->edit(5), dialog},
-                           Field{"zoom", w().fieldEdit(ParameterFields::Z), &w()}}) {
+                           Field{"zoom", w().fieldEdit(ParameterFields::Z), &w()},
+                           Field{"settings' Kappa", options->Edit1, options}}) {
         f.window->activateWindow();
         f.edit->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.window; }))
@@ -155,8 +202,11 @@ TEST_F(UndoGuiTest, ATextFieldKeepsItsOwnUndoKeys) {
         EXPECT_EQ(m().history.undoCount(), 1u) << f.name;
         EXPECT_EQ(m().history.redoCount(), 1u) << f.name;
     }
-    // The zoom typed in took effect as typing does, and its undo went with it.
+    // The zoom typed in took effect as typing does, and its undo went with it; the settings
+    // dialog's fields act only when saved.
     EXPECT_EQ(m().view.Zoom, 2);
+    EXPECT_EQ(m().settings.Kappa, 10000000.0);
+    options->hide();
 
     // A press on the surface takes the keyboard back from the field (a middle press on empty
     // space does nothing else): Ctrl+Z is "Zpět"'s again.
@@ -260,6 +310,247 @@ TEST_F(UndoGuiTest, UndoWhileRunningStopsTheRunFirst) {
     w().SpeedButton1Click();
     w().SpeedButton1Click();
     expectItems(false, true, "after a run");
+}
+
+// The user's case: Lagrange's bodies with "Stopy" on run a while and stop; one is deleted and
+// the deletion taken back, a reversal is taken back and brought back. The other bodies'
+// trails stay; the one brought back starts its own.
+TEST_F(UndoGuiTest, TheTrailsOfBodiesAnUndoLeavesInPlaceStay) {
+    m().settings.ShowVelocityVectors = false;
+    m().settings.ShowAccelerationVectors = false;
+    pickLagrange();
+    w().menuAction("Stopy1")->trigger();
+    ASSERT_TRUE(m().trails.enabled());
+    w().SpeedButton1Click();  // Start
+    QTRY_VERIFY_WITH_TIMEOUT(m().trails.length(1) >= 150, 20000);
+    w().SpeedButton1Click();  // Stop
+    ASSERT_FALSE(m().run.Running());
+    const auto ran = trails();
+
+    // "Smazat" in the dialog of body 2, opened by a click on its disc.
+    TForm2* dialog = window<TForm2>("TForm2");
+    const Disc& disc = m().bodies[2].Shape;
+    const QPoint centre(disc.left + disc.width / 2, disc.top + disc.height / 2);
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->EditedBody, 2);
+    QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+    ASSERT_FALSE(m().bodies[2].Active);
+    EXPECT_EQ(m().trails.length(2), 0);
+
+    press("Ctrl+Z");
+    ASSERT_TRUE(m().bodies[2].Active);
+    auto now = trails();
+    EXPECT_EQ(now[0], ran[0]);
+    EXPECT_EQ(now[2], ran[2]);
+    EXPECT_TRUE(now[1].empty());  // brought back: its trail starts afresh
+    // What the user sees: body 1's trail is still drawn, halfway along it.
+    const auto mid = now[0][now[0].size() / 2];
+    const QImage shot = w().canvas()->grab().toImage();
+    shot.save(testing::artifactPath(QStringLiteral("undo-keeps-trails.png")));
+    const PixelPoint p = WorldToScreen(m().view, mid.first, mid.second);
+    bool drawn = false;
+    for (int dy = -1; dy <= 1 && !drawn; ++dy) {
+        for (int dx = -1; dx <= 1 && !drawn; ++dx) {
+            drawn = shot.pixelColor(p.x + dx, p.y + dy) != QColor(0xC0, 0xC0, 0xC0);
+        }
+    }
+    EXPECT_TRUE(drawn);
+
+    // The reversal keeps the trails, and so do its undo and redo.
+    const auto before = trails();
+    w().SpeedButton5Click();
+    ASSERT_EQ(trails(), before);
+    press("Ctrl+Z");
+    EXPECT_EQ(trails(), before);
+    press("Ctrl+Y");
+    EXPECT_EQ(trails(), before);
+}
+
+// "Zpět" and "Znovu" act in every window of the program, whichever has the keyboard.
+TEST_F(UndoGuiTest, CtrlZAndCtrlYActInEveryWindow) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } windows[] = {
+        {"Energie a hybnost",
+         [this]() -> QWidget* {
+             w().menuAction("Energieahybnost1")->trigger();
+             return window<EnergyWindow>("EnergyWindow");
+         }},
+        {"Hotové systémy",
+         [this]() -> QWidget* {
+             w().HotovSystmy1Click();
+             return window<Teditor>("Teditor");
+         }},
+        {"Nápověda",
+         [this]() -> QWidget* {
+             w().Pomoc2Click();
+             auto* help = window<THelp>("THelp");
+             help->Memo1->setFocus();  // a text the user reads, not one to type in
+             return help;
+         }},
+        {"Nastavení",
+         [this]() -> QWidget* {
+             w().Nastaven1Click();
+             auto* options = window<TOptions>("TOptions");
+             options->CheckBox1->setFocus();  // the keyboard away from its text fields
+             return options;
+         }},
+    };
+    addThroughTheDialog(40, -30, "4");
+    for (const auto& c : windows) {
+        QWidget* shown = c.open();
+        ASSERT_NE(shown, nullptr) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << c.name;
+        ASSERT_EQ(m().bodies.BodyCount, 1) << c.name;
+        pressIn(shown, "Ctrl+Z");
+        EXPECT_EQ(m().bodies.BodyCount, 0) << c.name;
+        expectItems(false, true, c.name);
+        pressIn(shown, "Ctrl+Y");
+        EXPECT_EQ(m().bodies.BodyCount, 1) << c.name;
+        pressIn(shown, "Ctrl+Z");
+        pressIn(shown, "Ctrl+Shift+Z");
+        EXPECT_EQ(m().bodies.BodyCount, 1) << c.name;
+        expectItems(true, false, c.name);
+        shown->hide();
+    }
+}
+
+// A modal body dialog (opened on a body during a run) keeps every undo key for its fields,
+// and the system and its history stay as they are under it.
+TEST_F(UndoGuiTest, AModalBodyDialogsFieldsKeepTheirUndoKeys) {
+    addThroughTheDialog(40, -30, "4");
+    addThroughTheDialog(-200, 100, "9");
+    press("Ctrl+Z");
+    ASSERT_EQ(m().history.undoCount(), 1u);
+    ASSERT_EQ(m().history.redoCount(), 1u);
+    TForm2* dialog = window<TForm2>("TForm2");
+    QString typed, undone, redone;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        wasModal = QApplication::activeModalWidget() == dialog;
+        QLineEdit* mass = dialog->edit(5);
+        mass->setFocus();
+        mass->selectAll();
+        QTest::keyClicks(mass, QStringLiteral("7"));
+        typed = mass->text();
+        QTest::keySequence(mass, QKeySequence(QStringLiteral("Ctrl+Z")));
+        undone = mass->text();
+        QTest::keySequence(mass, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        QTest::keySequence(mass, QKeySequence(QStringLiteral("Ctrl+Y")));
+        redone = mass->text();
+        dialog->Button2Click();
+    });
+    w().SpeedButton1Click();  // a left press on a body while running opens it modally
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, centreOf(1));
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(typed, QStringLiteral("7"));
+    EXPECT_EQ(undone, QStringLiteral("4"));
+    EXPECT_EQ(redone, QStringLiteral("7"));
+    EXPECT_EQ(m().bodies.BodyCount, 1);
+    EXPECT_EQ(m().history.undoCount(), 1u);
+    EXPECT_EQ(m().history.redoCount(), 1u);
+}
+
+// A change of G from the tool bar or the settings dialog is a step of its own: after a preset,
+// Ctrl+Z takes back G, shown in the G field, and leaves the preset's bodies; Ctrl+Y brings G
+// back; the next Ctrl+Z takes back G again, and the one after it the preset.
+TEST_F(UndoGuiTest, CtrlZTakesBackAChangeOfGAndLeavesTheBodies) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* shown;  // the G field afterwards
+    } changes[] = {
+        {"spin button",
+         [this] {
+             QTest::mouseClick(w().spinButton(ParameterFields::G)->upButton(), Qt::LeftButton);
+         },
+         "11000000"},
+        {"typed in the G field",
+         [this] {
+             QLineEdit* g = w().fieldEdit(ParameterFields::G);
+             g->setFocus();
+             g->selectAll();
+             QTest::keyClicks(g, QStringLiteral("2500"));
+             // A press on the surface takes the keyboard back, as the user's next Ctrl+Z needs.
+             QWindow* handle = w().windowHandle();
+             QTest::mouseClick(handle, Qt::MiddleButton, Qt::NoModifier,
+                               handle->mapFromGlobal(w().canvas()->mapToGlobal(QPoint(5, 400))));
+             ASSERT_FALSE(g->hasFocus());
+         },
+         "2500"},
+        {"settings dialog",
+         [this] {
+             w().Nastaven1Click();
+             auto* options = window<TOptions>("TOptions");
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+             options->Edit1->setText(QStringLiteral("333"));
+             QTest::mouseClick(options->Button1, Qt::LeftButton);  // "Uložit"
+             ASSERT_FALSE(options->isVisible());
+         },
+         "333"},
+    };
+    for (const auto& c : changes) {
+        pickLagrange();
+        const BodyTable preset = m().bodies;
+        const std::size_t steps = m().history.undoCount();
+        ASSERT_EQ(w().fieldEdit(ParameterFields::G)->text(), QStringLiteral("10000000")) << c.name;
+        c.change();
+        ASSERT_EQ(w().fieldEdit(ParameterFields::G)->text(), QString::fromLatin1(c.shown))
+            << c.name;
+        EXPECT_EQ(m().history.undoCount(), steps + 1) << c.name;
+        expectItems(true, false, c.name);
+
+        press("Ctrl+Z");
+        EXPECT_EQ(m().settings.Kappa, 10000000.0) << c.name;
+        EXPECT_EQ(w().fieldEdit(ParameterFields::G)->text(), QStringLiteral("10000000")) << c.name;
+        EXPECT_EQ(m().bodies.BodyCount, 3) << c.name;
+        EXPECT_EQ(m().bodies[1].X, preset[1].X) << c.name;
+        press("Ctrl+Y");
+        EXPECT_EQ(w().fieldEdit(ParameterFields::G)->text(), QString::fromLatin1(c.shown))
+            << c.name;
+        EXPECT_EQ(m().bodies.BodyCount, 3) << c.name;
+        press("Ctrl+Z");
+        press("Ctrl+Z");  // now the preset
+        EXPECT_EQ(m().history.undoCount(), steps - 1) << c.name;
+        EXPECT_EQ(w().fieldEdit(ParameterFields::G)->text(), QStringLiteral("10000000")) << c.name;
+    }
+}
+
+// An edit dialog open on a body stays open through the undo of a change of G, which leaves
+// every slot as it was.
+TEST_F(UndoGuiTest, AnEditDialogStaysOpenThroughTheUndoOfG) {
+    addThroughTheDialog(40, -30, "4");
+    QTest::mouseClick(w().spinButton(ParameterFields::G)->downButton(), Qt::LeftButton);
+    ASSERT_EQ(m().settings.Kappa, 9000000.0);
+    TForm2* dialog = window<TForm2>("TForm2");
+    QTest::mouseClick(w().canvas(), Qt::LeftButton, Qt::NoModifier, centreOf(1));
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->DialogMode, 2);
+    press("Ctrl+Z");
+    EXPECT_EQ(m().settings.Kappa, 10000000.0);
+    EXPECT_TRUE(dialog->isVisible());
+    press("Ctrl+Z");  // the add: the slot is free now
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Typing in the G field is a step of the history (the redo goes), and the field's own Ctrl+Z,
+// which types the old text back, leaves none: the keys stay the field's, G is as before.
+TEST_F(UndoGuiTest, TheGFieldsOwnUndoTakesBackItsTypingAndLeavesNoStep) {
+    addThroughTheDialog(40, -30, "4");
+    QLineEdit* g = w().fieldEdit(ParameterFields::G);
+    g->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus(); }));
+    g->selectAll();
+    QTest::keyClicks(g, QStringLiteral("25"));
+    ASSERT_EQ(m().settings.Kappa, 25.0);
+    EXPECT_EQ(m().history.undoCount(), 2u);
+    QTest::keySequence(g, QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(g->text(), QStringLiteral("10000000"));
+    EXPECT_EQ(m().settings.Kappa, 10000000.0);
+    EXPECT_EQ(m().history.undoCount(), 1u);
+    EXPECT_EQ(m().bodies.BodyCount, 1);
 }
 
 }  // namespace

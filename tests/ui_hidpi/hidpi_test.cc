@@ -11,6 +11,7 @@
 #include "render/frame_renderer.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/energy_window.h"
 
 namespace sidereon {
 namespace {
@@ -148,6 +149,32 @@ TEST(FrameFit, TheImageMadeForASurfaceFitsItAndNoOther) {
             EXPECT_FALSE(frameFits(image, snapshot.size, ratio + 0.25)) << ratio << " " << width;
         }
     }
+}
+
+// "Uložit graf…" writes the plot at the screen's density: the PNG is the window's own picture,
+// device pixel for device pixel.
+TEST_F(HighDensityScreen, TheSavedPlotHasTheScreensPixels) {
+    EnergyWindow energy(model);
+    energy.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&energy));
+    for (int i = 0; i <= 40; ++i) {
+        EnergySample s;
+        s.step = i * 100;
+        s.time = i / 3.0;
+        s.seconds = i * 0.25;
+        s.stats.total = -1000.0 + i * i;
+        s.shown = s.stats;
+        s.drift = s.shownDrift = i * 1e-4;
+        energy.plot()->add(s);
+    }
+    const testing::TempFolder folder;
+    const QString file = QString::fromStdString((folder / "plot.png").string());
+    ASSERT_TRUE(energy.savePlotTo(file));
+    const QImage saved(file);
+    EXPECT_EQ(saved.size(), energy.plot()->size() * 2);
+    const QImage shown = energy.plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == shown);
+    saved.save(testing::artifactPath(QStringLiteral("hidpi_energy_plot.png")));
 }
 
 }  // namespace

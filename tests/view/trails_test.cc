@@ -13,6 +13,7 @@
 #include "commands/presets_logic.h"
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
+#include "commands/view_commands.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
@@ -225,6 +226,61 @@ TEST_F(TrailsEndTest, KeepWorldPointsWhateverTheView) {
     }
     EXPECT_EQ(after.back().x, m.bodies.at(1).X);
     EXPECT_EQ(after.back().y, m.bodies.at(1).Y);
+}
+
+// "Délka stop…": the ring keeps the last `capacity` points, clamped to 100..100,000, and a
+// change starts every trail afresh; "Smazat stopy" empties them and leaves them on.
+TEST(Trails, KeepAsManyPointsAsTheirLengthSays) {
+    const struct {
+        int asked, kept, walked;
+    } cases[] = {{100, 100, 250},
+                 {777, 777, 1000},
+                 {50, Trails::kMinLength, 130},
+                 {2000, 2000, 10},
+                 {250000, Trails::kMaxLength, 100}};
+    for (const auto& c : cases) {
+        BodyTable table;
+        Trails trails;
+        table.addListener(&trails);
+        AddBody(table, nullptr, kRed, 0, 0, 0, 0, 1);
+        trails.setEnabled(true);
+        walk(trails, table, 5);
+        trails.setCapacity(c.asked);
+        EXPECT_EQ(trails.capacity(), c.kept) << c.asked;
+        EXPECT_TRUE(trails.enabled());
+        EXPECT_EQ(trails.length(1), c.kept == Trails::kLength ? 5 : 0) << c.asked;
+        trails.clear();
+        walk(trails, table, c.walked);
+        const int held = std::min(c.walked, c.kept);
+        ASSERT_EQ(trails.length(1), held) << c.asked;
+        const std::vector<WorldPoint> points = pointsOf(trails, 1);
+        ASSERT_EQ(static_cast<int>(points.size()), held);
+        EXPECT_EQ(points.back().x, trails.point(1, 0).x);
+        EXPECT_EQ(points.front().x, trails.point(1, held - 1).x);
+        EXPECT_EQ(points.back().x - points.front().x, held - 1) << c.asked;
+
+        trails.clear();
+        EXPECT_TRUE(trails.enabled());
+        EXPECT_EQ(trails.length(1), 0);
+        walk(trails, table, 3);
+        EXPECT_EQ(trails.length(1), 3);
+        table.removeListener(&trails);
+    }
+}
+
+TEST(Trails, ALengthSetWhileOffHoldsWhenSwitchedOn) {
+    Model m;
+    AddBody(m, kRed, 0, 0, 10, 0, 1);
+    SetTrailLength(m, 120);
+    EXPECT_FALSE(m.trails.enabled());
+    ShowTrails(m, true);
+    for (int i = 0; i < 200; ++i) {
+        RunTick(m);
+    }
+    EXPECT_EQ(m.trails.length(1), 120);
+    ClearTrails(m);
+    EXPECT_EQ(m.trails.length(1), 0);
+    EXPECT_TRUE(m.trails.enabled());
 }
 
 }  // namespace

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// sidereon-render: draws a saved system's run frame by frame, as the window would show it,
+// without a display.
+//
+//   sidereon-render [--settings FILE] [--method NAME] --steps N [--every K] [--size WxH]
+//                   [--fps F] [--trails] [--vectors] --out frames/%05d.png SYSTEM
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "commands/model.h"
+#include "commands/parameter_fields.h"
+#include "commands/run_control.h"
+#include "commands/view_commands.h"
+#include "core/integrators/method.h"
+#include "frame_sink.h"
+#include "options.h"
+#include "progress_bar.h"
+#include "render/color_resolve.h"
+#include "render/frame_renderer.h"
+#include "render/picture.h"
+#include "render/window_font.h"
+#include "run_outputs.h"
+#include "run_setup.h"
+#include "view/view_transform.h"
+
+namespace {
+
+using namespace sidereon;
+
+constexpr const char* kProgram = "sidereon-render";
+// Frames painted at once; more gain nothing once the model's ticks or the sink set the pace.
+constexpr std::size_t kMaxPainters = 6;
+constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
+
+struct Options {
+    std::string settings;
+    std::string out;
+    std::string system;
+    long long steps = 0;
+    long long every = 1;
+    // The drawing surface of the main window as it opens.
+    int width = 686;
+    int height = 478;
+    long long fps = 60;
+    bool trails = false;
+    bool vectors = false;
+    bool centreOfMass = false;
+    bool followCentre = false;
+    bool scale = false;
+    bool grid = false;
+    IntegrationMethod method = IntegrationMethod::Euler;
+};
+
+// "WxH", each a whole number from 1 to 16384.
+tools::TakeValue takeSize(int* width, int* height) {
+    return [width, height](std::string_view text) -> std::optional<std::string> {
+        const std::string_view needs = "needs WIDTHxHEIGHT, each from 1 to 16384";
+        const std::size_t x = text.find('x');
+        if (x == std::string_view::npos) {
+            return std::string(needs);
+        }
+        int values[2] = {0, 0};
+        const std::string_view parts[2] = {text.substr(0, x), text.substr(x + 1)};
+        for (int i = 0; i < 2; ++i) {
+            const char* end = parts[i].data() + parts[i].size();
+            auto [ptr, ec] = std::from_chars(parts[i].data(), end, values[i]);
+            if (parts[i].empty() || ec != std::errc() || ptr != end || values[i] < 1 ||
+                values[i] > 16384 || !std::isdigit(static_cast<unsigned char>(parts[i][0]))) {
+                return std::string(needs);
+            }
+        }
+        *width = values[0];
+        *height = values[1];
+        return std::nullopt;
+    };
+}
+
+tools::TakeValue setFlag(bool* to) {
+    return [to](std::string_view) -> std::optional<std::string> {
+        *to = true;
+        return std::nullopt;
+    };
+}
+
+tools::CommandLine renderCommandLine(Options& o) {
+    tools::OptionRow out{"--out", "FILE",
+                         "where the frames go: a PNG sequence (frames/%05d.png), "
+                         "run.mp4 or run.webm",
+                         tools::takeText(&o.out)};
+    out.required = true;
+    return {
+        .program = kProgram,
+        .operand = "SYSTEM",
+        .summary = "Draws a saved system's run (.pla) as the window shows it, without a display.",
+        .options =
+            {
+                tools::settingsOption(&o.settings),
+                tools::methodOption(&o.method),
+                tools::stepsOption(&o.steps, "the number of ticks", true),
+                tools::everyOption(&o.every,
+                                   "a frame after every K-th tick, the first before the first "
+                                   "tick (default 1)"),
+                {"--size", "WxH", "the frame's size in pixels (default 686x478, the window's)",
+                 takeSize(&o.width, &o.height)},
+                {"--fps", "F", "a video's frames per second (default 60)",
+                 tools::takeCount(&o.fps, 1)},
+                {"--trails", "", "draw the trails (\"Stopy\")", setFlag(&o.trails)},
+                {"--vectors", "", "draw the velocity vectors (\"Vek. rychlosti\")",
+                 setFlag(&o.vectors)},
+                {"--centre-of-mass", "", "mark the centre of mass (\"Těžiště\")",
+                 setFlag(&o.centreOfMass)},
+                {"--follow-centre", "",
+                 "keep the centre of mass in the middle (\"Sledovat těžiště\")",
+                 setFlag(&o.followCentre)},
+                {"--scale", "", "draw the scale bar and the simulated time (\"Měřítko\")",
+                 setFlag(&o.scale)},
+                {"--grid", "", "draw the grid at the scale's spacing (\"Mřížka\")",
+                 setFlag(&o.grid)},
+                out,
+            },
+        .epilogue =
+            "Frame i shows the system after i*K ticks, centred on the frame. A progress bar\n"
+            "goes to the standard error when it is a terminal.\n"
+            "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or an\n"
+            "output that cannot be written, 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
+            "nothing is then left under the output's name.\n",
+        .version = "sidereon-render " SIDEREON_VERSION
+                   "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                   "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.",
+    };
+}
+
+int fail(const std::string& message) {
+    std::cerr << kProgram << ": " << message << '\n';
+    return tools::kUsageExit;
+}
+
+// The progress bar on a terminal, at most a few times a second; nothing otherwise.
+class Progress {
+  public:
+    explicit Progress(long long total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+    void update(long long done) {
+        if (!shown_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (done < total_ && now - last_ < std::chrono::milliseconds(100)) {
+            return;
+        }
+        last_ = now;
+        std::cerr << '\r' << render_tool::progressLine(done, total_, 40) << std::flush;
+    }
+    void end() {
+        if (shown_) {
+            std::cerr << '\n';
+        }
+    }
+
+  private:
+    long long total_;
+    bool shown_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+int run(int argc, char** argv) {
+    Options options;
+    const tools::CommandLine line = renderCommandLine(options);
+    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
+    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
+        return *status;
+    }
+    options.system = parsed.operand;
+
+    // No display is needed; a platform the user names is taken as named.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt's notes about its own set-up (no XDG_RUNTIME_DIR, fonts) are not the user's concern
+    // and would break the progress line; its errors still show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::cerr << kProgram << ": " << text.toStdString() << '\n';
+        }
+    });
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    Model model;
+    tools::StderrDialogs dialogs(kProgram);
+    model.dialogs = &dialogs;
+    ParameterFields fields(model);
+    if (auto error = tools::applySettings(model, fields, options.settings)) {
+        return fail(*error);
+    }
+    if (auto error = tools::loadSystem(model, options.system)) {
+        return fail(*error);
+    }
+    // As the window's load leaves it: the discs placed after the collision pass.
+    PlaceDiscs(model);
+    model.method = options.method;  // after the settings, which must not choose it for us
+    resetStepState(model);
+    // A frame is a window without frame or bars: the view centre is the frame's middle.
+    FormResize(model, options.width, options.height);
+    if (options.vectors) {
+        model.settings.ShowVelocityVectors = true;
+    }
+    if (options.trails) {
+        ShowTrails(model, true);
+    }
+    ShowCentreOfMass(model, options.centreOfMass);
+    if (options.followCentre) {
+        FollowCentreOfMass(model, true);
+    }
+    model.extras.scaleBar = options.scale;
+    ShowGrid(model, options.grid);
+
+    const QPalette palette = QGuiApplication::palette();
+    const QFont font = windowFont();
+    const QSize size(options.width, options.height);
+    render_tool::SinkOptions sinkOptions{
+        .width = options.width,
+        .height = options.height,
+        .fps = static_cast<int>(std::min<long long>(options.fps, 1000000)),
+        .padColor = toQColor(model.settings.BackgroundColor, palette).rgb(),
+    };
+    std::string error;
+    std::unique_ptr<render_tool::FrameSink> sink =
+        render_tool::openFrameSink(options.out, sinkOptions, &error);
+    if (!sink) {
+        return fail(error);
+    }
+
+    // "Start", then the window's ticks: the frames are what its frame clock would paint.
+    ToggleRun(model);
+    // The model advances on this thread; the frames are painted on threads of their own, a
+    // few at a time, and reach the sink in their order.
+    TrailStorage storage;
+    const long long frames = options.steps / options.every + 1;
+    Progress progress(frames);
+    // Within a budget of memory, so that frames of 16384x16384 do not take gigabytes each.
+    const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * 4;
+    const std::size_t painters = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), kInFlightBytes / frameBytes), 1,
+        kMaxPainters);
+    std::deque<std::future<QImage>> inFlight;
+    std::optional<std::string> failure;
+    long long done = 0;
+    auto deliverOldest = [&] {
+        QImage image = inFlight.front().get();
+        inFlight.pop_front();
+        if (!failure) {
+            failure = sink->push(image);
+            progress.update(++done);
+        }
+    };
+    auto emitFrame = [&] {
+        std::shared_ptr<const FrameSnapshot> snapshot =
+            takeSnapshot(model, size, palette, font, 1.0, &storage);
+        inFlight.push_back(std::async(std::launch::async, [snapshot = std::move(snapshot)] {
+            return paintFrame(*snapshot);
+        }));
+        if (inFlight.size() >= painters) {
+            deliverOldest();
+        }
+    };
+    tools::installStopHandlers();
+    emitFrame();
+    for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
+         ++step) {
+        Timer1Timer(model);
+        if (step % options.every == 0) {
+            emitFrame();
+        }
+    }
+    while (!inFlight.empty()) {
+        deliverOldest();
+    }
+    // Stopped by the user: a sequence cut short is no result, and goes like a failed one.
+    const int stoppedBy = tools::stopSignal();
+    if (!failure && stoppedBy != 0) {
+        failure = std::string("stopped by ") + (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                  "; the frames written are removed";
+    }
+    if (!failure) {
+        failure = sink->finish();
+    }
+    if (!failure) {
+        progress.update(frames);
+    }
+    progress.end();
+    if (failure) {
+        sink->abandon();
+        fail(*failure);
+        return stoppedBy != 0 ? 128 + stoppedBy : tools::kUsageExit;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << kProgram << ": " << e.what() << '\n';
+        return 1;
+    }
+}
