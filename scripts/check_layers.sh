@@ -7,6 +7,7 @@
 #   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below   tools: everything but render, ui and app
 #   tools/render (sidereon-render): render and below, Qt Core and Qt GUI headers
+#   tools/ensemble (the runner's sweeps): commands and below, and ensemble
 # Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +21,9 @@ declare -A allowed=(
     [render]="core view preview files commands render"
     [ui]="core view preview files commands render ui"
     [app]="core view preview files commands render ui"
-    [tools]="core view preview files commands"
+    [tools]="core view preview files commands ensemble"
     [render_tool]="core view preview files commands render"
+    [ensemble]="core view preview files commands ensemble"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -83,6 +85,7 @@ check tools tools -path tools/render -prune -o
 if [[ -d tools/render ]]; then
     check tools/render render_tool
 fi
+check tools/ensemble ensemble
 
 if ((failures)); then
     echo "layer check: $failures wrong include(s)"
