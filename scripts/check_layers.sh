@@ -9,6 +9,7 @@
 #   ui: everything but app   app: ui and below
 #   tools: everything but video, render, ui and app
 #   tools/render (sidereon-render): render, video and below, Qt Core and Qt GUI headers
+#   tools/ensemble (the runner's sweeps): commands and below, and ensemble
 # Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +24,9 @@ declare -A allowed=(
     [render]="core view preview files commands render"
     [ui]="core view preview files commands video render ui"
     [app]="core view preview files commands video render ui"
-    [tools]="core view preview files commands"
+    [tools]="core view preview files commands ensemble"
     [render_tool]="core view preview files commands video render"
+    [ensemble]="core view preview files commands ensemble"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -86,6 +88,7 @@ check tools tools -path tools/render -prune -o
 if [[ -d tools/render ]]; then
     check tools/render render_tool
 fi
+check tools/ensemble ensemble
 
 # FFmpeg's libraries are reached through src/video alone, so that only one place knows them.
 while IFS= read -r -d '' file; do

@@ -27,6 +27,8 @@ if [[ $mode == test ]]; then
     # The desktop files' validators and the Debian package's tools.
     packages+=(lintian appstream desktop-file-utils dpkg-dev shared-mime-info man-db
                libglib2.0-bin libfile-mimeinfo-perl xdg-utils)
+    # A Slurm cluster of this one machine for the job-array test, which runs as root.
+    packages+=(slurm-wlm munge)
 fi
 
 missing=()

@@ -36,7 +36,6 @@ Parsed usageError(std::string message) {
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv) {
     Parsed parsed;
     std::vector<const OptionRow*> given;
-    bool haveOperand = false;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -71,17 +70,19 @@ Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv
             given.push_back(row);
             continue;
         }
-        if (haveOperand) {
+        if (parsed.operands.size() >= line.maxOperands) {
             return usageError("more than one " + line.operand + " given");
         }
         if (arg.empty()) {  // no file has that name; the reading would fail less clearly
             return usageError("the " + line.operand + " given is empty");
         }
-        parsed.operand = arg;
-        haveOperand = true;
+        parsed.operands.emplace_back(arg);
     }
-    if (!haveOperand) {
+    if (parsed.operands.size() < line.minOperands) {
         return usageError("no " + line.operand + " given");
+    }
+    if (!parsed.operands.empty()) {
+        parsed.operand = parsed.operands.front();
     }
     for (const OptionRow& row : line.options) {
         if (row.required && std::find(given.begin(), given.end(), &row) == given.end()) {
@@ -107,7 +108,7 @@ std::string usageText(const CommandLine& line) {
     for (const OptionRow& row : line.options) {
         add(row.required ? synopsis(row) : '[' + synopsis(row) + ']');
     }
-    add(line.operand);
+    add(line.operandSynopsis.empty() ? line.operand : line.operandSynopsis);
     text += "\n       " + line.program + " --help | --version";
     return text;
 }

@@ -38,24 +38,30 @@ struct OptionRow {
 // -h, --help and --version belong to every tool and are not in the table.
 struct CommandLine {
     std::string program;  // also the first word of every message
-    std::string operand;  // the one operand every run takes, "SYSTEM"
+    std::string operand;  // the operand a run takes, "SYSTEM"
     std::string summary;  // the first line of --help after the usage
     std::vector<OptionRow> options;
     std::string epilogue;  // the last lines of --help
     std::string version;   // what --version prints: the name, the version, the licence
+    // How many operands a run may take; a tool that takes other counts says so in
+    // `operandSynopsis`, which the usage shows in place of the operand's name.
+    std::size_t minOperands = 1;
+    std::size_t maxOperands = 1;
+    std::string operandSynopsis = {};
 };
 
 struct Parsed {
     enum class Outcome { Run, Help, Version, UsageError };
     Outcome outcome = Outcome::Run;
-    std::string operand;  // with Run
-    std::string error;    // with UsageError: one line naming the option or the operand
+    std::string operand;                // with Run: the first operand, if any
+    std::vector<std::string> operands;  // with Run: all of them, in order
+    std::string error;  // with UsageError: one line naming the option or the operand
 };
 
 // Reads the arguments left to right; the first error or -h/--help ends the reading. An
 // option's value is the next argument whatever it looks like; after "--" every argument is
-// the operand, which may not be empty. Options given twice keep the last value. A required
-// option left out is an error once the arguments are read (after the operand's).
+// an operand, which may not be empty. Options given twice keep the last value. A required
+// option left out is an error once the arguments are read (after the operands').
 Parsed parseArguments(const CommandLine& line, int argc, const char* const* argv);
 
 // "usage: PROGRAM [--name VALUE]... OPERAND" wrapped to 80 columns, then "PROGRAM --help";

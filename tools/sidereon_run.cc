@@ -1,44 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// sidereon-run: advances a saved system without the window.
+// sidereon-run: advances a saved system without the window; or many, on every core.
 //
-//   sidereon-run [--settings FILE] [--steps N] [--out FILE] [--trace FILE] [--stats FILE]
-//                [--every K] [--method NAME] SYSTEM
+//   sidereon-run [options] SYSTEM
+//   sidereon-run [options] --random N [--seed S]
+//   sidereon-run [options] --sweep TABLE.csv --out-dir DIR [--jobs N] [--index I] [--resume]
+//   sidereon-run [options] --out-dir DIR SYSTEM...
+//   sidereon-run --merge-summaries DIR
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands/model.h"
-#include "commands/parameter_fields.h"
-#include "core/collisions.h"
-#include "core/integrators/method.h"
+#include "batch_run.h"
 #include "core/number_text.h"
-#include "core/simulation.h"
-#include "core/system_stats.h"
-#include "files/settings_apply.h"
-#include "files/settings_file.h"
-#include "files/stats_csv.h"
+#include "ensemble/random_system.h"
+#include "ensemble/run_record.h"
+#include "ensemble/sha256.h"
+#include "ensemble/summary.h"
+#include "ensemble/sweep_table.h"
+#include "files/atomic_file.h"
 #include "files/system_file.h"
 #include "options.h"
 #include "run_outputs.h"
 #include "run_setup.h"
-#include "trace_writer.h"
+#include "single_run.h"
 
 namespace {
 
 using namespace sidereon;
+namespace fs = std::filesystem;
 
 struct Options {
     std::string settings;
@@ -49,41 +50,140 @@ struct Options {
     long long steps = 1000;
     long long every = 1;
     IntegrationMethod method = IntegrationMethod::Euler;
+    std::optional<double> kappa;
+    std::optional<std::int32_t> accuracy;
+    std::optional<double> perturb;
+    std::optional<std::uint64_t> seed;
+    std::optional<int> random;
+    std::string sweep;
+    std::string outDir;
+    std::optional<long long> jobs;
+    std::optional<long long> index;
+    std::string indexEnv;
+    bool resume = false;
+    bool quiet = false;
+    std::string merge;
 };
 
 // The runner's options; each row stores what it takes into `o`.
 tools::CommandLine runnerCommandLine(Options& o) {
+    auto takeKappa = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto v = parseReal(text)) {
+            o.kappa = *v;
+            return std::nullopt;
+        }
+        return "needs a number";
+    };
+    auto takeAccuracy = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto v = parseInt32(text); v && *v >= 1) {
+            o.accuracy = *v;
+            return std::nullopt;
+        }
+        return "needs a whole number of 1 or more";
+    };
+    auto takePerturb = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto v = parseReal(text); v && *v >= 0.0 && *v <= 1.0) {
+            o.perturb = *v;
+            return std::nullopt;
+        }
+        return "needs a number from 0 to 1";
+    };
+    auto takeSeed = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto v = ensemble::parseSeed(text)) {
+            o.seed = *v;
+            return std::nullopt;
+        }
+        return "needs a whole number from 0 to 18446744073709551615";
+    };
+    auto takeRandom = [&o](std::string_view text) -> std::optional<std::string> {
+        if (auto v = parseInt32(text);
+            v && *v >= ensemble::kMinRandomBodies && *v <= ensemble::kMaxRandomBodies) {
+            o.random = *v;
+            return std::nullopt;
+        }
+        return "needs a number of bodies from " + std::to_string(ensemble::kMinRandomBodies) +
+               " to " + std::to_string(ensemble::kMaxRandomBodies);
+    };
+    auto takeJobs = [&o](std::string_view text) -> std::optional<std::string> {
+        long long jobs = 0;
+        if (auto needs = tools::takeCount(&jobs, 1)(text)) {
+            return needs;
+        }
+        o.jobs = jobs;
+        return std::nullopt;
+    };
+    auto takeIndex = [&o](std::string_view text) -> std::optional<std::string> {
+        long long index = 0;
+        if (auto needs = tools::takeCount(&index, 0)(text)) {
+            return needs;
+        }
+        o.index = index;
+        return std::nullopt;
+    };
+    auto flag = [](bool* to) {
+        return [to](std::string_view) -> std::optional<std::string> {
+            *to = true;
+            return std::nullopt;
+        };
+    };
     return {
         .program = "sidereon-run",
         .operand = "SYSTEM",
-        .summary = "Advances a saved system (.pla) without the window and prints a summary line.",
+        .summary =
+            "Advances a saved system (.pla) without the window and prints a summary line;\n"
+            "with --sweep or --out-dir, runs many on worker threads.",
         .options =
             {
                 tools::settingsOption(&o.settings),
                 tools::stepsOption(&o.steps, "the number of ticks (default 1000)"),
                 {"--out", "FILE", "write the final system as the program saves one",
                  tools::takeText(&o.out)},
-                {"--trace", "FILE", "write a CSV line per body after every K-th tick",
+                {"--trace", "FILE", "CSV lines of the bodies every K-th tick (many runs: -)",
                  tools::takeText(&o.trace)},
-                {"--stats", "FILE", "write a CSV line of energies, momentum and centre of mass",
+                {"--stats", "FILE", "CSV energies, momentum, centre of mass (many runs: -)",
                  tools::takeText(&o.stats)},
                 tools::everyOption(&o.every, "the interval of the trace and the stats (default 1)"),
                 tools::methodOption(&o.method),
+                {"--kappa", "G", "Kappa, as typed into the tool bar", takeKappa},
+                {"--accuracy", "AC", "the accuracy (1 / time step), as typed there", takeAccuracy},
+                {"--perturb", "P", "scale each coordinate by 1 + P u, u from [-1, 1)", takePerturb},
+                {"--seed", "S", "the seed of --perturb and --random (default 0)", takeSeed},
+                {"--random", "N", "a bound system of N random bodies, not SYSTEM", takeRandom},
+                {"--sweep", "TABLE", "one run per row of a CSV table", tools::takeText(&o.sweep)},
+                {"--out-dir", "DIR", "each run's NNNN.pla, stats, trace; summary.csv, run.txt",
+                 tools::takeText(&o.outDir)},
+                {"--jobs", "N", "worker threads (default: the processors allowed)", takeJobs},
+                {"--index", "I", "row I alone, its summary in NNNN.summary.csv", takeIndex},
+                {"--index-from-env", "VAR", "--index from an environment variable",
+                 tools::takeText(&o.indexEnv)},
+                {"--resume", "", "skip the rows whose outputs are complete", flag(&o.resume)},
+                {"--quiet", "", "no progress bar", flag(&o.quiet)},
+                {"--merge-summaries", "DIR", "join DIR's NNNN.summary.csv into DIR/summary.csv",
+                 tools::takeText(&o.merge)},
             },
         .epilogue =
-            "Exit status: 0 on success, 2 on a usage error or a file that cannot be read "
-            "or written, 130 or 143 when SIGINT or SIGTERM stopped the run after a tick (the "
-            "outputs then hold the run up to it).\n",
+            "Exit status: 0 on success, 1 when a row of many failed, 2 on a usage error or a\n"
+            "file that cannot be read or written, 130 or 143 when SIGINT or SIGTERM stopped\n"
+            "the run after a tick (the outputs then hold the run up to it; of many runs, the\n"
+            "rows then running are marked interrupted, and --resume runs them again).\n",
         .version = "sidereon-run " SIDEREON_VERSION
                    "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.",
+        .minOperands = 0,
+        .maxOperands = static_cast<std::size_t>(-1),
+        .operandSynopsis = "[SYSTEM]...",
     };
 }
 
 int fail(const std::string& message) {
     std::cerr << "sidereon-run: " << message << '\n';
+    return tools::kUsageExit;
+}
+
+int usageError(const tools::CommandLine& line, const std::string& message) {
+    std::cerr << "sidereon-run: " << message << '\n' << tools::usageText(line) << '\n';
     return tools::kUsageExit;
 }
 
@@ -130,42 +230,36 @@ std::optional<std::string> clashingFiles(const Options& o) {
     return std::nullopt;
 }
 
-// Shortest text that reads back as the same double.
-std::string realShortest(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+// The plan the options give; a sweep's row starts from it.
+tools::RunPlan planFromOptions(const Options& o) {
+    tools::RunPlan plan;
+    plan.system = o.system;
+    plan.settings = o.settings;
+    plan.steps = o.steps;
+    plan.every = o.every;
+    plan.method = o.method;
+    plan.kappa = o.kappa;
+    plan.accuracy = o.accuracy;
+    plan.perturb = o.perturb.value_or(0.0);
+    plan.seed = o.seed.value_or(0);
+    plan.random = o.random;
+    return plan;
 }
 
-// The row the energy window's data file also writes for the same step.
-void statsRow(std::ostream& out, const SystemStats& s, long long step) {
-    std::string row;
-    appendStatsRow(row, step, s);
-    row += '\n';
-    out << row;
-}
-
-int run(int argc, char** argv) {
-    Options options;
-    const tools::CommandLine line = runnerCommandLine(options);
-    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
-    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
-        return *status;
+void printDialogs(const tools::SingleRun& run) {
+    for (const std::string& line : run.dialogs().lines()) {
+        std::cerr << "sidereon-run: " << line << '\n';
     }
-    options.system = parsed.operand;
-    tools::installStopHandlers();
+}
+
+int runSingle(const Options& options) {
     if (auto error = clashingFiles(options)) {
         return fail(*error);
     }
-
-    Model model;
-    tools::StderrDialogs dialogs("sidereon-run");
-    model.dialogs = &dialogs;
-    ParameterFields fields(model);
-    if (auto error = tools::applySettings(model, fields, options.settings)) {
-        return fail(*error);
-    }
-    if (auto error = tools::loadSystem(model, options.system)) {
+    const tools::RunPlan plan = planFromOptions(options);
+    tools::SingleRun run;
+    if (auto error = run.prepare(plan)) {
+        printDialogs(run);
         return fail(*error);
     }
 
@@ -177,54 +271,24 @@ int run(int argc, char** argv) {
                                 std::pair{&stats, &options.stats}, std::pair{&out, &options.out}}) {
         if (!path->empty()) {
             if (auto error = output->open(*path)) {
+                printDialogs(run);
                 return fail(*error);
             }
         }
     }
+    tools::RunSinks sinks;
     if (trace.isOpen()) {
-        trace.stream() << "step,slot,x,y,vx,vy,mass,color\n";
+        sinks.trace = &trace.stream();
     }
     if (stats.isOpen()) {
-        stats.stream() << kStatsCsvHeader << '\n';
+        sinks.stats = &stats.stream();
     }
-    const double startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
-    if (stats.isOpen()) {
-        statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), 0);
-    }
-
-    std::optional<TraceWriter> tracer;
-    if (trace.isOpen()) {
-        tracer.emplace(trace.stream());
-    }
-    model.method = options.method;  // after the settings, which must not choose it for us
-    resetStepState(model);
-    auto started = std::chrono::steady_clock::now();
-    long long done = 0;
-    // A stop asked for by a signal takes effect between ticks, so every output ends on the
-    // whole rows of the last tick taken.
-    while (done < options.steps && tools::stopSignal() == 0) {
-        const long long step = ++done;
-        AdvanceOneStep(model);
-        if (tracer && step % options.every == 0) {
-            tracer->record(model, step);
-        }
-        if (stats.isOpen() && (step % options.every == 0 || step == options.steps)) {
-            statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), step);
-        }
-    }
+    const tools::RunResult result = run.advance(plan, sinks);
+    printDialogs(run);
     const int stoppedBy = tools::stopSignal();
-    if (stoppedBy != 0 && stats.isOpen() && done < options.steps && done % options.every != 0) {
-        // The last row is the state the run ended in, as after a run's last tick.
-        statsRow(stats.stream(), ComputeSystemStats(model.bodies, model.settings.Kappa), done);
-    }
-    if (tracer) {
-        tracer->finish();  // the trace is part of the run's time
-    }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     if (out.isOpen()) {
-        const std::vector<std::uint8_t> bytes = encodeSystem(model);
+        const std::vector<std::uint8_t> bytes = encodeSystem(run.model());
         out.stream().write(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<std::streamsize>(bytes.size()));
     }
@@ -248,25 +312,197 @@ int run(int argc, char** argv) {
         }
     }
 
-    std::string_view panel = model.status.panel(1);
-    if (panel.empty()) {  // no step was taken
-        panel = "p= 0.00";
-    }
-    panel.remove_prefix(std::min<std::size_t>(3, panel.size()));
     char rate[64];
-    std::snprintf(rate, sizeof rate, "seconds=%.3f steps_per_second=%.0f", seconds,
-                  seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
-    const std::optional<double> drift =
-        RelativeDrift(startEnergy, ComputeSystemStats(model.bodies, model.settings.Kappa).total);
-    std::cout << "steps=" << done << " bodies=" << model.bodies.BodyCount << " p=" << panel
-              << " energy_drift=" << (drift ? realShortest(*drift) : std::string("nan")) << ' '
-              << rate << " method=" << methodName(model.method) << '\n';
+    std::snprintf(rate, sizeof rate, "seconds=%.3f steps_per_second=%.0f", result.seconds,
+                  result.seconds > 0 ? static_cast<double>(result.done) / result.seconds : 0.0);
+    std::cout << "steps=" << result.done << " bodies=" << result.bodies
+              << " p=" << result.momentumPanel << " energy_drift="
+              << (result.energyDrift ? tools::realShortest(*result.energyDrift)
+                                     : std::string("nan"))
+              << ' ' << rate << " method=" << methodName(run.model().method) << '\n';
     if (stoppedBy != 0) {
         std::cerr << "sidereon-run: interrupted by " << (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM")
-                  << " after tick " << done << "; the outputs hold the run up to it\n";
+                  << " after tick " << result.done << "; the outputs hold the run up to it\n";
         return 128 + stoppedBy;
     }
     return 0;
+}
+
+int mergeSummaries(const std::string& folder) {
+    const ensemble::Merged merged = ensemble::mergeRowSummaries(folder);
+    if (!merged.error.empty()) {
+        return fail(merged.error);
+    }
+    const std::string text = ensemble::summaryText(merged.rows);
+    const std::string target = (fs::path(folder) / "summary.csv").string();
+    if (!writeFileAtomically(target, reinterpret_cast<const std::uint8_t*>(text.data()),
+                             text.size())) {
+        return fail(target + ": cannot write the summary");
+    }
+    for (const ensemble::SummaryRow& row : merged.rows) {
+        if (row.status != ensemble::RowStatus::Ok) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The table's bytes, read only from a regular file.
+std::optional<std::string> readTable(const std::string& path, std::string* error) {
+    InputFile in(path);
+    if (!in.isOpen()) {
+        *error = in.notRegular() ? path + ": not a regular file"
+                                 : path + ": cannot open the table (" +
+                                       std::string(std::strerror(in.openError())) + ")";
+        return std::nullopt;
+    }
+    std::string text(std::istreambuf_iterator<char>(in.stream()), {});
+    if (in.stream().bad()) {
+        *error = path + ": cannot read the table";
+        return std::nullopt;
+    }
+    return text;
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    const tools::CommandLine line = runnerCommandLine(options);
+    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
+    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
+        return *status;
+    }
+    tools::installStopHandlers();
+    const std::vector<std::string>& operands = parsed.operands;
+
+    if (!options.merge.empty()) {
+        if (!operands.empty() || !options.sweep.empty() || !options.outDir.empty() ||
+            options.random) {
+            return usageError(line, "--merge-summaries takes no run");
+        }
+        return mergeSummaries(options.merge);
+    }
+    const bool batch = !options.sweep.empty() || !options.outDir.empty();
+    if (!batch) {
+        for (const auto& [given, name] :
+             {std::pair{options.jobs.has_value(), "--jobs"},
+              std::pair{options.index.has_value() || !options.indexEnv.empty(), "--index"},
+              std::pair{options.resume, "--resume"}}) {
+            if (given) {
+                return usageError(line, std::string(name) + " needs --sweep or --out-dir");
+            }
+        }
+        if (options.random ? !operands.empty() : operands.size() != 1) {
+            return usageError(line, operands.size() > 1 ? "more than one SYSTEM given"
+                                    : options.random    ? "--random takes no SYSTEM"
+                                                        : "no SYSTEM given");
+        }
+        if (!options.random) {
+            options.system = operands.front();
+        }
+        return runSingle(options);
+    }
+
+    if (options.outDir.empty()) {
+        return usageError(line, "--sweep needs --out-dir");
+    }
+    if (!options.out.empty()) {
+        return usageError(line, "--out names one file; with --out-dir each row writes NNNN.pla");
+    }
+    for (const auto& [value, name] :
+         {std::pair{&options.stats, "--stats"}, std::pair{&options.trace, "--trace"}}) {
+        if (!value->empty() && *value != "-") {
+            return usageError(line, std::string("with --out-dir, ") + name +
+                                        " takes - (each row's file beside its NNNN.pla)");
+        }
+    }
+    if (!options.indexEnv.empty()) {
+        std::string error;
+        options.index = ensemble::indexFromEnvironment(options.indexEnv, &error);
+        if (!options.index) {
+            return usageError(line, "--index-from-env: " + error);
+        }
+    }
+
+    const tools::RunPlan defaults = planFromOptions(options);
+    std::vector<tools::BatchRow> rows;
+    std::string tablePath, tableChecksum;
+    if (!options.sweep.empty()) {
+        if (!operands.empty() || options.random) {
+            return usageError(line,
+                              "--sweep takes its systems from the table, not SYSTEM or "
+                              "--random");
+        }
+        std::string error;
+        const auto text = readTable(options.sweep, &error);
+        if (!text) {
+            return fail(error);
+        }
+        tablePath = options.sweep;
+        tableChecksum = ensemble::sha256Hex(*text);
+        const ensemble::SweepTable table =
+            ensemble::parseSweepTable(*text, fs::path(options.sweep).parent_path());
+        if (!table.error.empty()) {
+            return fail(options.sweep + ": " + table.error);
+        }
+        for (const ensemble::SweepRow& r : table.rows) {
+            tools::BatchRow row;
+            row.index = r.index;
+            row.error = r.error;
+            row.plan = defaults;
+            const ensemble::RunChoices& c = r.choices;
+            if (c.random) {
+                row.plan.random = c.random;
+                row.plan.system.clear();
+                row.system = "random " + std::to_string(*c.random);
+            } else {
+                row.plan.random.reset();
+                row.plan.system = c.system;
+                row.system = r.system;
+            }
+            if (!c.settings.empty()) {
+                row.plan.settings = c.settings;
+            }
+            row.plan.method = c.method.value_or(row.plan.method);
+            row.plan.steps = c.steps.value_or(row.plan.steps);
+            row.plan.kappa = c.kappa ? c.kappa : row.plan.kappa;
+            row.plan.accuracy = c.accuracy ? c.accuracy : row.plan.accuracy;
+            row.plan.perturb = c.perturb.value_or(row.plan.perturb);
+            row.plan.seed = c.seed.value_or(row.plan.seed);
+            rows.push_back(std::move(row));
+        }
+    } else if (options.random) {
+        if (!operands.empty()) {
+            return usageError(line, "--random takes no SYSTEM");
+        }
+        rows.push_back({0, "random " + std::to_string(*options.random), defaults, ""});
+    } else {
+        if (operands.empty()) {
+            return usageError(line, "no SYSTEM given");
+        }
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            tools::BatchRow row{static_cast<long long>(i), operands[i], defaults, ""};
+            row.plan.system = operands[i];
+            rows.push_back(std::move(row));
+        }
+    }
+    if (options.index && *options.index >= static_cast<long long>(rows.size())) {
+        return usageError(line, "--index " + std::to_string(*options.index) +
+                                    " is not a row: there are " + std::to_string(rows.size()));
+    }
+
+    tools::BatchOptions batchOptions;
+    batchOptions.outDir = options.outDir;
+    batchOptions.stats = !options.stats.empty();
+    batchOptions.trace = !options.trace.empty();
+    batchOptions.jobs =
+        static_cast<int>(std::min<long long>(options.jobs.value_or(ensemble::defaultJobs()), 4096));
+    batchOptions.resume = options.resume;
+    batchOptions.onlyIndex = options.index;
+    batchOptions.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    batchOptions.table = tablePath;
+    batchOptions.runRecord = ensemble::runRecordText(
+        SIDEREON_VERSION, std::vector<std::string>(argv, argv + argc), tablePath, tableChecksum);
+    return tools::runBatch(rows, batchOptions);
 }
 
 }  // namespace

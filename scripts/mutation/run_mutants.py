@@ -37,6 +37,22 @@ TEST_BINARIES = [
 ]
 TEST_TIMEOUT = 300  # seconds for one shard; the whole suite takes well under a minute
 
+# A mutant of the save code may rename a temporary over a device that a test writes (as root,
+# /dev/full itself). Each test binary runs in a mount namespace of its own where the devices
+# the tests name are mount points, which a rename cannot replace (EBUSY), so the change shows
+# as a failing test and the machine keeps its devices.
+GUARDED_DEVICES = ["/dev/full", "/dev/null", "/dev/zero"]
+
+
+def guarded(command):
+    if os.geteuid() != 0:
+        return command  # a user's rename into /dev is refused anyway
+    if shutil.which("unshare") is None:
+        sys.exit("run_mutants: unshare (util-linux) is needed to keep /dev safe when run as root")
+    binds = "".join(f"mount --bind {d} {d} && " for d in GUARDED_DEVICES)
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+            binds + 'exec "$@"', "sh"] + command
+
 
 def read_table():
     entries = []
@@ -135,8 +151,8 @@ def run_tests(build_dir, workdir):
             cwd.mkdir(parents=True, exist_ok=True)
             log = open(cwd / "output.txt", "w")
             logs.append(log)
-            p = subprocess.Popen([str(build_dir / "bin" / binary), "--gtest_fail_fast",
-                                  "--gtest_brief=1"], env=e, cwd=cwd, stdout=log,
+            p = subprocess.Popen(guarded([str(build_dir / "bin" / binary), "--gtest_fail_fast",
+                                          "--gtest_brief=1"]), env=e, cwd=cwd, stdout=log,
                                  stderr=subprocess.STDOUT, start_new_session=True)
             p.log = cwd / "output.txt"
             p.binary = binary
@@ -175,7 +191,8 @@ def fails_alone(build_dir, workdir, binary, test):
     cwd = workdir / f"{binary}-alone"
     cwd.mkdir(parents=True, exist_ok=True)
     try:
-        done = subprocess.run([str(build_dir / "bin" / binary), f"--gtest_filter={test}"],
+        done = subprocess.run(guarded([str(build_dir / "bin" / binary),
+                                       f"--gtest_filter={test}"]),
                               env=env, cwd=cwd, capture_output=True, timeout=TEST_TIMEOUT)
     except subprocess.TimeoutExpired:
         return True

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -47,10 +48,12 @@ int createTemporary(const std::string& folder, std::string& name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    static unsigned long long counter = 0;
+    // Atomic: the runner's worker threads make temporaries side by side.
+    static std::atomic<unsigned long long> counter{0};
     unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
                               (static_cast<unsigned long long>(now.tv_sec) << 20) ^
-                              (static_cast<unsigned long long>(::getpid()) << 40) ^ ++counter;
+                              (static_cast<unsigned long long>(::getpid()) << 40) ^
+                              (counter.fetch_add(1) + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string tail = ".sdr";
         for (int i = 0; i < 6; ++i) {

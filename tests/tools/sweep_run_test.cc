@@ -1,0 +1,541 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// sidereon-run's many runs, as a user starts them: sweeps, several systems, --jobs, --index
+// with --merge-summaries, --resume, signals, bad rows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ensemble/sha256.h"
+#include "ensemble/summary.h"
+
+namespace sidereon {
+namespace {
+
+namespace fs = std::filesystem;
+using ensemble::RowStatus;
+using ensemble::SummaryRow;
+
+struct Result {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SweepRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sidereon-sweep-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "systems");
+        for (const char* name : {"lagrange", "figure-eight", "close-binary", "planet-with-moons",
+                                 "two-around-heavy"}) {
+            fs::copy_file(fs::path(SIDEREON_EXAMPLES_DIR) / (std::string(name) + ".pla"),
+                          dir / "systems" / (std::string(name) + ".pla"));
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    // The runner in the test's folder; `taskId` is put in the environment as TASK_ID.
+    Result run(const std::string& args, const std::string& taskId = "") const {
+        return shell((taskId.empty() ? "" : "TASK_ID=" + taskId + " ") + "timeout 60 " +
+                     std::string(SIDEREON_RUN_PATH) + " " + args);
+    }
+
+    Result shell(const std::string& line) const {
+        const std::string errFile = path("stderr.txt");
+        const std::string command = "cd " + dir.string() + " && " + line + " 2>" + errFile;
+        Result r{};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::array<char, 4096> buf{};
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+            r.out.append(buf.data(), n);
+        }
+        const int status = ::pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = slurp(errFile);
+        return r;
+    }
+
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    std::vector<SummaryRow> summary(const std::string& folder,
+                                    const std::string& name = "summary.csv") const {
+        std::string error;
+        auto rows = ensemble::parseSummary(slurp(dir / folder / name), &error);
+        EXPECT_TRUE(rows) << folder << '/' << name << ": " << error;
+        return rows.value_or(std::vector<SummaryRow>{});
+    }
+
+    // The summary with the seconds left out, which no two runs share.
+    std::string summaryWithoutSeconds(const std::string& folder) const {
+        std::vector<SummaryRow> rows = summary(folder);
+        for (SummaryRow& r : rows) {
+            r.seconds = 0;
+        }
+        return ensemble::summaryText(rows);
+    }
+
+    // Every file of the folder but the summaries and run.txt, by name.
+    std::map<std::string, std::string> outputs(const std::string& folder) const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "summary.csv" && name != "run.txt" && !name.ends_with(".summary.csv")) {
+                files[name] = slurp(entry.path());
+            }
+        }
+        return files;
+    }
+
+    fs::path dir;
+};
+
+const char* const kTable =
+    "system,method,steps,kappa,accuracy,perturb,seed,random,settings\n"
+    "systems/lagrange.pla,,200,,,,,,\n"
+    "systems/figure-eight.pla,leapfrog,300,,,0.001,5,,\n"
+    ",ias15,150,,,,7,12,\n"
+    "systems/close-binary.pla,pefrl,250,2e7,500,,,,\n"
+    "systems/planet-with-moons.pla,,400,,,0.01,9,,\n"
+    ",,300,,,0.002,11,30,\n"
+    "systems/two-around-heavy.pla,leapfrog,100,,200,,,,\n"
+    "systems/lagrange.pla,ias15,120,5e6,,0.0001,1,,\n";
+
+// Each row, run alone with the same options, in the row's own words.
+const char* const kSingleArgs[] = {
+    "--steps 200 systems/lagrange.pla",
+    "--method leapfrog --steps 300 --perturb 0.001 --seed 5 systems/figure-eight.pla",
+    "--method ias15 --steps 150 --seed 7 --random 12",
+    "--method pefrl --steps 250 --kappa 2e7 --accuracy 500 systems/close-binary.pla",
+    "--steps 400 --perturb 0.01 --seed 9 systems/planet-with-moons.pla",
+    "--steps 300 --perturb 0.002 --seed 11 --random 30",
+    "--method leapfrog --steps 100 --accuracy 200 systems/two-around-heavy.pla",
+    "--method ias15 --steps 120 --kappa 5e6 --perturb 0.0001 --seed 1 systems/lagrange.pla",
+};
+
+std::string stem(int i) {
+    return ensemble::rowStem(i);
+}
+
+TEST_F(SweepRunTest, EachRowEqualsTheSingleRunWithItsOptions) {
+    write("table.csv", kTable);
+    const Result sweep = run("--sweep table.csv --out-dir out --stats - --trace - --every 7");
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    EXPECT_EQ(sweep.out, "");
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), std::size(kSingleArgs));
+    for (std::size_t i = 0; i < std::size(kSingleArgs); ++i) {
+        const std::string s = stem(static_cast<int>(i));
+        const Result single = run(std::string(kSingleArgs[i]) + " --every 7 --out single.pla" +
+                                  " --stats single.stats.csv --trace single.trace.csv");
+        ASSERT_EQ(single.exitCode, 0) << kSingleArgs[i] << ": " << single.err;
+        EXPECT_EQ(slurp(dir / "out" / (s + ".pla")), slurp(dir / "single.pla")) << kSingleArgs[i];
+        EXPECT_EQ(slurp(dir / "out" / (s + ".stats.csv")), slurp(dir / "single.stats.csv"))
+            << kSingleArgs[i];
+        EXPECT_EQ(slurp(dir / "out" / (s + ".trace.csv")), slurp(dir / "single.trace.csv"))
+            << kSingleArgs[i];
+        const SummaryRow& row = rows[i];
+        EXPECT_EQ(row.index, static_cast<long long>(i));
+        EXPECT_EQ(row.status, RowStatus::Ok) << row.message;
+        EXPECT_NE(single.out.find(" bodies=" + std::to_string(row.bodies) + " "), std::string::npos)
+            << single.out;
+        EXPECT_NE(single.out.find("steps=" + std::to_string(row.steps) + " "), std::string::npos)
+            << single.out;
+        EXPECT_NE(single.out.find(" method=" + row.method + "\n"), std::string::npos) << single.out;
+        const std::string drift =
+            ensemble::summaryLine(row).substr(0, ensemble::summaryLine(row).rfind(",ok"));
+        const std::string driftCell = drift.substr(0, drift.rfind(','));
+        EXPECT_NE(
+            single.out.find(" energy_drift=" + driftCell.substr(driftCell.rfind(',') + 1) + " "),
+            std::string::npos)
+            << single.out << " vs " << ensemble::summaryLine(row);
+    }
+    // A perturbation moves the start: the perturbed row differs from the plain run.
+    ASSERT_EQ(
+        run("--steps 300 --method leapfrog --out plain.pla systems/figure-eight.pla").exitCode, 0);
+    EXPECT_NE(slurp(dir / "plain.pla"), slurp(dir / "out" / "0001.pla"));
+    EXPECT_EQ(rows[2].system, "random 12");
+    EXPECT_EQ(rows[0].system, "systems/lagrange.pla");
+}
+
+TEST_F(SweepRunTest, OneWorkerAndEightGiveTheSameOutputsAndSummary) {
+    std::string table = "system,steps,perturb,seed,random,method\n";
+    for (int i = 0; i < 16; ++i) {
+        table += i % 3 == 0 ? ",300,," + std::to_string(i) + "," + std::to_string(5 + i * 5) +
+                                  (i % 2 ? ",leapfrog\n" : ",\n")
+                            : "systems/planet-with-moons.pla," + std::to_string(200 + 40 * i) +
+                                  ",0.01," + std::to_string(i) + ",,\n";
+    }
+    write("table.csv", table);
+    const Result one = run("--sweep table.csv --out-dir one --jobs 1 --stats - --every 25");
+    const Result eight = run("--sweep table.csv --out-dir eight --jobs 8 --stats - --every 25");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(eight.exitCode, 0) << eight.err;
+    EXPECT_EQ(outputs("one").size(), 32u);
+    EXPECT_EQ(outputs("one"), outputs("eight"));
+    EXPECT_EQ(summaryWithoutSeconds("one"), summaryWithoutSeconds("eight"));
+    EXPECT_EQ(summary("eight").size(), 16u);
+}
+
+TEST_F(SweepRunTest, RowsRunOneByOneAndMergedEqualTheLocalRun) {
+    write("table.csv", kTable);
+    ASSERT_EQ(run("--sweep table.csv --out-dir local --trace -").exitCode, 0);
+    for (std::size_t i = 0; i < std::size(kSingleArgs); ++i) {
+        // Half by number, half from the environment, as a job array hands them out.
+        const std::string index = std::to_string(i);
+        const Result task =
+            i % 2 ? run("--sweep table.csv --out-dir tasks --trace - --index " + index)
+                  : run("--sweep table.csv --out-dir tasks --trace - --index-from-env TASK_ID",
+                        index);
+        ASSERT_EQ(task.exitCode, 0) << task.err;
+        EXPECT_TRUE(fs::exists(dir / "tasks" / ensemble::rowSummaryName(i)));
+    }
+    EXPECT_FALSE(fs::exists(dir / "tasks" / "summary.csv")) << "a task writes its row alone";
+    const Result merge = run("--merge-summaries tasks");
+    ASSERT_EQ(merge.exitCode, 0) << merge.err;
+    EXPECT_EQ(summaryWithoutSeconds("tasks"), summaryWithoutSeconds("local"));
+    EXPECT_EQ(outputs("tasks"), outputs("local"));
+}
+
+TEST_F(SweepRunTest, AFailingRowIsReportedAndTheOthersAreWhole) {
+    write("bad.cng", "short");
+    write("table.csv",
+          "system,method,steps,settings\n"
+          "systems/lagrange.pla,,100,\n"
+          "systems/missing.pla,,100,\n"
+          "systems/lagrange.pla,rk4,100,\n"
+          "systems/lagrange.pla,,1.5,\n"
+          "systems/lagrange.pla,,100,bad.cng\n"
+          "systems/figure-eight.pla,,100,\n");
+    const Result r = run("--sweep table.csv --out-dir out --stats -");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 6u);
+    const struct {
+        RowStatus status;
+        std::string message;
+    } expected[] = {
+        {RowStatus::Ok, ""},
+        {RowStatus::Error, "systems/missing.pla: cannot open the system file"},
+        {RowStatus::Error, "line 4: method must be one of euler, leapfrog, pefrl, ias15"},
+        {RowStatus::Error, "line 5: steps needs a whole number of 0 or more, not '1.5'"},
+        {RowStatus::Error, "bad.cng: the settings file ends inside a record"},
+        {RowStatus::Ok, ""},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].status, expected[i].status) << i << ": " << rows[i].message;
+        EXPECT_NE(rows[i].message.find(expected[i].message), std::string::npos)
+            << i << ": " << rows[i].message;
+        EXPECT_EQ(fs::exists(dir / "out" / (stem(i) + ".pla")), expected[i].status == RowStatus::Ok)
+            << i;
+        if (expected[i].status == RowStatus::Error) {
+            EXPECT_NE(r.err.find("row " + std::to_string(i) + ": "), std::string::npos) << r.err;
+        }
+    }
+    ASSERT_EQ(run("--steps 100 --out a.pla systems/lagrange.pla").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "out" / "0000.pla"), slurp(dir / "a.pla"));
+    ASSERT_EQ(run("--steps 100 --out b.pla --stats b.csv systems/figure-eight.pla").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "out" / "0005.pla"), slurp(dir / "b.pla"));
+    EXPECT_EQ(slurp(dir / "out" / "0005.stats.csv"), slurp(dir / "b.csv"));
+}
+
+TEST_F(SweepRunTest, SeveralSystemsWithAnOutputFolderAreRowsInTheirOrder) {
+    const Result r =
+        run("--steps 150 --method pefrl --out-dir out systems/lagrange.pla "
+            "systems/close-binary.pla systems/figure-eight.pla");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const char* names[] = {"lagrange", "close-binary", "figure-eight"};
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].system, "systems/" + std::string(names[i]) + ".pla");
+        ASSERT_EQ(
+            run("--steps 150 --method pefrl --out s.pla systems/" + std::string(names[i]) + ".pla")
+                .exitCode,
+            0);
+        EXPECT_EQ(slurp(dir / "out" / (stem(i) + ".pla")), slurp(dir / "s.pla")) << names[i];
+    }
+    const std::string record = slurp(dir / "out" / "run.txt");
+    EXPECT_NE(record.find("version: "), std::string::npos);
+    EXPECT_EQ(record.find("table"), std::string::npos) << record;
+}
+
+TEST_F(SweepRunTest, RunRecordNamesVersionCommandAndTheTablesChecksum) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,10\n");
+    ASSERT_EQ(run("--sweep table.csv --out-dir 'out dir' --quiet").exitCode, 0);
+    const std::string record = slurp(dir / "out dir" / "run.txt");
+    const std::string version = run("--version").out;
+    EXPECT_EQ(record, "version: " + version.substr(13, version.find('\n') - 13) +
+                          "\ncommand: " + std::string(SIDEREON_RUN_PATH) +
+                          " --sweep table.csv --out-dir 'out dir' --quiet\ntable: table.csv\n"
+                          "table_sha256: " +
+                          ensemble::sha256Hex(slurp(dir / "table.csv")) + "\n");
+}
+
+TEST_F(SweepRunTest, ResumeRunsOnlyTheRowsThatAreNotComplete) {
+    write("table.csv", kTable);
+    ASSERT_EQ(run("--sweep table.csv --out-dir out --stats -").exitCode, 0);
+    const auto whole = outputs("out");
+    const std::string wholeSummary = summaryWithoutSeconds("out");
+    // A kept row is not run again: a mark in its output stays. A row without an output, one
+    // without its stats and one whose summary says it failed are run.
+    std::ofstream(dir / "out" / "0000.pla", std::ios::app) << "mark";
+    fs::remove(dir / "out" / "0003.pla");
+    fs::remove(dir / "out" / "0005.stats.csv");
+    std::vector<SummaryRow> rows = summary("out");
+    rows[6].status = RowStatus::Interrupted;
+    std::ofstream(dir / "out" / "summary.csv", std::ios::binary) << ensemble::summaryText(rows);
+    std::ofstream(dir / "out" / "0006.pla", std::ios::app) << "partial";
+    const Result resumed = run("--sweep table.csv --out-dir out --stats - --resume");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    auto after = outputs("out");
+    EXPECT_EQ(after["0000.pla"], whole.at("0000.pla") + "mark");
+    after["0000.pla"] = whole.at("0000.pla");
+    EXPECT_EQ(after, whole);
+    EXPECT_EQ(summaryWithoutSeconds("out"), wholeSummary);
+}
+
+pid_t spawnRunner(const fs::path& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> all{SIDEREON_RUN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const std::string err = (folder / "spawned.err").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (e < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Rows long enough that a signal finds some done, some running and some not started.
+std::string longTable() {
+    std::ostringstream table;
+    table << "system,steps,random,seed\n";
+    for (int i = 0; i < 10; ++i) {
+        table << ',' << 4000 + 500 * i << ",100," << i << '\n';
+    }
+    return table.str();
+}
+
+TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun) {
+    write("table.csv", longTable());
+    ASSERT_EQ(run("--sweep table.csv --out-dir whole --stats - --jobs 3").exitCode, 0);
+    for (const auto& [signal, status] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
+        const std::string folder = "cut" + std::to_string(signal);
+        const pid_t pid = spawnRunner(
+            dir, {"--sweep", "table.csv", "--out-dir", folder, "--stats", "-", "--jobs", "3"});
+        // Once the first row is in place, others are running and the last not started.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(dir / folder / "0000.pla") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(pid, signal);
+        // A run that does not stop ends as a failure instead of hanging the suite.
+        int wait = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(pid, &wait, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > limit) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &wait, 0);
+                FAIL() << "the run did not stop after the signal";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(WIFEXITED(wait));
+        EXPECT_EQ(WEXITSTATUS(wait), status) << slurp(dir / "spawned.err");
+        const std::vector<SummaryRow> cut = summary(folder);
+        ASSERT_EQ(cut.size(), 10u);
+        int interrupted = 0;
+        for (const SummaryRow& row : cut) {
+            const bool complete = fs::exists(dir / folder / (stem(row.index) + ".pla"));
+            if (row.status == RowStatus::Interrupted) {
+                ++interrupted;
+                EXPECT_FALSE(complete) << row.index;
+                EXPECT_NE(row.message.find(signal == SIGTERM ? "SIGTERM" : "SIGINT"),
+                          std::string::npos);
+            } else {
+                EXPECT_EQ(row.status, RowStatus::Ok) << row.message;
+                EXPECT_TRUE(complete) << row.index;
+            }
+        }
+        EXPECT_GT(interrupted, 0);
+        EXPECT_EQ(cut.back().status, RowStatus::Interrupted);
+        for (const auto& entry : fs::directory_iterator(dir / folder)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".sdr"))
+                << "a temporary left: " << entry.path();
+        }
+        const Result resumed =
+            run("--sweep table.csv --out-dir " + folder + " --stats - --jobs 3 --resume");
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+        EXPECT_EQ(outputs(folder), outputs("whole"));
+        EXPECT_EQ(summaryWithoutSeconds(folder), summaryWithoutSeconds("whole"));
+    }
+}
+
+TEST_F(SweepRunTest, RandomSystemsAreTheSameForASeedAndSavedByOut) {
+    ASSERT_EQ(run("--random 40 --seed 3 --steps 0 --out a.pla").exitCode, 0);
+    ASSERT_EQ(run("--random 40 --seed 3 --steps 0 --out b.pla").exitCode, 0);
+    ASSERT_EQ(run("--random 40 --seed 4 --steps 0 --out c.pla").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "a.pla").size(), 40u * 88u);
+    EXPECT_EQ(slurp(dir / "a.pla"), slurp(dir / "b.pla"));
+    EXPECT_NE(slurp(dir / "a.pla"), slurp(dir / "c.pla"));
+    // The saved system runs on as the random one does.
+    ASSERT_EQ(run("--random 40 --seed 3 --steps 50 --out d.pla").exitCode, 0);
+    ASSERT_EQ(run("--steps 50 --out e.pla a.pla").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "d.pla"), slurp(dir / "e.pla"));
+    // With an output folder it is row 0.
+    ASSERT_EQ(run("--random 40 --seed 3 --steps 50 --out-dir r").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "r" / "0000.pla"), slurp(dir / "d.pla"));
+    EXPECT_EQ(summary("r").at(0).system, "random 40");
+}
+
+TEST_F(SweepRunTest, KappaAndAccuracyAreTheToolBarsValues) {
+    // The standard settings hold Kappa 10000000 and accuracy 300: typing them changes nothing.
+    ASSERT_EQ(run("--steps 100 --out a.pla systems/lagrange.pla").exitCode, 0);
+    ASSERT_EQ(
+        run("--steps 100 --kappa 1e7 --accuracy 300 --out b.pla systems/lagrange.pla").exitCode, 0);
+    ASSERT_EQ(run("--steps 100 --kappa 2e7 --out c.pla systems/lagrange.pla").exitCode, 0);
+    ASSERT_EQ(run("--steps 100 --accuracy 301 --out d.pla systems/lagrange.pla").exitCode, 0);
+    EXPECT_EQ(slurp(dir / "a.pla"), slurp(dir / "b.pla"));
+    EXPECT_NE(slurp(dir / "a.pla"), slurp(dir / "c.pla"));
+    EXPECT_NE(slurp(dir / "a.pla"), slurp(dir / "d.pla"));
+}
+
+TEST_F(SweepRunTest, UsageErrorsExitWithTwoAndSayWhy) {
+    write("table.csv", "system\nsystems/lagrange.pla\n");
+    write("nosystem.csv", "steps\n5\n");
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"systems/lagrange.pla systems/figure-eight.pla", "more than one SYSTEM given"},
+        {"", "no SYSTEM given"},
+        {"--jobs 2 systems/lagrange.pla", "--jobs needs --sweep or --out-dir"},
+        {"--jobs 0 --sweep table.csv --out-dir o", "--jobs needs a whole number of 1 or more"},
+        {"--index 0 systems/lagrange.pla", "--index needs --sweep or --out-dir"},
+        {"--resume systems/lagrange.pla", "--resume needs --sweep or --out-dir"},
+        {"--sweep table.csv", "--sweep needs --out-dir"},
+        {"--sweep table.csv --out-dir o systems/lagrange.pla", "--sweep takes its systems"},
+        {"--sweep table.csv --out-dir o --out x.pla", "--out names one file"},
+        {"--sweep table.csv --out-dir o --stats s.csv", "with --out-dir, --stats takes -"},
+        {"--sweep table.csv --out-dir o --index 1", "--index 1 is not a row: there are 1"},
+        {"--sweep table.csv --out-dir o --index-from-env SIDEREON_UNSET_VARIABLE",
+         "--index-from-env: the environment variable SIDEREON_UNSET_VARIABLE is not set"},
+        {"--sweep missing.csv --out-dir o", "missing.csv: cannot open the table"},
+        {"--sweep nosystem.csv --out-dir o", "nosystem.csv: the header has no column 'system'"},
+        {"--random 0", "--random needs a number of bodies from 1 to 100"},
+        {"--random 101", "--random needs a number of bodies from 1 to 100"},
+        {"--random 5 systems/lagrange.pla", "--random takes no SYSTEM"},
+        {"--perturb 1.5 systems/lagrange.pla", "--perturb needs a number from 0 to 1"},
+        {"--kappa 1,5 systems/lagrange.pla", "--kappa needs a number"},
+        {"--accuracy 0 systems/lagrange.pla", "--accuracy needs a whole number of 1 or more"},
+        {"--seed -1 systems/lagrange.pla", "--seed needs a whole number from 0"},
+        {"--merge-summaries o systems/lagrange.pla", "--merge-summaries takes no run"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.err.find("sidereon-run: " + c.message), std::string::npos)
+            << c.args << " said: " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "o" / "summary.csv")) << c.args;
+    }
+}
+
+TEST_F(SweepRunTest, MergeRefusesAForeignRowFileAndReportsFailedRows) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,10\nsystems/missing.pla,10\n");
+    EXPECT_EQ(run("--sweep table.csv --out-dir t --index 0").exitCode, 0);
+    EXPECT_EQ(run("--sweep table.csv --out-dir t --index 1").exitCode, 1);
+    EXPECT_EQ(run("--merge-summaries t").exitCode, 1) << "a failed row fails the merge";
+    EXPECT_EQ(summary("t").size(), 2u);
+    write("t/0002.summary.csv", "not a summary\n");
+    const Result r = run("--merge-summaries t");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("0002.summary.csv: not a summary"), std::string::npos) << r.err;
+}
+
+// A row that read what another row replaces would make the result depend on the order, and a
+// table the summary replaced would be lost.
+TEST_F(SweepRunTest, NoInputMayBeAnOutputOfTheSameRun) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,10\nsystems/lagrange.pla,10\n");
+    ASSERT_EQ(run("--sweep table.csv --out-dir out").exitCode, 0);
+    write("again.csv", "system,steps\nsystems/lagrange.pla,10\nout/0000.pla,10\nout/run.txt,5\n");
+    const Result r = run("--sweep again.csv --out-dir out");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, RowStatus::Ok);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(rows[i].status, RowStatus::Error);
+        EXPECT_NE(rows[i].message.find(": a file this run writes under --out-dir"),
+                  std::string::npos)
+            << rows[i].message;
+    }
+    // Several systems alike, and the settings.
+    const Result systems = run("--out-dir out --settings out/0000.pla systems/lagrange.pla");
+    EXPECT_EQ(systems.exitCode, 1);
+    EXPECT_NE(summary("out")[0].message.find("out/0000.pla: a file this run writes"),
+              std::string::npos);
+
+    fs::copy_file(dir / "table.csv", dir / "out" / "summary.csv",
+                  fs::copy_options::overwrite_existing);
+    const std::string table = slurp(dir / "out" / "summary.csv");
+    const Result over = run("--sweep out/summary.csv --out-dir out");
+    EXPECT_EQ(over.exitCode, 2);
+    EXPECT_NE(over.err.find("out/summary.csv: the table is a file this run writes"),
+              std::string::npos)
+        << over.err;
+    EXPECT_EQ(slurp(dir / "out" / "summary.csv"), table);
+}
+
+// A terminal gets a progress bar on standard error; a pipe and --quiet get none.
+TEST_F(SweepRunTest, AProgressBarOnlyOnATerminal) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,20000\nsystems/lagrange.pla,20000\n");
+    const std::string runner = std::string(SIDEREON_RUN_PATH) + " --sweep table.csv";
+    const Result onTerminal = shell("script -qec '" + runner + " --out-dir a' /dev/null");
+    EXPECT_NE(onTerminal.out.find("2/2 runs"), std::string::npos) << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("ticks/s"), std::string::npos) << onTerminal.out;
+    const Result quiet = shell("script -qec '" + runner + " --out-dir b --quiet' /dev/null");
+    EXPECT_EQ(quiet.out.find("runs"), std::string::npos) << quiet.out;
+    const Result piped = run("--sweep table.csv --out-dir c");
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace sidereon
