@@ -271,9 +271,9 @@ TEST(StartUpInADeletedFolder, EndsInTheFatalPathAndWorks) {
         AddBody(m, kBlue, 200, 0, 0, 0, 1);
         const double before = m.bodies[2].X;
         w.SpeedButton1Click();
-        QTest::qWait(100);
+        // It runs, and gravity pulls; under load the first ticks may take a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m.bodies[2].X < before; }, 10000));
         w.SpeedButton1Click();
-        EXPECT_LT(m.bodies[2].X, before);  // it ran, and gravity pulls
         // Saving elsewhere still works.
         fs::current_path(previous);
         testing::TempFolder elsewhere;
