@@ -419,6 +419,7 @@ void TForm1::ToolBar2Click() {
 
 void TForm1::StatusBar2Click() {
     StatusBar1->setVisible(StatusBar1->isHidden());
+    model_.canvas.touch();  // the scale bar moves to the new bottom edge
 }
 
 void TForm1::ipky1Click() {
