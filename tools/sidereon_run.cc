@@ -153,7 +153,7 @@ int run(int argc, char** argv) {
         return *status;
     }
     options.system = parsed.operand;
-    tools::installStopHandlers();
+    tools::installStopHandlers("sidereon-run");
     if (auto error = clashingFiles(options)) {
         return fail(*error);
     }

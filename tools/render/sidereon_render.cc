@@ -286,7 +286,7 @@ int run(int argc, char** argv) {
             deliverOldest();
         }
     };
-    tools::installStopHandlers();
+    tools::installStopHandlers(kProgram);
     emitFrame();
     for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
          ++step) {
