@@ -221,6 +221,7 @@ TEST_F(SidereonRenderTest, DrawsAProgressBarOnATerminalOnly) {
 TEST_F(SidereonRenderTest, RefusesBadUseAndBadOutputsWithExitTwoAndLeavesNothing) {
     const std::string sys = system();
     fs::create_symlink("/dev/full", folder / "full1.png");
+    testing::TempFolder::write(folder / "afile", "not a folder\n");
     const fs::path locked = unwritableFolder(folder);
     std::vector<std::string> before = filesIn(folder.path());
     before.push_back("stderr.txt");
@@ -235,7 +236,8 @@ TEST_F(SidereonRenderTest, RefusesBadUseAndBadOutputsWithExitTwoAndLeavesNothing
         {"--steps 3 --out " + f + "/x.gif " + sys, "unknown kind of output"},
         {"--steps 3 --out " + f + "/frames " + sys, "unknown kind of output"},
         {"--steps 3 --out " + f + "/same.png " + sys, "needs one %d"},
-        {"--steps 3 --out " + f + "/missing/%d.png " + sys, "no such folder"},
+        {"--steps 3 --out " + f + "/missing/%d.png " + sys, "missing: no such folder"},
+        {"--steps 3 --out " + f + "/afile/f%05d.png " + sys, "afile: not a folder"},
         {"--steps 3 --out " + locked.string() + "/%d.png " + sys, "cannot create files there"},
         {"--steps 3 --out " + f + "/run.mp4 " + sys, "video output"},
         {"--steps 3 --size 0x10 --out " + f + "/%d.png " + sys, "--size needs WIDTHxHEIGHT"},
