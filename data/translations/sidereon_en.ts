@@ -622,10 +622,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.</source>
         <translation>Could not write the picture to the file “%1”. The disk may be full.</translation>
     </message>
-    <message>
-        <source>Chyba</source>
-        <translation>Error</translation>
-    </message>
 </context>
 <context>
     <name>sidereon::TForm2</name>

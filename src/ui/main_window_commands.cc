@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "commands/history.h"
@@ -479,8 +478,10 @@ void TForm1::savePicture() {
                 tr("Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.").arg(name);
             break;
     }
-    QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), text, QMessageBox::Ok, this);
-    box.exec();
+    // The box every other error of the window shows.
+    if (model_.dialogs != nullptr) {
+        model_.dialogs->showMessage(text.toStdString(), kErrorCaption);
+    }
 }
 
 void TForm1::openSystemFile(const std::string& file) {
