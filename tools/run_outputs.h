@@ -38,6 +38,7 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b);
 class RunOutput {
   public:
     explicit RunOutput(std::string what) : what_(std::move(what)) {}
+    ~RunOutput();
     RunOutput(const RunOutput&) = delete;
     RunOutput& operator=(const RunOutput&) = delete;
 
@@ -50,7 +51,7 @@ class RunOutput {
     // Flushes, then puts the output in place of its target; a message when that fails.
     std::optional<std::string> commit();
     // The target stays as it was; the temporary goes.
-    void abandon() { file_.abandon(); }
+    void abandon();
 
   private:
     class Buffer : public std::streambuf {
@@ -75,14 +76,17 @@ class RunOutput {
     std::string what_;
     std::string path_;
     SaveFile file_;
-    int writeError_ = 0;  // the first failed write's errno
+    int writeError_ = 0;   // the first failed write's errno
+    int signalSlot_ = -1;  // where the stop handler finds the temporary's name
     Buffer buffer_{*this};
     std::ostream stream_{&buffer_};
 };
 
-// SIGINT and SIGTERM ask the run to stop at the end of its tick; a second one ends it at once,
-// as without the handlers. SIGPIPE is ignored, so a reader that goes away is a failed write.
-void installStopHandlers();
+// SIGINT and SIGTERM ask the run to stop at the end of its tick; a second one ends it at once
+// (exit status 128 + the signal), after removing the open outputs' temporaries and saying so
+// on standard error under `program`'s name. SIGPIPE is ignored, so a reader that goes away is
+// a failed write.
+void installStopHandlers(const char* program);
 // The signal that asked for the stop, 0 while none did.
 int stopSignal();
 

@@ -371,7 +371,7 @@ int run(int argc, char** argv) {
     if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
         return *status;
     }
-    tools::installStopHandlers();
+    tools::installStopHandlers("sidereon-run");
     const std::vector<std::string>& operands = parsed.operands;
 
     if (!options.merge.empty()) {

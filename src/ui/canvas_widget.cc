@@ -140,7 +140,7 @@ void CanvasWidget::requestFrame() {
     renderBusy_ = true;
     model_.canvas.markPainted();
     renderer_.render(takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                  &trailStorage_, preview_),
+                                  &trailStorage_, preview_, bottomInset()),
                      this, [this](QImage image) { frameRendered(std::move(image)); });
 }
 
@@ -162,7 +162,12 @@ void CanvasWidget::frameRendered(QImage image) {
 QImage CanvasWidget::picture() const {
     // What the window shows, the preview and the scale bar's place included.
     return paintFrame(*takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(), nullptr,
-                                    preview_, bottomInset_));
+                                    preview_, bottomInset()));
+}
+
+// isHidden, not isVisible: a picture taken while the window itself is hidden keeps the bar's place.
+int CanvasWidget::bottomInset() const {
+    return bottomBar_ != nullptr && !bottomBar_->isHidden() ? bottomBar_->height() : 0;
 }
 
 bool CanvasWidget::frameFits() const {
@@ -183,7 +188,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Any other repaint (uncovering, resizing, a grab) paints the model as it stands now.
     model_.canvas.markPainted();
     paintSnapshot(painter, *takeSnapshot(model_, size(), palette(), font(), devicePixelRatioF(),
-                                         &trailStorage_, preview_, bottomInset_));
+                                         &trailStorage_, preview_, bottomInset()));
 }
 
 }  // namespace sidereon

@@ -44,9 +44,10 @@ class CanvasWidget : public QWidget {
 
     // The path preview the frames show (none by default); owned by the caller.
     void setPreview(const PreviewPath* preview) { preview_ = preview; }
-    // The height of the bar that covers the surface's bottom: the scale bar keeps above it.
-    void setBottomInset(int pixels) { bottomInset_ = pixels; }
-    int bottomInset() const { return bottomInset_; }
+    // The bar that covers the surface's bottom while it is shown (owned by the caller): the
+    // scale bar keeps above it. Read at each frame, so showing or hiding it takes effect at once.
+    void setBottomBar(const QWidget* bar) { bottomBar_ = bar; }
+    int bottomInset() const;
 
     // A modal window took the pointer: no button is held for the surface any more.
     void cancelCapture() { capture_ = Capture::None; }
@@ -85,7 +86,7 @@ class CanvasWidget : public QWidget {
     FrameRenderer renderer_;
     TrailStorage trailStorage_;
     const PreviewPath* preview_ = nullptr;
-    int bottomInset_ = 0;
+    const QWidget* bottomBar_ = nullptr;
     QImage frame_;
     bool renderBusy_ = false;
     bool frameWanted_ = false;

@@ -699,7 +699,8 @@ bool EnergyWindow::writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 void EnergyWindow::showFailure(const QString& path, const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, tr("Uložení se nezdařilo"),
+    // Without an icon, as every other message box of the program.
+    QMessageBox box(QMessageBox::NoIcon, tr("Uložení se nezdařilo"),
                     tr("Soubor „%1“ nelze uložit: %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), reason),
                     QMessageBox::Ok, this);

@@ -252,6 +252,7 @@ void TForm1::createStatusBar() {
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setAutoFillBackground(true);
     StatusBar1->setCursor(Qt::ArrowCursor);
+    canvas_->setBottomBar(StatusBar1);
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* label = new QLabel(StatusBar1);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -360,7 +361,6 @@ void TForm1::layoutBars() {
     const int h = canvas_->height();
     ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
-    canvas_->setBottomInset(kStatusBarHeight);
     // A cross of arrow buttons kept at the bottom right corner, above the status bar.
     const int right = w - 8;
     const int top = h - kStatusBarHeight - 8 - 3 * 25;

@@ -14,7 +14,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -525,6 +524,7 @@ void TForm1::ToolBar2Click() {
 
 void TForm1::StatusBar2Click() {
     StatusBar1->setVisible(StatusBar1->isHidden());
+    model_.canvas.touch();  // the scale bar moves to the new bottom edge
 }
 
 void TForm1::ipky1Click() {
@@ -584,8 +584,10 @@ void TForm1::savePicture() {
                 tr("Obrázek se nepodařilo zapsat do souboru „%1“. Disk může být plný.").arg(name);
             break;
     }
-    QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), text, QMessageBox::Ok, this);
-    box.exec();
+    // The box every other error of the window shows.
+    if (model_.dialogs != nullptr) {
+        model_.dialogs->showMessage(text.toStdString(), kErrorCaption);
+    }
 }
 
 void TForm1::openSystemFile(const std::string& file) {

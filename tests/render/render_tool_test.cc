@@ -194,7 +194,9 @@ TEST_F(SidereonRenderTest, WritesOneFrameBeforeTheFirstTickAndOneAfterEveryKth) 
     const std::string sys = system();
     fs::create_directory(folder / "frames");
     const std::string out = (folder / "frames" / "%03d.png").string();
-    const Result r = run("--steps 10 --every 4 --size 64x48 --trails --out " + out + " " + sys);
+    const Result r =
+        run("--steps 10 --every 4 --size 64x48 --trails --vectors --accelerations --out " + out +
+            " " + sys);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");  // no progress bar off a terminal, and no notes of Qt's
     EXPECT_EQ(filesIn(folder / "frames"),
@@ -219,6 +221,7 @@ TEST_F(SidereonRenderTest, DrawsAProgressBarOnATerminalOnly) {
 TEST_F(SidereonRenderTest, RefusesBadUseAndBadOutputsWithExitTwoAndLeavesNothing) {
     const std::string sys = system();
     fs::create_symlink("/dev/full", folder / "full1.png");
+    testing::TempFolder::write(folder / "afile", "not a folder\n");
     const fs::path locked = unwritableFolder(folder);
     std::vector<std::string> before = filesIn(folder.path());
     before.push_back("stderr.txt");
@@ -233,7 +236,8 @@ TEST_F(SidereonRenderTest, RefusesBadUseAndBadOutputsWithExitTwoAndLeavesNothing
         {"--steps 3 --out " + f + "/x.gif " + sys, "unknown kind of output"},
         {"--steps 3 --out " + f + "/frames " + sys, "unknown kind of output"},
         {"--steps 3 --out " + f + "/same.png " + sys, "needs one %d"},
-        {"--steps 3 --out " + f + "/missing/%d.png " + sys, "no such folder"},
+        {"--steps 3 --out " + f + "/missing/%d.png " + sys, "missing: no such folder"},
+        {"--steps 3 --out " + f + "/afile/f%05d.png " + sys, "afile: not a folder"},
         {"--steps 3 --out " + locked.string() + "/%d.png " + sys, "cannot create files there"},
         {"--steps 3 --out " + f + "/missing/run.mp4 " + sys, "cannot create a file in"},
         {"--steps 3 --out " + locked.string() + "/run.webm " + sys, "cannot create a file in"},
@@ -272,12 +276,56 @@ TEST_F(SidereonRenderTest, AStoppedRunLeavesNoFrames) {
     EXPECT_TRUE(filesIn(folder / "frames").empty());
 }
 
+// The standard settings show both kinds of arrow; the render draws only those its flags ask
+// for: velocities blue, accelerations red, over the frame without them.
+TEST_F(SidereonRenderTest, DrawsTheVectorsItsFlagsAskForAndNoOthers) {
+    const std::string sys = system();
+    const auto frame = [&](const std::string& flags, const char* name) {
+        const std::string out = (folder / name).string() + "%d.png";
+        const Result r = run("--steps 1 --size 320x240 " + flags + " --out " + out + " " + sys);
+        EXPECT_EQ(r.exitCode, 0) << flags << "\n" << r.err;
+        // After the tick: the arrows are drawn with the step.
+        return QImage(QString::fromStdString((folder / name).string() + "1.png"), "png")
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage plain = frame("", "plain");
+    ASSERT_EQ(plain.size(), QSize(320, 240));
+    const struct {
+        const char* flags;
+        bool blue;
+        bool red;
+    } cases[] = {
+        {"--vectors", true, false},
+        {"--accelerations", false, true},
+        {"--vectors --accelerations", true, true},
+    };
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb red = qRgb(255, 0, 0);
+    for (const auto& c : cases) {
+        const QImage image = frame(c.flags, "with");
+        ASSERT_EQ(image.size(), plain.size()) << c.flags;
+        int blues = 0;
+        int reds = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != plain.pixel(x, y)) {
+                    blues += image.pixel(x, y) == blue ? 1 : 0;
+                    reds += image.pixel(x, y) == red ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(blues > 0, c.blue) << c.flags << ": " << blues << " new blue pixels";
+        EXPECT_EQ(reds > 0, c.red) << c.flags << ": " << reds << " new red pixels";
+    }
+}
+
 TEST_F(SidereonRenderTest, TheOptionsAreOnesTheRunnerTakesAlike) {
     const Result help = run("--help", false, (folder / "help.txt").string());
     ASSERT_EQ(help.exitCode, 0);
     const std::string text = testing::TempFolder::read(folder / "help.txt");
-    for (const char* option : {"--settings FILE", "--method NAME", "--steps N", "--every K",
-                               "--size WxH", "--fps F", "--trails", "--vectors", "--out FILE"}) {
+    for (const char* option :
+         {"--settings FILE", "--method NAME", "--steps N", "--every K", "--size WxH", "--fps F",
+          "--trails", "--vectors", "--accelerations", "--out FILE"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     // The settings and method rows are the runner's own.

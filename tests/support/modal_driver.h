@@ -19,6 +19,7 @@ class ModalDriver : public QObject {
         QString kind;  // "splash" or "message"
         QString caption;
         QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;  // a message box's
     };
 
     ModalDriver() {
@@ -50,7 +51,8 @@ class ModalDriver : public QObject {
             return;  // it closes by itself
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.push_back({QStringLiteral("message"), box->windowTitle(), box->text()});
+            seen.push_back(
+                {QStringLiteral("message"), box->windowTitle(), box->text(), box->icon()});
             box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
                                                                               : QMessageBox::No)
                 ->click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -856,6 +857,25 @@ bool waitForTemporaries(const fs::path& folder, std::size_t count) {
     return true;
 }
 
+// True once the process has taken `signal` sent to it (no longer pending), within 5 s.
+bool waitUntilTaken(pid_t pid, int signal) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+                if ((pending & (1ULL << (signal - 1))) == 0) {
+                    return true;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 class SignalStopTest : public SidereonRunTest {
   protected:
     void SetUp() override {
@@ -985,6 +1005,66 @@ TEST_F(SignalStopTest, SigintAndSigtermCommitTheRunUpToTheTick) {
             const Body& b = atTraced.bodies.at(std::stoi(row[1]));
             EXPECT_EQ(std::stod(row[2]), b.X) << c.name << " slot " << row[1];
             EXPECT_EQ(std::stod(row[5]), b.VY) << c.name << " slot " << row[1];
+        }
+    }
+}
+
+// A second signal ends the run at once, even one stuck in a write: here its stats go to a FIFO
+// that nobody reads, so the first signal's stop at the end of the tick never comes. The run's
+// temporaries go with it, every older file stays whole, standard error says why, and the exit
+// status is the second signal's.
+TEST_F(SignalStopTest, ASecondSignalEndsAtOnceAndLeavesNoTemporary) {
+    ASSERT_EQ(::mkfifo(path("st.fifo").c_str(), 0644), 0);
+    const struct {
+        int first;
+        int second;
+        int exitCode;
+        const char* says;
+    } cases[] = {{SIGINT, SIGINT, 130, "interrupted again by SIGINT"},
+                 {SIGTERM, SIGTERM, 143, "interrupted again by SIGTERM"},
+                 {SIGINT, SIGTERM, 143, "interrupted again by SIGTERM"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        writeOlderFiles();
+        // Opened before the run, so that the run finds a reader, and never read.
+        const int reader = ::open(path("st.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const pid_t pid =
+            spawnRunner({"--steps", "2000000000", "--every", "1", "--trace", path("t.csv"),
+                         "--stats", path("st.fifo"), "--out", path("o.pla"), path("s.pla")},
+                        path("stdout.txt"), path("stderr.txt"));
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForTemporaries(dir, 2));
+        // The pipe full: the run waits in its write from now on.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int queued = 0;
+        while ((::ioctl(reader, FIONREAD, &queued) != 0 || queued < 65536) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_GE(queued, 65536);
+        std::uintmax_t written = 0;
+        for (const std::string& name : temporariesIn(dir)) {
+            written += fs::file_size(dir / name);
+        }
+        EXPECT_GT(written, 0u);
+        ASSERT_EQ(::kill(pid, c.first), 0);
+        // Two of one signal still pending are one: the second goes once the first is taken.
+        ASSERT_TRUE(waitUntilTaken(pid, c.first));
+        // Past the burst in which timeout(1) sends one signal twice.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(::kill(pid, c.second), 0);
+        const int status = waitFor(pid, std::chrono::seconds(5));
+        ::close(reader);
+        ASSERT_NE(status, -1) << "still running 5 s after the second signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        EXPECT_NE(slurp(path("stderr.txt")).find("sidereon-run: " + std::string(c.says)),
+                  std::string::npos)
+            << slurp(path("stderr.txt"));
+        EXPECT_TRUE(temporariesIn(dir).empty());
+        for (const char* name : {"t.csv", "o.pla"}) {
+            EXPECT_EQ(slurp(path(name)), "older\n") << name;
         }
     }
 }

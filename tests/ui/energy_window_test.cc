@@ -649,6 +649,7 @@ TEST_F(EnergyRunTest, ABadTargetLeavesNothingAndTheRunGoesOn) {
         const auto seen = messages();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].caption, QStringLiteral("Uložení se nezdařilo"));
+        EXPECT_EQ(seen[0].icon, QMessageBox::NoIcon);  // as the main window's boxes
         EXPECT_TRUE(seen[0].text.startsWith(QStringLiteral("Soubor „")))
             << seen[0].text.toStdString();
         EXPECT_TRUE(seen[0].text.contains(QString::fromUtf8(c.reason)))

@@ -19,6 +19,7 @@
 #include "commands/view_commands.h"
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/qt_user_dialogs.h"
 #include "view/vector_overlay.h"
 
 namespace sidereon {
@@ -205,7 +206,20 @@ fs::path unwritableFolder(const testing::TempFolder& folder) {
     return locked;
 }
 
+// The window's message boxes, each one also noted.
+class NotedDialogs : public QtUserDialogs {
+  public:
+    using QtUserDialogs::QtUserDialogs;
+    void showMessage(std::string_view text, std::string_view caption) override {
+        messages.emplace_back(text);
+        QtUserDialogs::showMessage(text, caption);
+    }
+    std::vector<std::string> messages;
+};
+
 TEST_F(PictureExportTest, ATargetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
+    NotedDialogs shown(window.get());
+    model.dialogs = &shown;
     addPreset(Preset::TwoOrbiting);
     window->SpeedButton1Click();
     fs::create_symlink("/dev/full", folder / "full.png");  // a device with no room left
@@ -224,6 +238,7 @@ TEST_F(PictureExportTest, ATargetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
     pictureDialog()->setOption(QFileDialog::DontConfirmOverwrite, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.string());
+        shown.messages.clear();
         driver.seen.clear();
         savePicture(QString::fromStdString(c.target.string()), folder.path());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.seen.empty(); }));
@@ -233,12 +248,17 @@ TEST_F(PictureExportTest, ATargetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
             << driver.seen.front().text.toStdString();
         EXPECT_TRUE(driver.seen.front().text.contains(QString::fromStdString(c.names)))
             << driver.seen.front().text.toStdString();
+        // The window's own message box, as for every other error of it.
+        EXPECT_EQ(driver.seen.front().icon, QMessageBox::NoIcon);
+        ASSERT_EQ(shown.messages.size(), 1u);
+        EXPECT_EQ(shown.messages.front(), driver.seen.front().text.toStdString());
         if (!c.leftAlone.empty()) {
             EXPECT_FALSE(fs::exists(c.leftAlone));
         }
         EXPECT_TRUE(model.run.Running());
     }
     pictureDialog()->setOption(QFileDialog::DontConfirmOverwrite, false);
+    model.dialogs = &dialogs;
     EXPECT_TRUE(fs::is_symlink(folder / "full.png"));
     // Nothing else was left in the folder, no temporary of a failed write.
     for (const auto& entry : fs::directory_iterator(folder.path())) {

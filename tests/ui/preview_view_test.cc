@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <bit>
@@ -439,6 +440,56 @@ TEST_F(PreviewViewTest, TheScaleBarsPixelsOverZoomAreItsLabel) {
     EXPECT_NE(none.pixelColor(kScaleBarMargin + 5,
                               scaleBarY(none.height(), window->canvas()->bottomInset())),
               black);
+}
+
+// The frames the rendering thread delivers, the ones the window shows while it runs, keep the
+// bar above the status bar, and at the bottom edge once the status bar is hidden.
+TEST_F(PreviewViewTest, TheShownFramesKeepTheScaleBarAboveTheStatusBar) {
+    quiet();
+    addPreset(Preset::TwoOrbiting);
+    CanvasWidget* canvas = window->canvas();
+    QStatusBar* status = window->statusBar1();
+    ASSERT_FALSE(status->isHidden());
+    const qreal ratio = canvas->devicePixelRatioF();
+    // The lowest row of the bar's and the time's black pixels in the last delivered frame.
+    const auto nextFrameBottom = [&](const std::function<void()>& change) {
+        // Frames asked for earlier come first; the last one is after the change.
+        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->rendering(); }));
+        const qint64 before = canvas->lastFrame().cacheKey();
+        change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->lastFrame().cacheKey() != before; }));
+        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->rendering(); }));
+        const QImage frame = canvas->lastFrame().convertToFormat(QImage::Format_RGB32);
+        const QRgb black = qRgb(0, 0, 0);
+        int lowest = -1;
+        // The lower left quarter: the discs stay about the centre.
+        for (int y = frame.height() / 2; y < frame.height(); ++y) {
+            for (int x = 0; x < std::min(frame.width() / 2, int(300 * ratio)); ++x) {
+                if (frame.pixel(x, y) == black) {
+                    lowest = y;
+                }
+            }
+        }
+        return lowest;
+    };
+    const int statusTop = int(status->geometry().top() * ratio);
+    const int switchedOn = nextFrameBottom([&] { window->menuAction("Meritko1")->trigger(); });
+    EXPECT_GE(switchedOn, 0);
+    EXPECT_LT(switchedOn, statusTop);
+
+    window->SpeedButton1Click();
+    ASSERT_TRUE(model.run.Running());
+    const int running = nextFrameBottom([&] { QTest::qWait(50); });
+    window->SpeedButton1Click();
+    EXPECT_GE(running, 0);
+    EXPECT_LT(running, statusTop);
+
+    const int hidden = nextFrameBottom([&] { window->menuAction("StatusBar2")->trigger(); });
+    ASSERT_TRUE(status->isHidden());
+    EXPECT_GT(hidden, statusTop);
+    EXPECT_LT(hidden, canvas->height() * ratio);
 }
 
 TEST_F(PreviewViewTest, TheGridLiesAtTheBarsSpacing) {

@@ -29,7 +29,8 @@ struct RenderCase {
     const char* system;  // an example's file, or "" for a random crowd that merges
     const char* flags;
     bool trails;
-    bool vectors;
+    bool vectors;        // the velocity vectors
+    bool accelerations;  // the acceleration vectors
     // Settings of their own: the background a colour of the desktop's scheme, zoom 2, the
     // acceleration vectors on; else the standard settings.
     bool ownSettings = false;
@@ -94,9 +95,15 @@ TEST_P(RenderedLikeTheWindow, EveryFrameIsTheWindowsPictureAfterAsManyTicks) {
     if (c.trails) {
         window->menuAction("Stopy1")->trigger();
     }
-    if (c.vectors && !model.settings.ShowVelocityVectors) {
+    // The render's arrows are its flags' alone, whatever the settings show.
+    if (model.settings.ShowVelocityVectors != c.vectors) {
         clickToolBar("SpeedButton7");
     }
+    if (model.settings.ShowAccelerationVectors != c.accelerations) {
+        clickToolBar("SpeedButton8");
+    }
+    ASSERT_EQ(model.settings.ShowVelocityVectors, c.vectors);
+    ASSERT_EQ(model.settings.ShowAccelerationVectors, c.accelerations);
     // Nothing lies over the surface in the grab.
     window->ToolBar2Click();
     window->StatusBar2Click();
@@ -145,11 +152,13 @@ TEST_P(RenderedLikeTheWindow, EveryFrameIsTheWindowsPictureAfterAsManyTicks) {
 INSTANTIATE_TEST_SUITE_P(
     Systems, RenderedLikeTheWindow,
     ::testing::Values(RenderCase{"FourWithTrailsAndVectors", "four-orbiting.pla",
-                                 "--trails --vectors", true, true},
-                      RenderCase{"FigureEightPlain", "figure-eight.pla", "", false, false},
-                      RenderCase{"CrowdThatMerges", "", "--trails", true, false},
+                                 "--trails --vectors --accelerations", true, true, true},
+                      RenderCase{"FigureEightPlain", "figure-eight.pla", "", false, false, false},
+                      RenderCase{"CrowdThatMerges", "", "--trails", true, false, false},
                       RenderCase{"SchemeColoursZoomed", "lagrange.pla", "--vectors", false, true,
-                                 true}),
+                                 false, true},
+                      RenderCase{"AccelerationsAlone", "four-orbiting.pla", "--accelerations",
+                                 false, false, true}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string folderOf(const std::string& path) {
 std::optional<std::string> checkFolder(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        return folder + ": no such folder";
+        return folder + (fs::exists(folder, ec) ? ": not a folder" : ": no such folder");
     }
     std::string probe = (fs::path(folder) / ".sdrXXXXXX").string();
     const int fd = ::mkstemp(probe.data());

@@ -3,7 +3,8 @@
 // without a display.
 //
 //   sidereon-render [--settings FILE] [--method NAME] --steps N [--every K] [--size WxH]
-//                   [--fps F] [--trails] [--vectors] --out frames/%05d.png SYSTEM
+//                   [--fps F] [--trails] [--vectors] [--accelerations]
+//                   --out frames/%05d.png SYSTEM
 
 #include <signal.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ struct Options {
     long long fps = 60;
     bool trails = false;
     bool vectors = false;
+    bool accelerations = false;
     bool centreOfMass = false;
     bool followCentre = false;
     bool scale = false;
@@ -124,6 +126,8 @@ tools::CommandLine renderCommandLine(Options& o) {
                 {"--trails", "", "draw the trails (\"Stopy\")", setFlag(&o.trails)},
                 {"--vectors", "", "draw the velocity vectors (\"Vek. rychlosti\")",
                  setFlag(&o.vectors)},
+                {"--accelerations", "", "draw the acceleration vectors (\"Vek. Zrychlení\")",
+                 setFlag(&o.accelerations)},
                 {"--centre-of-mass", "", "mark the centre of mass (\"Těžiště\")",
                  setFlag(&o.centreOfMass)},
                 {"--follow-centre", "",
@@ -219,9 +223,10 @@ int run(int argc, char** argv) {
     resetStepState(model);
     // A frame is a window without frame or bars: the view centre is the frame's middle.
     FormResize(model, options.width, options.height);
-    if (options.vectors) {
-        model.settings.ShowVelocityVectors = true;
-    }
+    // The flags alone choose the arrows: the standard settings show both, which would leave
+    // a frame without them out of reach.
+    model.settings.ShowVelocityVectors = options.vectors;
+    model.settings.ShowAccelerationVectors = options.accelerations;
     if (options.trails) {
         ShowTrails(model, true);
     }
@@ -281,7 +286,7 @@ int run(int argc, char** argv) {
             deliverOldest();
         }
     };
-    tools::installStopHandlers();
+    tools::installStopHandlers(kProgram);
     emitFrame();
     for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
          ++step) {
