@@ -139,8 +139,9 @@ TEST(RenderVideoTargets, AReadOnlyOrFullDiskIsAMessageAndLeavesNothing) {
         TempFolder folder;
         testing::ScratchMount mount(folder.path().string(), c.options);
         ASSERT_TRUE(mount.mounted()) << "cannot mount a tmpfs: " << mount.error();
-        const auto run = render({"--steps", "400", "--size", "640x480", "--trails", "--out",
-                                 (folder / c.file).string(), kSystem});
+        // Both kinds of vector with their labels: frames that do not shrink to nothing.
+        const auto run = render({"--steps", "400", "--size", "640x480", "--trails", "--vectors",
+                                 "--accelerations", "--out", (folder / c.file).string(), kSystem});
         EXPECT_EQ(run.exitCode, 2) << c.options << " " << c.file;
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
         EXPECT_TRUE(namesIn(folder.path()).empty()) << c.options << " " << c.file;
