@@ -4,7 +4,7 @@
 # below the windows, or an FFmpeg header outside the video adapter. Layers and what each may
 # include (its own folder among them):
 #   core: core   view: core view   preview: core preview   files: core files
-#   commands: core view preview files commands   video: core video, no Qt
+#   commands: core view preview files commands   video: core files video, no Qt
 #   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below
 #   tools: everything but video, render, ui and app
@@ -20,7 +20,7 @@ declare -A allowed=(
     [preview]="core preview"
     [files]="core files"
     [commands]="core view preview files commands"
-    [video]="core video"
+    [video]="core files video"
     [render]="core view preview files commands render"
     [ui]="core view preview files commands video render ui"
     [app]="core view preview files commands video render ui"

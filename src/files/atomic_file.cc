@@ -37,6 +37,8 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
+}  // namespace
+
 std::string folderOf(const std::string& path) {
     fs::path folder = fs::path(path).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
@@ -69,8 +71,6 @@ int createTemporary(const std::string& folder, std::string& name) {
     errno = EEXIST;
     return -1;
 }
-
-}  // namespace
 
 std::string followLinks(const std::string& path) {
     std::string current = path;

@@ -50,6 +50,12 @@ class SaveFile {
     std::string temporary_;
 };
 
+// The folder a file name is in, "." for a bare name.
+std::string folderOf(const std::string& path);
+// Creates a new temporary file ".sdr" + six letters in `folder` (0666, so the umask applies)
+// and opens it for writing; its name in `name`. -1 with errno set on failure.
+int createTemporary(const std::string& folder, std::string& name);
+
 // Follows a chain of symbolic links to the name that holds the data, which need not exist yet
 // (a dangling link). Empty on a loop or an unreadable link.
 std::string followLinks(const std::string& path);

@@ -23,9 +23,10 @@ extern "C" {
 #include <cstring>
 #include <future>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
+
+#include "files/atomic_file.h"
 
 namespace sidereon::video {
 
@@ -43,56 +44,6 @@ std::string avErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// Follows symbolic links to the name that holds the data, as the program's other saves do:
-// a link to a video stays a link. Empty on a loop or an unreadable link.
-std::string resolveLinks(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return current;
-        }
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
-            return {};
-        }
-        std::string next(target, static_cast<std::size_t>(n));
-        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
-    }
-    return {};
-}
-
-// A new file ".sdr" + six letters beside the target, short so that any target name still
-// fits beside it; 0666 so that the umask applies as to any new file.
-int createTemporary(const std::string& folder, std::string& name) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
-    std::mt19937_64 random(device());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tail = ".sdr";
-        for (int i = 0; i < 6; ++i) {
-            tail += letters[random() % (sizeof letters - 1)];
-        }
-        name = folder + "/" + tail;
-        const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // x264's "veryfast" at CRF 18 keeps a rendered frame above 35 dB and encodes 1280x720 far
@@ -474,7 +425,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::string& path,
     s.codedWidth = h264 ? (options.width + 1) & ~1 : options.width;
     s.codedHeight = h264 ? (options.height + 1) & ~1 : options.height;
 
-    s.target = resolveLinks(path);
+    s.target = followLinks(path);
     if (s.target.empty()) {
         return refuse(Error::CannotCreate, path + ": a loop of symbolic links");
     }
