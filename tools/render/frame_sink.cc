@@ -13,6 +13,7 @@
 #include <future>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "render/picture.h"
 #include "video_sink.h"
 
@@ -30,11 +31,6 @@ bool endsWithNoCase(const std::string& text, std::string_view suffix) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));
     });
-}
-
-std::string folderOf(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
 }
 
 // Whether the folder takes a new file, tried with one: access() says yes to root also where
