@@ -16,8 +16,8 @@
 
 #include "commands/model.h"
 #include "core/collisions.h"
+#include "core/kernels/paths.h"
 #include "core/simulation.h"
-#include "core/simulation_paths.h"
 #include "support/fake_dialogs.h"
 #include "support/literal_baseline.h"
 #include "support/systems.h"

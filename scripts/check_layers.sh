@@ -7,9 +7,13 @@
 #   commands: core view preview files commands   video: core files video, no Qt
 #   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below
-#   tools: everything but video, render, ui and app
-#   tools/render (sidereon-render): render, video and below, Qt Core and Qt GUI headers
-#   tools/ensemble (the runner's sweeps): commands and below, and ensemble
+#   core/kernels (the step's pair loops): core but its methods, and only the core includes them
+#   tools/common (what the programs share): commands and below, and common
+#   tools/ensemble (many runs): commands and below, and ensemble
+#   tools/runner (sidereon-run): commands and below, common, ensemble, runner
+#   tools/renderer (sidereon-render): render, video and below, common, renderer, Qt Core and
+#     Qt GUI headers
+#   tools/examples (the example writer): core, files, examples
 # Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,14 +28,16 @@ declare -A allowed=(
     [render]="core view preview files commands render"
     [ui]="core view preview files commands video render ui"
     [app]="core view preview files commands video render ui"
-    [tools]="core view preview files commands ensemble"
-    [render_tool]="core view preview files commands video render"
+    [common]="core view preview files commands common"
     [ensemble]="core view preview files commands ensemble"
+    [runner]="core view preview files commands common ensemble runner"
+    [renderer]="core view preview files commands video render common renderer"
+    [examples]="core files examples"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
     [render]="QtCore QtGui"
-    [render_tool]="QtCore QtGui"
+    [renderer]="QtCore QtGui"
     [ui]="any"
     [app]="any"
 )
@@ -84,11 +90,30 @@ fi
 for layer in core view preview files commands video render ui app; do
     check "src/$layer" "$layer"
 done
-check tools tools -path tools/render -prune -o
-if [[ -d tools/render ]]; then
-    check tools/render render_tool
-fi
-check tools/ensemble ensemble
+for program in common ensemble runner renderer examples; do
+    if [[ -d tools/$program ]]; then
+        check "tools/$program" "$program"
+    fi
+done
+# Every source of tools/ belongs to one of those folders.
+while IFS= read -r -d '' file; do
+    echo "$file: outside the tools' folders (common, ensemble, runner, renderer, examples)"
+    failures=$((failures + 1))
+done < <(find tools -maxdepth 1 \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
+
+# The step's pair loops lie below the methods: the core's own, and never a method's client.
+while IFS= read -r -d '' file; do
+    if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"core/kernels/' "$file"; then
+        echo "$file: only the core may include from core/kernels"
+        failures=$((failures + 1))
+    fi
+done < <(find src tools -path src/core -prune -o \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
+while IFS= read -r -d '' file; do
+    while IFS= read -r line; do
+        echo "$file: core/kernels may not include from core/integrators: $line"
+        failures=$((failures + 1))
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"core/integrators/' "$file" || true)
+done < <(find src/core/kernels \( -name '*.h' -o -name '*.cc' \) -print0 2>/dev/null | sort -z)
 
 # FFmpeg's libraries are reached through src/video alone, so that only one place knows them.
 while IFS= read -r -d '' file; do

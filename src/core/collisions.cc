@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/kernels/paths.h"
 #include "core/number_text.h"
-#include "core/simulation_paths.h"
 
 namespace sidereon {
 

@@ -8,7 +8,7 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-mkdir -p "$tree/scripts" "$tree/tools/render"
+mkdir -p "$tree/scripts" "$tree/tools/renderer" "$tree/tools/runner" "$tree/tools/common" "$tree/src/core/kernels"
 for layer in core view files commands render ui app; do
     mkdir -p "$tree/src/$layer"
 done
@@ -16,8 +16,12 @@ cp "$check" "$tree/scripts/check_layers.sh"
 good() {
     printf '#include <QImage>\n#include <QtGui/QPainter>\n#include "commands/model.h"\n' >"$tree/src/render/frame.h"
     printf '#include <QWidget>\n#include "render/frame.h"\n' >"$tree/src/ui/window.h"
-    printf '#include <QGuiApplication>\n#include "render/frame.h"\n#include "options.h"\n' >"$tree/tools/render/main.cc"
-    printf '#include "commands/model.h"\n' >"$tree/tools/run.cc"
+    printf '#include <QGuiApplication>\n#include "render/frame.h"\n#include "common/options.h"\n' >"$tree/tools/renderer/main.cc"
+    printf '#include "commands/model.h"\n#include "common/options.h"\n' >"$tree/tools/runner/run.cc"
+    printf '#include "commands/model.h"\n' >"$tree/tools/common/options.h"
+    printf '#include "core/body_table.h"\n' >"$tree/src/core/kernels/lanes.h"
+    printf '#include "core/kernels/lanes.h"\n' >"$tree/src/core/step.cc"
+    rm -f "$tree/tools/stray.cc"
 }
 good
 out=$(bash "$tree/scripts/check_layers.sh" 2>&1) || fail "a right tree was refused: $out"
@@ -34,9 +38,14 @@ src/render/frame.h|#include <QtWidgets/QLabel>|render may use only QtCore, QtGui
 src/render/frame.h|#include "ui/window.h"|render may not include from ui
 src/commands/x.h|#include "render/frame.h"|commands may not include from render
 src/commands/x.h|#include <QImage>|a Qt header below the windows
-tools/run.cc|#include "render/frame.h"|tools may not include from render
-tools/run.cc|#include <QImage>|a Qt header below the windows
-tools/render/main.cc|#include <QApplication>|render_tool may use only QtCore, QtGui of Qt
-tools/render/main.cc|#include "ui/window.h"|render_tool may not include from ui
+tools/runner/run.cc|#include "render/frame.h"|runner may not include from render
+tools/runner/run.cc|#include "renderer/frame_sink.h"|runner may not include from renderer
+tools/runner/run.cc|#include <QImage>|a Qt header below the windows
+tools/common/options.h|#include "runner/single_run.h"|common may not include from runner
+tools/renderer/main.cc|#include <QApplication>|renderer may use only QtCore, QtGui of Qt
+tools/renderer/main.cc|#include "ui/window.h"|renderer may not include from ui
+tools/stray.cc|#include "commands/model.h"|outside the tools' folders
+src/commands/x.h|#include "core/kernels/lanes.h"|only the core may include from core/kernels
+src/core/kernels/lanes.h|#include "core/integrators/method.h"|core/kernels may not include from core/integrators
 ROWS
 echo "layer check refuses: every wrong include was named"

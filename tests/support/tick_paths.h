@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/simulation_paths.h"
+#include "core/kernels/paths.h"
 
 namespace sidereon {
 

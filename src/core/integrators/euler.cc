@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/integrators/stages.h"
+#include "core/kernels/kernels.h"
 #include "core/simulation.h"
-#include "core/simulation_kernels.h"
 
 namespace sidereon {
 
@@ -148,7 +148,7 @@ void chooseStepFactor(StepState& st, const Settings& set) {
     }
 }
 
-// Velocities, by the kernels of the active path (simulation_lanes.h says why they give the
+// Velocities, by the kernels of the active path (kernels/lanes.h says why they give the
 // bits of the ordered double loop).
 void applyForces(BodyTable& table, const ActiveSlots& active, kernels::PackedBodies& packed,
                  const StepState& st, const Settings& set) {

@@ -9,9 +9,9 @@
 
 #include "core/body_table.h"
 #include "core/integrators/method.h"
+#include "core/kernels/kernels.h"
 #include "core/settings.h"
 #include "core/simulation.h"
-#include "core/simulation_kernels.h"
 
 namespace sidereon::integrators {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "video_sink.h"
+#include "renderer/video_sink.h"
 
 #include "video/video_recorder.h"
 

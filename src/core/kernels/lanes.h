@@ -15,7 +15,7 @@
 // rounded in every instruction set. A term that must not count adds -0.0, which leaves every
 // sum as it was, the sign of a zero included (+0.0 would turn -0.0 into +0.0).
 
-#include "core/simulation_kernels.h"
+#include "core/kernels/kernels.h"
 
 namespace sidereon::kernels {
 namespace {

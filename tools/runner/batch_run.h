@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "single_run.h"
+#include "runner/single_run.h"
 
 namespace sidereon::tools {
 

@@ -22,9 +22,9 @@
 
 #include "commands/model.h"
 #include "files/system_file.h"
-#include "frame_sink.h"
-#include "progress_bar.h"
 #include "render/picture.h"
+#include "renderer/frame_sink.h"
+#include "renderer/progress_bar.h"
 #include "support/systems.h"
 #include "support/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "batch_run.h"
+#include "runner/batch_run.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,10 +15,10 @@
 #include <mutex>
 #include <thread>
 
+#include "common/run_outputs.h"
 #include "ensemble/summary.h"
 #include "files/atomic_file.h"
 #include "files/system_file.h"
-#include "run_outputs.h"
 
 namespace sidereon::tools {
 

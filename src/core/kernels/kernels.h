@@ -57,7 +57,7 @@ struct KernelSet {
                                 double* ax, double* ay);
 };
 
-// The kernels of the path in use (simulation_paths.h chooses it).
+// The kernels of the path in use (paths.h chooses it).
 const KernelSet& activeKernels();
 
 extern const KernelSet kPlainKernels;

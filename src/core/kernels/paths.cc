@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/simulation_paths.h"
+#include "core/kernels/paths.h"
 
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
-#include "core/simulation_kernels.h"
+#include "core/kernels/kernels.h"
 
 namespace sidereon {
 

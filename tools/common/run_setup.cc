@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run_setup.h"
+#include "common/run_setup.h"
 
 #include <cstring>
 #include <iostream>

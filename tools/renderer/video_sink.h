@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame_sink.h"
+#include "renderer/frame_sink.h"
 
 namespace sidereon::render_tool {
 

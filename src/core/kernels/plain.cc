@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kernels one double at a time, for processors without the vector paths.
-#include "core/simulation_lanes.h"
+#include "core/kernels/lanes.h"
 
 namespace sidereon::kernels {
 namespace {

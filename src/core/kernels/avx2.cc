@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kernels four bodies at a time (AVX2). Built with -mavx2 and never -mfma: a fused
-// multiply-add would round once where the formula rounds twice. See simulation_kernels.h for
+// multiply-add would round once where the formula rounds twice. See kernels.h for
 // why nothing here may be an inline function shared with other files.
 #include <immintrin.h>
 
-#include "core/simulation_lanes.h"
+#include "core/kernels/lanes.h"
 
 namespace sidereon::kernels {
 namespace {

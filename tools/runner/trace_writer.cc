@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "trace_writer.h"
+#include "runner/trace_writer.h"
 
 #include <algorithm>
 #include <charconv>

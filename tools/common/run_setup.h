@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/options.h"
 #include "core/integrators/method.h"
 #include "core/user_dialogs.h"
-#include "options.h"
 
 namespace sidereon {
 struct Model;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The kernels two bodies at a time (SSE2). Built with -msse2 only; see simulation_kernels.h
+// The kernels two bodies at a time (SSE2). Built with -msse2 only; see kernels.h
 // for why nothing here may be an inline function shared with other files.
 #include <emmintrin.h>
 
-#include "core/simulation_lanes.h"
+#include "core/kernels/lanes.h"
 
 namespace sidereon::kernels {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run_outputs.h"
+#include "common/run_outputs.h"
 
 #include <limits.h>
 #include <signal.h>

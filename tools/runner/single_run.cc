@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "single_run.h"
+#include "runner/single_run.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstring>
 
+#include "common/run_outputs.h"
+#include "common/run_setup.h"
 #include "core/collisions.h"
 #include "core/simulation.h"
 #include "core/system_stats.h"
@@ -14,9 +16,7 @@
 #include "files/settings_file.h"
 #include "files/stats_csv.h"
 #include "files/system_file.h"
-#include "run_outputs.h"
-#include "run_setup.h"
-#include "trace_writer.h"
+#include "runner/trace_writer.h"
 
 namespace sidereon::tools {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frame_sink.h"
+#include "renderer/frame_sink.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 
 #include "files/atomic_file.h"
 #include "render/picture.h"
-#include "video_sink.h"
+#include "renderer/video_sink.h"
 
 namespace sidereon::render_tool {
 

@@ -22,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_run.h"
+#include "common/options.h"
+#include "common/run_outputs.h"
+#include "common/run_setup.h"
 #include "core/number_text.h"
 #include "ensemble/random_system.h"
 #include "ensemble/run_record.h"
@@ -31,10 +33,8 @@
 #include "ensemble/sweep_table.h"
 #include "files/atomic_file.h"
 #include "files/system_file.h"
-#include "options.h"
-#include "run_outputs.h"
-#include "run_setup.h"
-#include "single_run.h"
+#include "runner/batch_run.h"
+#include "runner/single_run.h"
 
 namespace {
 
