@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One tick (step, then collisions) of each of the step's paths beside the baseline: the
-// described algorithm written as fast as its own order of operations allows
+// standard algorithm written as fast as its own order of operations allows
 // (tests/support/literal_baseline). After Google Benchmark's table it prints, at 10, 50 and
 // 100 bodies, each path's speed-up over the baseline: min, median and max of three runs,
 // each run's ratio taken against the baseline's run of the same number.

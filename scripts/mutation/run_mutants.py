@@ -62,13 +62,13 @@ def read_table():
         fields = raw.split("\t")
         if len(fields) != 4:
             sys.exit(f"{TABLE}:{number}: expected 4 tab-separated fields, found {len(fields)}")
-        file, original, mutated, sees = fields
+        file, before, mutated, sees = fields
         occurrence = None  # the line must be the only one of its kind
         if ":" in file:
             file, n = file.rsplit(":", 1)
             occurrence = int(n)
         entries.append(dict(id=len(entries) + 1, file=file, occurrence=occurrence,
-                            original=original, mutated=mutated, sees=sees, line=number))
+                            before=before, mutated=mutated, sees=sees, line=number))
     return entries
 
 
@@ -80,7 +80,7 @@ def layer_of(file):
 def locate(text, entry):
     """The index of the entry's line among the file's lines, or an error text."""
     lines = text.split("\n")
-    hits = [i for i, l in enumerate(lines) if l.strip() == entry["original"]]
+    hits = [i for i, l in enumerate(lines) if l.strip() == entry["before"]]
     if not hits:
         return None, "line not found"
     if entry["occurrence"] is None:
@@ -229,7 +229,7 @@ def main():
     for e in entries:
         _, error = locate((REPO / e["file"]).read_text(encoding="utf-8"), e)
         if error:
-            bad.append(f"entry {e['id']} (line {e['line']}), {e['file']}: {error}: {e['original']}")
+            bad.append(f"entry {e['id']} (line {e['line']}), {e['file']}: {error}: {e['before']}")
     counts = {}
     for e in entries:
         counts[layer_of(e["file"])] = counts.get(layer_of(e["file"]), 0) + 1
@@ -258,17 +258,17 @@ def main():
     results = []
     for e in entries:
         target = source / e["file"]
-        original = target.read_text(encoding="utf-8")
+        source = target.read_text(encoding="utf-8")
         started = time.monotonic()
         try:
-            target.write_text(mutate(original, e), encoding="utf-8")
+            target.write_text(mutate(source, e), encoding="utf-8")
             by = ""
             if not build(source, build_dir, args.jobs):
                 outcome = "no-build"
             else:
                 outcome, by = judge(build_dir, workdir, scratch / "failures", e)
         finally:
-            target.write_text(original, encoding="utf-8")
+            target.write_text(source, encoding="utf-8")
         results.append((e, outcome))
         print(f"{e['id']:3d} {outcome:9s} {time.monotonic() - started:5.0f} s  "
               f"{e['file']}: {e['sees']}" + (f"  [{by}]" if by else ""), flush=True)
@@ -284,7 +284,7 @@ def main():
         if o == "no-build":
             print(f"does not build: {e['id']} {e['file']}: {e['mutated']}")
     for e in survivors:
-        print(f"survived: {e['id']} {e['file']}: {e['original']} -> {e['mutated']} ({e['sees']})")
+        print(f"survived: {e['id']} {e['file']}: {e['before']} -> {e['mutated']} ({e['sees']})")
     share = 100.0 * caught / len(counted) if counted else 0.0
     print(f"caught {caught} of {len(counted)} ({share:.1f} %)")
     return 0 if not survivors else 1

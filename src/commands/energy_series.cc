@@ -21,7 +21,7 @@ void RunClock::bodiesChanged(BodyNews, int) {
 }
 
 double RunClock::lastTickLength() const {
-    // The described step scales its time step by the factor of its closest pair; the others
+    // The standard step scales its time step by the factor of its closest pair; the others
     // always cover a whole tick.
     if (model_.method == IntegrationMethod::Euler) {
         return model_.settings.TimeStep * model_.step.StepFactor;

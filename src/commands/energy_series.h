@@ -14,7 +14,7 @@ namespace sidereon {
 struct Model;
 
 // The run's own clock: the ticks since the run started and the simulated time they covered,
-// the sum of each tick's length (the described step's own, shortened near a close pair, or
+// the sum of each tick's length (the standard step's own, shortened near a close pair, or
 // the other methods' tickLength). It listens to the table, whose news every tick ends with,
 // and reads the step's counter there: a few additions a tick, never the heap. A start, or a
 // counter set back while running (the velocities reversed), begins a new run.

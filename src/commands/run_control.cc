@@ -25,7 +25,7 @@ void applyStepReport(Model& model, const StepReport& report) {
         model.view.OffsetX = report.offsetX;
         model.view.OffsetY = report.offsetY;
     } else if (model.extras.followCentre) {
-        // Where the described follow centres its body, this follow centres the centre of
+        // Where the follow of a body centres its body, this follow centres the centre of
         // mass; choosing either ends the other, so only one is ever on.
         followCentreOfMass(model);
     }
@@ -56,7 +56,7 @@ void followCentreOfMass(Model& model) {
 
 void RunTick(Model& model) {
     AdvanceOneStep(model);
-    // The step's own length: the described step's shrinks near a close pair.
+    // The step's own length: the standard step's shrinks near a close pair.
     model.simulatedTime += model.method == IntegrationMethod::Euler
                                ? model.settings.TimeStep * model.step.StepFactor
                                : tickLength(model.settings);

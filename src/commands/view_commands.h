@@ -29,7 +29,7 @@ void ClearTrails(Model& model);
 // "Těžiště", "Mřížka": flip the flag; the surface repaints.
 void ShowCentreOfMass(Model& model, bool on);
 void ShowGrid(Model& model, bool on);
-// "Sledovat těžiště": on, it ends the described follow of a body and centres the view on the
+// "Sledovat těžiště": on, it ends the follow of a body and centres the view on the
 // centre of mass at once; off, the view stays where it is.
 void FollowCentreOfMass(Model& model, bool on);
 // "Předpověď dráhy" and its length (clamped to the preview's bounds).

@@ -17,7 +17,7 @@ struct ViewState {
     std::int32_t Height = 0;  // outer height, caption, menu bar and frame included
 };
 
-// What "Zobrazit" adds to the view beyond the described program; all off at start.
+// What "Zobrazit" adds to the view as additions; all off at start.
 struct ViewExtras {
     bool preview = false;       // "Předpověď dráhy"
     int previewTicks = 2000;    // its length in ticks

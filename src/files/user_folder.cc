@@ -147,7 +147,7 @@ bool moveFileAcross(const fs::path& from, const fs::path& to) {
         return false;
     }
     syncFolder(to.parent_path());
-    // Only once the copy is safely in place does the original go.
+    // Only once the copy is safely in place does the old file go.
     ::unlink(from.c_str());
     syncFolder(from.parent_path());
     return true;

@@ -33,7 +33,7 @@ using Command = TForm1::Command;
 
 struct CommandEntry {
     Command command;
-    // The action's object name: the described name of its tool-bar button, or else of its
+    // The action's object name: the kept name of its tool-bar button, or else of its
     // item in the menu bar, or else in the pop-up.
     const char* name;
     const char* text;
@@ -135,7 +135,7 @@ const CommandEntry kCommands[] = {
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
-// An item of a menu or of the tool bar: its described name and the command it shows; a row
+// An item of a menu or of the tool bar: its kept name and the command it shows; a row
 // without a name is a separator.
 struct Item {
     const char* name;
@@ -220,7 +220,7 @@ void TForm1::createActions() {
         action->setCheckable(c.checkable);
         if (c.icon) {
             action->setIcon(makeToolIcon(*c.icon));
-            // The described menus have no pictures, also where they share the tool bar's action
+            // The kept menus have no pictures, also where they share the tool bar's action
             // (and PlainMenu leaves no room for one).
             action->setIconVisibleInMenu(false);
         }

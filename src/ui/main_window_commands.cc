@@ -380,7 +380,7 @@ bool TForm1::startVideoRecording(const QString& path) {
     setFixedSize(size());
     commandAction(Command::ToggleFullScreen)->setEnabled(false);
     if (recordingLabel_ == nullptr) {
-        // Made at the first recording, so that the status bar is as described until then.
+        // Made at the first recording, so that the status bar is as it always was until then.
         recordingLabel_ = new QLabel(StatusBar1);
         recordingLabel_->setObjectName(QStringLiteral("RecordingLabel"));
         StatusBar1->addPermanentWidget(recordingLabel_);

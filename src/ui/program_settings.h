@@ -12,9 +12,9 @@
 
 namespace sidereon {
 
-// The program's own choices that the original's settings file has no room for, kept in
+// The program's own choices that the settings file (Config.cng) has no room for, kept in
 // "sidereon.conf" (Qt's INI format) beside that file. Only a start from the desktop has
-// them; a start from a terminal behaves as the original did and neither reads nor writes
+// them; a start from a terminal behaves as it always has and neither reads nor writes
 // the file. It is a convenience: a file that cannot be read gives the defaults, one that
 // cannot be written stays as it was, and the user hears of neither.
 class ProgramSettings {

@@ -42,7 +42,7 @@ struct LengthCase {
 
 class TickLengthTest : public RunClockTest, public ::testing::WithParamInterface<LengthCase> {};
 
-// Far apart every tick covers the tick's length; within the step threshold (100) the described
+// Far apart every tick covers the tick's length; within the step threshold (100) the standard
 // step shortens its time step by (d / 100)^2, the others do not.
 TEST_P(TickLengthTest, TheClockSumsEachTicksLength) {
     const LengthCase& c = GetParam();

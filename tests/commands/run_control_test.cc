@@ -144,7 +144,7 @@ TEST_F(RunControlTest, TickArrivingDuringATickIsDropped) {
 }
 
 // "Sledovat těžiště": every tick puts the centre of mass of the active bodies at the view's
-// centre, where the described follow puts its body; that follow, when on, keeps its body.
+// centre, where the follow of a body puts it; that follow, when on, keeps its body.
 TEST_F(RunControlTest, FollowingTheCentreOfMassCentresItEveryTick) {
     model.settings.MergeOnCollision = false;
     model.settings.AnnihilateOnCollision = false;
@@ -186,12 +186,12 @@ TEST_F(RunControlTest, FollowingTheCentreEndsTheFollowOfABody) {
     EXPECT_EQ(model.view.OffsetY, -0.0);
 }
 
-// The simulated time since the last start: each tick's own length, the described step's
+// The simulated time since the last start: each tick's own length, the standard step's
 // shrinking near a close pair included; a new start counts from 0.
 TEST_F(RunControlTest, TheSimulatedTimeAddsEachTicksLength) {
     const struct {
         IntegrationMethod method;
-        double x2;  // the second body's place: near makes the described step shrink
+        double x2;  // the second body's place: near makes the standard step shrink
     } cases[] = {{IntegrationMethod::Euler, 5000},
                  {IntegrationMethod::Euler, 20},
                  {IntegrationMethod::Leapfrog, 20},

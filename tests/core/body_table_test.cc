@@ -230,7 +230,7 @@ TEST(BodyTableNews, EachChangeIsToldOnceAndRefusalsTellNothing) {
     EXPECT_TRUE(recorder.heard.empty());
     EXPECT_EQ(dialogs.messages.size(), 1u);
 
-    // A copy is a new table nobody listens to; the original still has its listener.
+    // A copy is a new table nobody listens to; the first still has its listener.
     BodyTable copy = table;
     RemoveBody(copy, 5);
     EXPECT_TRUE(recorder.heard.empty());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The symplectic methods beside the described step: their order, their reversibility, their
+// The symplectic methods beside the standard step: their order, their reversibility, their
 // bounded energy error, a fresh start after every change from outside, the range rule, and
 // the same bits on every pair-loop path.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ constexpr double kKappa = 10000000.0;
 
 // Two bodies (masses 100 and 1) on a Kepler orbit of semi-major axis `a` and eccentricity `e`
 // about their centre of mass, started at pericentre, `ticksPerOrbit` ticks an orbit. The
-// variable step and the correction are off, so that the described step is plain Euler too.
+// variable step and the correction are off, so that the standard step is plain Euler too.
 struct KeplerOrbit {
     double a = 200.0;
     double e = 0.5;
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, Symplectic,
                          ::testing::Values(IntegrationMethod::Leapfrog, IntegrationMethod::Pefrl),
                          methodTestName);
 
-// The settings that belong to the described step alone: with another method the closest-pair
+// The settings that belong to the standard step alone: with another method the closest-pair
 // shrink (its threshold) and the momentum correction change no bit; StepDetail still sets the
 // tick's length while the threshold is not 0.
 class OwnSettings : public ::testing::TestWithParam<IntegrationMethod> {
@@ -347,7 +347,7 @@ class EveryMethod : public ::testing::TestWithParam<IntegrationMethod> {};
 // DVX, DVY are the velocity change over the tick, so the acceleration arrow keeps its meaning.
 TEST_P(EveryMethod, VelocityChangeIsThatOfTheTick) {
     if (GetParam() == IntegrationMethod::Euler) {
-        GTEST_SKIP() << "the described step measures from PrevVX, which a new body has at 0";
+        GTEST_SKIP() << "the standard step measures from PrevVX, which a new body has at 0";
     }
     Model m;
     m.method = GetParam();
@@ -416,7 +416,7 @@ TEST_P(EveryMethod, APairTooFarApartForADoubleRunsOn) {
     ToggleRun(m);
 }
 
-// The panels show what the described step shows with its correction off: the momentum of
+// The panels show what the standard step shows with its correction off: the momentum of
 // the last correction step (none yet: 0.00), the body count, the followed body centred.
 TEST_P(EveryMethod, PanelsAndFollowAfterATick) {
     Model m;
@@ -435,7 +435,7 @@ TEST_P(EveryMethod, PanelsAndFollowAfterATick) {
 // A body of mass 0 feels the others and pulls nothing: a test particle.
 TEST_P(EveryMethod, AMasslessBodyFallsAndPullsNothing) {
     if (GetParam() == IntegrationMethod::Euler) {
-        GTEST_SKIP() << "the described step leaves a massless body alone";
+        GTEST_SKIP() << "the standard step leaves a massless body alone";
     }
     Model m;
     m.method = GetParam();

@@ -564,7 +564,7 @@ TEST_P(ScatteredEquivalence, MatchesTheLiteralArrangementBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScatteredEquivalence, testing::eachTickPath(), pathTestName);
 
-// The benchmark's baseline is the described tick: the literal scans' bits on the edge rounds
+// The benchmark's baseline is the standard tick: the literal scans' bits on the edge rounds
 // and on the seeded systems, or its speed-ups would be measured against a different tick.
 TEST(BaselineTick, GivesTheBitsOfTheLiteralTick) {
     for (const EdgeRound& r : edgeRounds()) {

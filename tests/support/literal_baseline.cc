@@ -29,7 +29,7 @@ struct Active {
     }
 };
 
-// One ordered pair's term as written; a term that is not finite comes from the wide
+// One ordered pair's term by its formula; a term that is not finite comes from the wide
 // evaluation, as in the literal scans.
 void orderedTerm(const Body& bi, const Body& bj, double kappa, double timeStep, double factor,
                  double& dvx, double& dvy) {

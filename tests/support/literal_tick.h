@@ -7,7 +7,7 @@ struct Model;
 
 namespace sidereon::testing {
 
-// The step and the collision pass written as plainly as they are described: 100 x 100 slot
+// The step and the collision pass written as plainly as they can be: 100 x 100 slot
 // scans that call BodyDistance for every ordered pair. It is the yardstick for the project's
 // faster arrangement, which must give the same bits, and the benchmark's baseline.
 void literalSimulationStep(Model& model);

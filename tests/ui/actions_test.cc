@@ -117,7 +117,7 @@ TEST_F(ActionsTest, ACommandReachedFromTwoPlacesIsTheSameAction) {
         EXPECT_EQ(first, second) << c.what;
         EXPECT_EQ(first, window->commandAction(c.command)) << c.what;
     }
-    // The items' described names lead to the same action.
+    // The items' kept names lead to the same action.
     EXPECT_EQ(window->menuAction("Start1"), window->menuAction("SpeedButton1"));
     EXPECT_EQ(window->menuAction("Uloit1"), window->menuAction("Uloit2"));
     EXPECT_NE(window->menuAction("Nast1"), window->menuAction("Nahrt1"));  // texts of their own

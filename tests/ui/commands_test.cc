@@ -445,7 +445,7 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     // and then "Metoda výpočtu", each after a separator, "Zobrazit" with the trails' length
     // and clearing beside "Stopy" and then the preview, the centre of mass and the scale, each
     // group after a separator, and "Pomoc" with "Jazyk / Language" after one. The undo items
-    // are the only ones with keys, so none of theirs can take a described item's.
+    // are the only ones with keys, so none of theirs can take a kept item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít..."), "-",

@@ -340,7 +340,7 @@ TEST_P(EnergyDataTest, EachRowIsTheRunnersRowOfTheSameStep) {
         const std::optional<double> time = parseReal(row.substr(cut + 1));
         ASSERT_TRUE(time.has_value()) << row;
         EXPECT_EQ(*time, samples[i].time);
-        // Far apart, every tick covers the described tick's length.
+        // Far apart, every tick covers the standard tick's length.
         EXPECT_NEAR(*time, static_cast<double>(step) * tickLength(m().settings),
                     1e-9 * static_cast<double>(step) * tickLength(m().settings))
             << "step " << step;

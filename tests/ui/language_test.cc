@@ -66,11 +66,11 @@ TEST(LanguageTest, ADesktopStartFollowsTheUsersPreference) {
             const auto it = c.env.find(name);
             return it == c.env.end() ? QString() : it->second;
         });
-        std::string described;
+        std::string given;
         for (const auto& [name, value] : c.env) {
-            described += name + "=" + value.toStdString() + " ";
+            given += name + "=" + value.toStdString() + " ";
         }
-        EXPECT_EQ(got, c.expected) << described;
+        EXPECT_EQ(got, c.expected) << given;
     }
 }
 
@@ -110,19 +110,19 @@ TEST(LanguageTest, TheCommandLineChoosesTheLanguageOfAStart) {
     };
     for (const Case& c : cases) {
         QStringList args{QStringLiteral("sidereon")};
-        std::string described;
+        std::string given;
         for (const char* a : c.args) {
             args << QString::fromUtf8(a);
-            described += std::string(a) + " ";
+            given += std::string(a) + " ";
         }
         const CommandLine line = parseCommandLine(args, QStringLiteral("/start"));
         if (!c.expected) {
-            EXPECT_EQ(line.action, CommandLine::Action::Error) << described;
-            EXPECT_EQ(line.exitCode(), 2) << described;
+            EXPECT_EQ(line.action, CommandLine::Action::Error) << given;
+            EXPECT_EQ(line.exitCode(), 2) << given;
             continue;
         }
-        ASSERT_EQ(line.action, CommandLine::Action::Run) << described << line.text.toStdString();
-        EXPECT_EQ(startLanguage(line, c.preferred), *c.expected) << described;
+        ASSERT_EQ(line.action, CommandLine::Action::Run) << given << line.text.toStdString();
+        EXPECT_EQ(startLanguage(line, c.preferred), *c.expected) << given;
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, PaintsAndHitTestsTheDiscsOfTheTable) {
     }
 }
 
-// A body whose disc comes to one pixel (size 1 at zoom 1) is shown as the smallest described
+// A body whose disc comes to one pixel (size 1 at zoom 1) is shown as the smallest standard
 // disc, 2 x 2: each of its four pixels takes a press and none beside it does, and it is
 // painted there in its colour's hue over the background.
 TEST_F(MainWindowTest, AOnePixelDiscIsShownTwoPixelsSquare) {

@@ -372,7 +372,7 @@ TEST_F(PreviewViewTest, TheCrossAndItsFollowPlaceTheRightPixel) {
     EXPECT_NE(shot().pixelColor(cross), black);
     window->menuAction("Teziste1")->trigger();
 
-    // The described follow of a body ends when the centre is followed...
+    // The follow of a body ends when the centre is followed...
     model.bodies.FollowIndex = heavy;
     window->menuAction("SledovatTeziste1")->trigger();
     EXPECT_EQ(model.bodies.FollowIndex, 0);

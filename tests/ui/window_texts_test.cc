@@ -60,7 +60,7 @@ QSize textSize(const QFontMetrics& fm, const QString& text) {
 }
 
 // Every text of `root` that its widget cuts off, or that runs under a field or a button
-// beside it, described for a failure message.
+// beside it, named for a failure message.
 std::vector<std::string> clippedTexts(QWidget* root) {
     std::vector<std::string> out;
     auto report = [&](const QWidget* w, const QString& text, const QString& why) {
@@ -169,7 +169,7 @@ TEST_P(LanguageTextsTest, NoDialogCutsOffItsTexts) {
 }
 
 // The menu bar's captions, the tool bar's labels and the arrow buttons fit the window at its
-// described size.
+// standard size.
 TEST_P(LanguageTextsTest, TheMainWindowHoldsItsTexts) {
     TForm1& w = app->mainWindow();
     w.show();

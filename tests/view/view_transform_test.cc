@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"tiny", 800, 600, 0.1, 0, 0, 0, 0, 0.09, box(399, 299, 2, 2)},
         // Size ties: 5 x 0.5 = 2.5 rounds to 2, 15 x 0.5 = 7.5 to 8.
         PlacementCase{"tie_size_down", 800, 600, 0.5, 0, 0, 0, 0, 0.25, box(399, 299, 2, 2)},
-        // A disc of one pixel is drawn as the smallest described disc, 2 x 2; three pixels
+        // A disc of one pixel is drawn as the smallest standard disc, 2 x 2; three pixels
         // stay three (left = Round(400 - 1.5), half to even).
         PlacementCase{"one_pixel", 800, 600, 0.1, 0, 0, 0, 0, 1, box(399, 299, 2, 2)},
         PlacementCase{"one_pixel_odd_place", 801, 601, 0.1, 0, 0, 10, -10, 1, box(400, 298, 2, 2)},

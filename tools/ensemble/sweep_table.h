@@ -32,7 +32,7 @@ struct RunChoices {
 struct SweepRow {
     long long index = 0;
     int line = 0;        // in the table, from 1
-    std::string system;  // the cell as written, for the summary
+    std::string system;  // the cell as typed, for the summary
     RunChoices choices;  // paths resolved against the table's folder
     std::string error;   // a bad cell: the row fails, the others run
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The described step: semi-implicit Euler with the closest-pair shrink and the momentum
+// The standard step: semi-implicit Euler with the closest-pair shrink and the momentum
 // correction, in its exact order of operations.
 #include <algorithm>
 #include <cmath>

@@ -49,7 +49,7 @@ struct MethodState {
     Ias15State ias15;
 };
 
-// The simulated time one tick of the other methods covers: the described step's length when
+// The simulated time one tick of the other methods covers: the standard step's length when
 // no pair is close, TimeStep x (StepThreshold = 0 ? 1 : StepDetail).
 double tickLength(const Settings& settings);
 

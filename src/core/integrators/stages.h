@@ -58,7 +58,7 @@ void accelerationsAt(const double* x, const double* y, const double* mass, int n
 void accelerationsAt(const double* x, const double* y, const double* ox, const double* oy,
                      const double* mass, int n, double kappa, Accelerations& out);
 
-// Counts a step as the described step does: after the largest count the numbering starts
+// Counts a step as the standard step does: after the largest count the numbering starts
 // again as after a start.
 void countStep(StepState& step);
 
@@ -74,7 +74,7 @@ bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start
 
 // The report of a tick: the count, the followed body's offset, and panel 1's momentum when it
 // has not been shown yet (the other methods make no correction steps, so it stays as the
-// described step last left it).
+// standard step last left it).
 StepReport reportAfter(const BodyTable& table, StepState& step, bool outOfRange);
 
 // Whether the table, Kappa and the tick's length are what `method`'s last tick left; when
