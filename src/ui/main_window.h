@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPair>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -154,6 +155,10 @@ class TForm1 : public QMainWindow,
     // The action of an item by the item's name in the menu bar, the pop-up or the tool bar
     // ("Reset1", "SpeedButton2"), or by the action's own name.
     QAction* menuAction(const char* name) const;
+    // The kept name of the menu item that is triggering `action` now ("Reset1" in the pop-up),
+    // whose handler runs; empty when no menu item is (a tool-bar button, a key, a call), and
+    // the handler of the item the action is named after runs.
+    QString triggeringItem(const QAction* action) const;
 
     CanvasWidget* canvas() const { return canvas_; }
     QToolBar* toolBar() const { return ToolBar1; }
@@ -291,6 +296,14 @@ class TForm1 : public QMainWindow,
 
   private:
     void createActions();
+    // A menu item's kept name and handler.
+    struct MenuItem {
+        QString name;
+        void (TForm1::*handler)() = nullptr;
+    };
+    const MenuItem* triggeringMenuItem(const QAction* action) const;
+    // Runs the handler of the menu item that triggers the command's action, or else `handler`.
+    void runCommand(Command command, void (TForm1::*handler)());
     void createMenuBar();
     void createMethodMenu(QMenu* tools);
     void createLanguageMenu(QMenu* help);
@@ -333,6 +346,8 @@ class TForm1 : public QMainWindow,
     std::array<QAction*, kCommandCount> actions_{};
     // Every item's name in the menu bar, the pop-up and the tool bar, and its command's action.
     QHash<QString, QAction*> itemActions_;
+    // Every menu item by its menu and its action.
+    QHash<QPair<const QMenu*, const QAction*>, MenuItem> menuItems_;
     QAction* Start1 = nullptr;
     QMenu* MethodMenu = nullptr;
     QMenu* LanguageMenu = nullptr;

@@ -135,11 +135,13 @@ const CommandEntry kCommands[] = {
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
-// An item of a menu or of the tool bar: its kept name and the command it shows; a row
-// without a name is a separator.
+// An item of a menu or of the tool bar: its kept name, the command it shows and, in a menu,
+// the handler of that name; a row without a name is a separator. A tool-bar button runs its
+// command's handler, which is the button's own.
 struct Item {
     const char* name;
     Command command;
+    void (TForm1::*handler)() = nullptr;
 };
 constexpr Item kSeparator{nullptr, Command::StartOrStop};
 
@@ -157,14 +159,14 @@ const Item kToolBarItems[] = {
 };
 
 const Item kPopupItems[] = {
-    {"Start1", Command::StartOrStop},
-    {"Reset1", Command::ResetView},
-    {"Smazatve1", Command::ClearBodies},
+    {"Start1", Command::StartOrStop, &TForm1::Start1Click},
+    {"Reset1", Command::ResetView, &TForm1::Reset1Click},
+    {"Smazatve1", Command::ClearBodies, &TForm1::Smazatve1Click},
     kSeparator,
-    {"Menu1", Command::ShowMainMenu},
+    {"Menu1", Command::ShowMainMenu, &TForm1::Menu1Click},
     kSeparator,
-    {"Nast1", Command::LoadSystemFromPopup},
-    {"Uloit1", Command::SaveSystem},
+    {"Nast1", Command::LoadSystemFromPopup, &TForm1::Nast1Click},
+    {"Uloit1", Command::SaveSystem, &TForm1::Uloit1Click},
     kSeparator,
 };
 
@@ -175,40 +177,41 @@ struct Menu {
 
 const Menu kMenus[] = {
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
-     {{"NovProjekt1", Command::NewProject},
-      {"HotovSystmy1", Command::ShowPresets},
+     {{"NovProjekt1", Command::NewProject, &TForm1::NovProjekt1Click},
+      {"HotovSystmy1", Command::ShowPresets, &TForm1::HotovSystmy1Click},
       kSeparator,
-      {"Nahrt1", Command::LoadSystem},
-      {"Uloit2", Command::SaveSystem},
+      {"Nahrt1", Command::LoadSystem, &TForm1::Nahrt1Click},
+      {"Uloit2", Command::SaveSystem, &TForm1::Uloit2Click},
       kSeparator,
-      {"Odejt1", Command::Exit},
+      {"Odejt1", Command::Exit, &TForm1::Odejt1Click},
       kSeparator,
-      {"Uloitobrzek1", Command::SavePicture},
-      {"Nahrvatvideo1", Command::RecordVideo}}},
+      {"Uloitobrzek1", Command::SavePicture, &TForm1::Uloitobrzek1Click},
+      {"Nahrvatvideo1", Command::RecordVideo, &TForm1::Nahrvatvideo1Click}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
-     {{"Nastaven1", Command::ShowSettings},
-      {"Energieahybnost1", Command::ShowEnergy},
+     {{"Nastaven1", Command::ShowSettings, &TForm1::Nastaven1Click},
+      {"Energieahybnost1", Command::ShowEnergy, &TForm1::Energieahybnost1Click},
       kSeparator,
-      {"Zpt1", Command::Undo},
-      {"Znovu1", Command::Redo}}},
+      {"Zpt1", Command::Undo, &TForm1::Zpt1Click},
+      {"Znovu1", Command::Redo, &TForm1::Znovu1Click}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
-     {{"ToolBar2", Command::ToggleToolBar},
-      {"StatusBar2", Command::ToggleStatusBar},
-      {"ipky1", Command::ToggleArrows},
-      {"Stopy1", Command::ToggleTrails},
-      {"DelkaStop1", Command::TrailLength},
-      {"SmazatStopy1", Command::ClearTrails},
+     {{"ToolBar2", Command::ToggleToolBar, &TForm1::ToolBar2Click},
+      {"StatusBar2", Command::ToggleStatusBar, &TForm1::StatusBar2Click},
+      {"ipky1", Command::ToggleArrows, &TForm1::ipky1Click},
+      {"Stopy1", Command::ToggleTrails, &TForm1::Stopy1Click},
+      {"DelkaStop1", Command::TrailLength, &TForm1::DelkaStop1Click},
+      {"SmazatStopy1", Command::ClearTrails, &TForm1::SmazatStopy1Click},
       kSeparator,
-      {"PredpovedDrahy1", Command::TogglePreview},
-      {"DelkaPredpovedi1", Command::PreviewLength},
+      {"PredpovedDrahy1", Command::TogglePreview, &TForm1::PredpovedDrahy1Click},
+      {"DelkaPredpovedi1", Command::PreviewLength, &TForm1::DelkaPredpovedi1Click},
       kSeparator,
-      {"Teziste1", Command::ToggleCentreOfMass},
-      {"SledovatTeziste1", Command::ToggleFollowCentre},
+      {"Teziste1", Command::ToggleCentreOfMass, &TForm1::Teziste1Click},
+      {"SledovatTeziste1", Command::ToggleFollowCentre, &TForm1::SledovatTeziste1Click},
       kSeparator,
-      {"Meritko1", Command::ToggleScaleBar},
-      {"Mrizka1", Command::ToggleGrid}}},
+      {"Meritko1", Command::ToggleScaleBar, &TForm1::Meritko1Click},
+      {"Mrizka1", Command::ToggleGrid, &TForm1::Mrizka1Click}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
-     {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
+     {{"Pomoc2", Command::ShowHelp, &TForm1::Pomoc2Click},
+      {"Oprogramu1", Command::ShowAbout, &TForm1::Oprogramu1Click}}},
 };
 
 }  // namespace
@@ -227,7 +230,8 @@ void TForm1::createActions() {
         if (c.hint != nullptr) {
             rememberToolTip(action, c.hint);
         }
-        connect(action, &QAction::triggered, this, c.handler);
+        connect(action, &QAction::triggered, this,
+                [this, command = c.command, handler = c.handler] { runCommand(command, handler); });
         QAction*& slot = actions_[static_cast<std::size_t>(c.command)];
         Q_ASSERT(slot == nullptr);
         slot = action;
@@ -279,6 +283,7 @@ void TForm1::createPopupMenu1() {
         QAction* action = commandAction(item.command);
         PopupMenu1->addAction(action);
         itemActions_.insert(QString::fromLatin1(item.name), action);
+        menuItems_.insert({PopupMenu1, action}, {QString::fromLatin1(item.name), item.handler});
     }
     connect(canvas_, &CanvasWidget::popupRequested, this,
             [this](QPoint global) { PopupMenu1->popup(global); });
@@ -303,6 +308,7 @@ void TForm1::createMenuBar() {
             QAction* action = commandAction(item.command);
             menu->addAction(action);
             itemActions_.insert(QString::fromLatin1(item.name), action);
+            menuItems_.insert({menu, action}, {QString::fromLatin1(item.name), item.handler});
         }
     }
     createMethodMenu(tools);
@@ -357,6 +363,31 @@ QString TForm1::languageActionName(Language language) {
 
 QString TForm1::methodActionName(IntegrationMethod method) {
     return QStringLiteral("Metoda_") + QString::fromLatin1(methodName(method));
+}
+
+const TForm1::MenuItem* TForm1::triggeringMenuItem(const QAction* action) const {
+    for (const QObject* shown : action->associatedObjects()) {
+        const auto* menu = dynamic_cast<const PlainMenu*>(shown);
+        if (menu != nullptr && menu->triggering() == action) {
+            const auto it = menuItems_.constFind({menu, action});
+            return it == menuItems_.constEnd() ? nullptr : &*it;
+        }
+    }
+    return nullptr;
+}
+
+QString TForm1::triggeringItem(const QAction* action) const {
+    const MenuItem* item = triggeringMenuItem(action);
+    return item != nullptr ? item->name : QString();
+}
+
+// An action shared by several items runs the handler of the item chosen: "Reset" in the
+// pop-up reaches Reset1Click, the tool bar's button SpeedButton2Click.
+void TForm1::runCommand(Command command, void (TForm1::*handler)()) {
+    if (const MenuItem* item = triggeringMenuItem(commandAction(command))) {
+        handler = item->handler;
+    }
+    (this->*handler)();
 }
 
 QAction* TForm1::menuAction(const char* name) const {

@@ -5,10 +5,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QStatusBar>
-#include <QToolBar>
-
-#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -18,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QtMath>
 
 #include "commands/history.h"
