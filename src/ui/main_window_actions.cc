@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QtGlobal>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "commands/method_choice.h"
@@ -83,55 +82,56 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::Nahrt1Click},
     {Command::SaveSystem, "Uloit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit"), nullptr,
      std::nullopt, false, &TForm1::Uloit2Click},
-    {Command::SavePicture, "Uloitobrzek1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
-     nullptr, std::nullopt, false, &TForm1::Uloitobrzek1Click},
+    {Command::SavePicture, "savePicture", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
+     nullptr, std::nullopt, false, &TForm1::savePicture},
     {Command::Exit, "Odejt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Odejít..."), nullptr,
      std::nullopt, false, &TForm1::Odejt1Click},
     {Command::ShowSettings, "Nastaven1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nastavení"),
      nullptr, std::nullopt, false, &TForm1::Nastaven1Click},
-    {Command::ShowEnergy, "Energieahybnost1",
-     QT_TRANSLATE_NOOP("sidereon::TForm1", "Energie a hybnost"), nullptr, std::nullopt, false,
-     &TForm1::Energieahybnost1Click},
-    {Command::Undo, "Zpt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zpět"), nullptr, std::nullopt,
-     false, &TForm1::Zpt1Click},
-    {Command::Redo, "Znovu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Znovu"), nullptr, std::nullopt,
-     false, &TForm1::Znovu1Click},
+    {Command::ShowEnergy, "showEnergy", QT_TRANSLATE_NOOP("sidereon::TForm1", "Energie a hybnost"),
+     nullptr, std::nullopt, false, &TForm1::showEnergy},
+    {Command::Undo, "undo", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zpět"), nullptr, std::nullopt,
+     false, &TForm1::undo},
+    {Command::Redo, "redo", QT_TRANSLATE_NOOP("sidereon::TForm1", "Znovu"), nullptr, std::nullopt,
+     false, &TForm1::redo},
     {Command::ToggleToolBar, "ToolBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "ToolBar"), nullptr,
      std::nullopt, false, &TForm1::ToolBar2Click},
     {Command::ToggleStatusBar, "StatusBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "StatusBar"),
      nullptr, std::nullopt, false, &TForm1::StatusBar2Click},
     {Command::ToggleArrows, "ipky1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Šipky"), nullptr,
      std::nullopt, false, &TForm1::ipky1Click},
-    {Command::ToggleTrails, "Stopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
-     std::nullopt, true, &TForm1::Stopy1Click},
-    {Command::TrailLength, "DelkaStop1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop…"),
-     nullptr, std::nullopt, false, &TForm1::DelkaStop1Click},
-    {Command::ClearTrails, "SmazatStopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat stopy"),
-     nullptr, std::nullopt, false, &TForm1::SmazatStopy1Click},
-    {Command::TogglePreview, "PredpovedDrahy1",
+    {Command::ToggleTrails, "toggleTrails", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
+     std::nullopt, true, &TForm1::toggleTrails},
+    {Command::TrailLength, "chooseTrailLength",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop…"), nullptr, std::nullopt, false,
+     &TForm1::chooseTrailLength},
+    {Command::ClearTrails, "clearTrails", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat stopy"),
+     nullptr, std::nullopt, false, &TForm1::clearTrails},
+    {Command::TogglePreview, "togglePreview",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Předpověď dráhy"), nullptr, std::nullopt, true,
-     &TForm1::PredpovedDrahy1Click},
-    {Command::PreviewLength, "DelkaPredpovedi1",
+     &TForm1::togglePreview},
+    {Command::PreviewLength, "choosePreviewLength",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi…"), nullptr, std::nullopt, false,
-     &TForm1::DelkaPredpovedi1Click},
-    {Command::ToggleCentreOfMass, "Teziste1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Těžiště"),
-     nullptr, std::nullopt, true, &TForm1::Teziste1Click},
-    {Command::ToggleFollowCentre, "SledovatTeziste1",
+     &TForm1::choosePreviewLength},
+    {Command::ToggleCentreOfMass, "toggleCentreOfMass",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Těžiště"), nullptr, std::nullopt, true,
+     &TForm1::toggleCentreOfMass},
+    {Command::ToggleFollowCentre, "toggleFollowCentre",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Sledovat těžiště"), nullptr, std::nullopt, true,
-     &TForm1::SledovatTeziste1Click},
-    {Command::ToggleScaleBar, "Meritko1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Měřítko"), nullptr,
-     std::nullopt, true, &TForm1::Meritko1Click},
-    {Command::ToggleGrid, "Mrizka1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Mřížka"), nullptr,
-     std::nullopt, true, &TForm1::Mrizka1Click},
+     &TForm1::toggleFollowCentre},
+    {Command::ToggleScaleBar, "toggleScaleBar", QT_TRANSLATE_NOOP("sidereon::TForm1", "Měřítko"),
+     nullptr, std::nullopt, true, &TForm1::toggleScaleBar},
+    {Command::ToggleGrid, "toggleGrid", QT_TRANSLATE_NOOP("sidereon::TForm1", "Mřížka"), nullptr,
+     std::nullopt, true, &TForm1::toggleGrid},
     {Command::ShowAbout, "Oprogramu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "O programu"), nullptr,
      std::nullopt, false, &TForm1::Oprogramu1Click},
     {Command::ShowMainMenu, "Menu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Menu"), nullptr,
      std::nullopt, false, &TForm1::Menu1Click},
     {Command::LoadSystemFromPopup, "Nast1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Načíst"),
      nullptr, std::nullopt, false, &TForm1::Nast1Click},
-    {Command::RecordVideo, "Nahrvatvideo1",
+    {Command::RecordVideo, "toggleRecording",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahrávat video…"), nullptr, std::nullopt, false,
-     &TForm1::Nahrvatvideo1Click},
+     &TForm1::toggleRecording},
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
@@ -171,12 +171,14 @@ const Item kPopupItems[] = {
 };
 
 struct Menu {
+    const char* name;  // the menu's object name
     const char* caption;
     std::vector<Item> items;
 };
 
 const Menu kMenus[] = {
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
+    {"fileMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
      {{"NovProjekt1", Command::NewProject, &TForm1::NovProjekt1Click},
       {"HotovSystmy1", Command::ShowPresets, &TForm1::HotovSystmy1Click},
       kSeparator,
@@ -185,31 +187,34 @@ const Menu kMenus[] = {
       kSeparator,
       {"Odejt1", Command::Exit, &TForm1::Odejt1Click},
       kSeparator,
-      {"Uloitobrzek1", Command::SavePicture, &TForm1::Uloitobrzek1Click},
-      {"Nahrvatvideo1", Command::RecordVideo, &TForm1::Nahrvatvideo1Click}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
+      {"savePicture", Command::SavePicture, &TForm1::savePicture},
+      {"toggleRecording", Command::RecordVideo, &TForm1::toggleRecording}}},
+    {"toolsMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
      {{"Nastaven1", Command::ShowSettings, &TForm1::Nastaven1Click},
-      {"Energieahybnost1", Command::ShowEnergy, &TForm1::Energieahybnost1Click},
+      {"showEnergy", Command::ShowEnergy, &TForm1::showEnergy},
       kSeparator,
-      {"Zpt1", Command::Undo, &TForm1::Zpt1Click},
-      {"Znovu1", Command::Redo, &TForm1::Znovu1Click}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
+      {"undo", Command::Undo, &TForm1::undo},
+      {"redo", Command::Redo, &TForm1::redo}}},
+    {"viewMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
      {{"ToolBar2", Command::ToggleToolBar, &TForm1::ToolBar2Click},
       {"StatusBar2", Command::ToggleStatusBar, &TForm1::StatusBar2Click},
       {"ipky1", Command::ToggleArrows, &TForm1::ipky1Click},
-      {"Stopy1", Command::ToggleTrails, &TForm1::Stopy1Click},
-      {"DelkaStop1", Command::TrailLength, &TForm1::DelkaStop1Click},
-      {"SmazatStopy1", Command::ClearTrails, &TForm1::SmazatStopy1Click},
+      {"toggleTrails", Command::ToggleTrails, &TForm1::toggleTrails},
+      {"chooseTrailLength", Command::TrailLength, &TForm1::chooseTrailLength},
+      {"clearTrails", Command::ClearTrails, &TForm1::clearTrails},
       kSeparator,
-      {"PredpovedDrahy1", Command::TogglePreview, &TForm1::PredpovedDrahy1Click},
-      {"DelkaPredpovedi1", Command::PreviewLength, &TForm1::DelkaPredpovedi1Click},
+      {"togglePreview", Command::TogglePreview, &TForm1::togglePreview},
+      {"choosePreviewLength", Command::PreviewLength, &TForm1::choosePreviewLength},
       kSeparator,
-      {"Teziste1", Command::ToggleCentreOfMass, &TForm1::Teziste1Click},
-      {"SledovatTeziste1", Command::ToggleFollowCentre, &TForm1::SledovatTeziste1Click},
+      {"toggleCentreOfMass", Command::ToggleCentreOfMass, &TForm1::toggleCentreOfMass},
+      {"toggleFollowCentre", Command::ToggleFollowCentre, &TForm1::toggleFollowCentre},
       kSeparator,
-      {"Meritko1", Command::ToggleScaleBar, &TForm1::Meritko1Click},
-      {"Mrizka1", Command::ToggleGrid, &TForm1::Mrizka1Click}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
+      {"toggleScaleBar", Command::ToggleScaleBar, &TForm1::toggleScaleBar},
+      {"toggleGrid", Command::ToggleGrid, &TForm1::toggleGrid}}},
+    {"helpMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
      {{"Pomoc2", Command::ShowHelp, &TForm1::Pomoc2Click},
       {"Oprogramu1", Command::ShowAbout, &TForm1::Oprogramu1Click}}},
 };
@@ -241,10 +246,12 @@ void TForm1::createActions() {
     // Its text is the run state's, "Start" or "Stop", not the table's.
     rememberText(Start1, nullptr);
     Start1->setText(modelText(model_.status.start1Caption()));
-    commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    commandAction(Command::Undo)->setShortcut(QKeySequence(QKeySequence::Undo));
+    // Both redo keys on every desktop: QKeySequence::Redo's keys differ by keyboard scheme
+    // (X11's has no Ctrl+Y, Windows' adds Alt+Shift+Backspace).
     commandAction(Command::Redo)
         ->setShortcuts(
-            {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The system is one in every window: its undo keys act wherever the program has the
     // keyboard, except under a modal dialog, which blocks the main window's menu.
     commandAction(Command::Undo)->setShortcutContext(Qt::ApplicationShortcut);
@@ -290,16 +297,10 @@ void TForm1::createPopupMenu1() {
 }
 
 void TForm1::createMenuBar() {
-    QMenu* tools = nullptr;
-    QMenu* help = nullptr;
     for (const Menu& m : kMenus) {
         QMenu* menu = withText(new PlainMenu(menuBar()), m.caption);
+        menu->setObjectName(QString::fromLatin1(m.name));
         menuBar()->addMenu(menu);
-        if (std::string_view(m.caption) == "Nástroje") {
-            tools = menu;
-        } else if (std::string_view(m.caption) == "Pomoc") {
-            help = menu;
-        }
         for (const Item& item : m.items) {
             if (item.name == nullptr) {
                 menu->addSeparator();
@@ -311,21 +312,21 @@ void TForm1::createMenuBar() {
             menuItems_.insert({menu, action}, {QString::fromLatin1(item.name), item.handler});
         }
     }
-    createMethodMenu(tools);
-    createLanguageMenu(help);
+    createMethodMenu(menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu")));
+    createLanguageMenu(menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu")));
     historyChanged();
 }
 
 // "Metoda výpočtu", the last entry of "Nástroje": one checked item, the method in use.
 void TForm1::createMethodMenu(QMenu* tools) {
     tools->addSeparator();
-    MethodMenu = tools->addMenu(QString());
-    rememberText(MethodMenu, QT_TR_NOOP("Metoda výpočtu"));
-    MethodMenu->menuAction()->setObjectName(QStringLiteral("Metodavpotu1"));
-    auto* group = new QActionGroup(MethodMenu);
+    methodMenu_ = tools->addMenu(QString());
+    rememberText(methodMenu_, QT_TR_NOOP("Metoda výpočtu"));
+    methodMenu_->menuAction()->setObjectName(QStringLiteral("methodMenu"));
+    auto* group = new QActionGroup(methodMenu_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (IntegrationMethod method : kAllMethods) {
-        QAction* a = MethodMenu->addAction(modelText(methodCaption(method)));
+        QAction* a = methodMenu_->addAction(modelText(methodCaption(method)));
         a->setObjectName(methodActionName(method));
         a->setCheckable(true);
         a->setChecked(method == model_.method);
@@ -338,16 +339,16 @@ void TForm1::createMethodMenu(QMenu* tools) {
 // whichever is in use; not translated.
 void TForm1::createLanguageMenu(QMenu* help) {
     help->addSeparator();
-    LanguageMenu = help->addMenu(QStringLiteral("Jazyk / Language"));
-    LanguageMenu->menuAction()->setObjectName(QStringLiteral("Jazyk1"));
-    auto* group = new QActionGroup(LanguageMenu);
+    languageMenu_ = help->addMenu(QStringLiteral("Jazyk / Language"));
+    languageMenu_->menuAction()->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(languageMenu_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const struct {
         Language language;
         const char* name;
     } items[] = {{Language::Czech, "Čeština"}, {Language::English, "English"}};
     for (const auto& item : items) {
-        QAction* a = LanguageMenu->addAction(QString::fromUtf8(item.name));
+        QAction* a = languageMenu_->addAction(QString::fromUtf8(item.name));
         a->setObjectName(languageActionName(item.language));
         a->setCheckable(true);
         group->addAction(a);
