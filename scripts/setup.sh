@@ -55,6 +55,14 @@ if [[ $mode == run ]]; then
     exec build/bin/sidereon
 fi
 
+# The run must leave the checkout as it found it: all it writes goes to the ignored build
+# trees. Outside a git work tree (an unpacked archive) there is nothing to compare with.
+in_git=false
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    in_git=true
+    status_before=$(git status --porcelain)
+fi
+
 # Warnings are errors here, as in CI.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON
 cmake --build build -j "$jobs"
@@ -79,3 +87,13 @@ echo "== Sanitizer build (build-asan) =="
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== Release build (build) =="
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+if $in_git; then
+    status_after=$(git status --porcelain)
+    if [[ $status_after != "$status_before" ]]; then
+        echo "The test run changed the checkout (git status --porcelain):" >&2
+        diff <(printf '%s\n' "$status_before") <(printf '%s\n' "$status_after") >&2 || true
+        exit 1
+    fi
+    echo "== The checkout is as the run found it =="
+fi
