@@ -19,9 +19,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # FFmpeg's libraries for the video files.
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 if [[ $mode == test ]]; then
-    # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
-    # end-to-end checks (xprop reads the window class).
-    packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick)
+    # Sanitizer and fuzzing runtimes, the format and function-size checks, and a real X
+    # server for the end-to-end checks (xprop reads the window class).
+    packages+=(clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool x11-utils
+               imagemagick)
     # ffprobe and ffmpeg decode what the video tests wrote.
     packages+=(ffmpeg)
     # The desktop files' validators and the Debian package's tools.
