@@ -19,9 +19,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # FFmpeg's libraries for the video files.
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 if [[ $mode == test ]]; then
-    # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
-    # end-to-end checks (xprop reads the window class).
-    packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick)
+    # Sanitizer and fuzzing runtimes, the format and function-size checks, and a real X
+    # server for the end-to-end checks (xprop reads the window class).
+    packages+=(clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool x11-utils
+               imagemagick)
     # ffprobe and ffmpeg decode what the video tests wrote.
     packages+=(ffmpeg)
     # The desktop files' validators and the Debian package's tools.
@@ -55,6 +56,14 @@ if [[ $mode == run ]]; then
     exec build/bin/sidereon
 fi
 
+# The run must leave the checkout as it found it: all it writes goes to the ignored build
+# trees. Outside a git work tree (an unpacked archive) there is nothing to compare with.
+in_git=false
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    in_git=true
+    status_before=$(git status --porcelain)
+fi
+
 # Warnings are errors here, as in CI.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON
 cmake --build build -j "$jobs"
@@ -79,3 +88,13 @@ echo "== Sanitizer build (build-asan) =="
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== Release build (build) =="
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+if $in_git; then
+    status_after=$(git status --porcelain)
+    if [[ $status_after != "$status_before" ]]; then
+        echo "The test run changed the checkout (git status --porcelain):" >&2
+        diff <(printf '%s\n' "$status_before") <(printf '%s\n' "$status_after") >&2 || true
+        exit 1
+    fi
+    echo "== The checkout is as the run found it =="
+fi

@@ -22,7 +22,7 @@ bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
         model.bodies.SelectedBody = 0;
         return false;
     }
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     const bool edit = in.mode == 2;
     if (edit && in.editedBody >= 1 && in.editedBody <= kMaxBodies) {
         RemoveBody(model, in.editedBody);
@@ -42,7 +42,7 @@ void DeleteBody(Model& model, int slot) {
     if (slot < 1 || slot > kMaxBodies) {
         return;
     }
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     RemoveBody(model, slot);
     recordEdit(model, std::move(before));
 }

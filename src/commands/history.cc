@@ -90,7 +90,7 @@ void EditHistory::tell() {
     }
 }
 
-EditSnapshot takeSnapshot(const Model& model, const ParameterFields* viewFields) {
+EditSnapshot takeEditSnapshot(const Model& model, const ParameterFields* viewFields) {
     EditSnapshot s;
     s.bodies = model.bodies;
     if (viewFields != nullptr) {
@@ -268,7 +268,7 @@ bool travel(Model& model, ParameterFields& fields, bool back) {
     EditSnapshot target = back ? h.popUndo() : h.popRedo();
     const bool kappa = target.kind == EditKind::Kappa;
     EditSnapshot left = kappa ? takeKappaSnapshot(model, fields.text(ParameterFields::G))
-                              : takeSnapshot(model, target.withView ? &fields : nullptr);
+                              : takeEditSnapshot(model, target.withView ? &fields : nullptr);
     if (kappa) {
         restoreKappa(model, fields, target);
     } else {

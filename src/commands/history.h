@@ -100,7 +100,7 @@ class EditHistory {
 };
 
 // The state as it stands. With `viewFields`, the view and the zoom field's text too.
-EditSnapshot takeSnapshot(const Model& model, const ParameterFields* viewFields);
+EditSnapshot takeEditSnapshot(const Model& model, const ParameterFields* viewFields);
 // G as it stands, with the text the G field shows.
 EditSnapshot takeKappaSnapshot(const Model& model, std::string_view kappaText);
 // True when the system is as the snapshot holds it: every active body's values and colour

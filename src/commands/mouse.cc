@@ -89,10 +89,7 @@ void MouseHandlers::DiscMouseDown(int slot, unsigned buttons) {
     const Disc& disc = table[slot].Shape;
     WorldPoint corner = ScreenToWorld(model_.view, disc.left, disc.top);
     double best = 1000.0 * model_.view.Zoom;
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        if (!table.at(n).Active) {
-            continue;
-        }
+    for (int n : table.active()) {
         double d = PointDistance(model_, n, corner.x, corner.y);
         if (d < best) {
             best = d;

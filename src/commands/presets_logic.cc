@@ -10,7 +10,7 @@
 namespace sidereon {
 
 void LoadPreset(Model& model, ParameterFields& fields, Preset preset) {
-    EditSnapshot before = takeSnapshot(model, &fields);
+    EditSnapshot before = takeEditSnapshot(model, &fields);
     ClearBodies(model);
     ResetView(model, fields);
     for (const PresetBody& b : presetBodies(preset)) {

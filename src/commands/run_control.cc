@@ -115,7 +115,7 @@ void negateAll(Model& model) {
 }  // namespace
 
 void ReverseVelocities(Model& model) {
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     if (model.run.Running()) {
         ToggleRun(model);
         negateAll(model);

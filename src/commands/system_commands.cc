@@ -54,7 +54,7 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
 
 void LoadSystem(Model& model, FileDialogs& dialogs) {
     stopIfRunning(model);
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     if (std::optional<std::string> file = dialogs.OpenDialog1Execute()) {
         readSystemFile(model, *file);
     }
@@ -64,21 +64,21 @@ void LoadSystem(Model& model, FileDialogs& dialogs) {
 }
 
 void NewProject(Model& model, ParameterFields& fields) {
-    EditSnapshot before = takeSnapshot(model, &fields);
+    EditSnapshot before = takeEditSnapshot(model, &fields);
     ClearBodies(model);
     ResetView(model, fields);
     recordEdit(model, std::move(before));
 }
 
 void ClearSystem(Model& model) {
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     ClearBodies(model);
     recordEdit(model, std::move(before));
 }
 
 void LoadSystemFile(Model& model, const std::string& file) {
     stopIfRunning(model);
-    EditSnapshot before = takeSnapshot(model, nullptr);
+    EditSnapshot before = takeEditSnapshot(model, nullptr);
     readSystemFile(model, file);
     HandleCollisions(model);
     PlaceDiscs(model);

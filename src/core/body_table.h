@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "core/color.h"
@@ -66,6 +68,17 @@ class BodyTable {
     Body& at(int slot) { return slots_[static_cast<std::size_t>(slot - 1)]; }
     const Body& at(int slot) const { return slots_[static_cast<std::size_t>(slot - 1)]; }
 
+    // The slots that hold a body, ascending, from `first` on: `for (int n : table.active())`.
+    class ActiveRange;
+    ActiveRange active(int first = 1) const;
+    // The first slot from `slot` on that holds a body; kMaxBodies + 1 when none does.
+    int nextActive(int slot) const {
+        while (slot <= kMaxBodies && !at(slot).Active) {
+            ++slot;
+        }
+        return slot;
+    }
+
     std::int32_t BodyCount = 0;
     std::int32_t FollowIndex = 0;
     std::int32_t SelectedBody = 0;
@@ -87,6 +100,46 @@ class BodyTable {
     std::array<Body, kMaxBodies> slots_{};
     Listeners listeners_;
 };
+
+// A range over the active slots. Each step reads the table as it is then, as a loop over
+// 1..100 that tests `Active` at every slot would: the loop may add or remove bodies.
+class BodyTable::ActiveRange {
+  public:
+    class iterator {
+      public:
+        using difference_type = std::ptrdiff_t;
+        using value_type = int;
+        iterator() = default;
+        iterator(const BodyTable* table, int slot) : table_(table), slot_(slot) {}
+        int operator*() const { return slot_; }
+        iterator& operator++() {
+            slot_ = table_->nextActive(slot_ + 1);
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(std::default_sentinel_t) const { return slot_ > kMaxBodies; }
+
+      private:
+        const BodyTable* table_ = nullptr;
+        int slot_ = kMaxBodies + 1;
+    };
+
+    ActiveRange(const BodyTable& table, int first) : table_(&table), first_(first) {}
+    iterator begin() const { return {table_, table_->nextActive(first_)}; }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    const BodyTable* table_;
+    int first_;
+};
+
+inline BodyTable::ActiveRange BodyTable::active(int first) const {
+    return {*this, first};
+}
 
 void checkSlot(int slot);
 

@@ -52,12 +52,9 @@ double weighted(double r, double a, double b) {
 }
 
 void mergePass(BodyTable& table, UserDialogs* dialogs, StatusTexts* status) {
-    for (int i = 1; i <= kMaxBodies; ++i) {
-        if (!table.at(i).Active) {
-            continue;
-        }
-        for (int j = 1; j <= kMaxBodies; ++j) {
-            if (j == i || !table.at(j).Active || !inContact(table, i, j)) {
+    for (int i : table.active()) {
+        for (int j : table.active()) {
+            if (j == i || !inContact(table, i, j)) {
                 continue;
             }
             const Body& bi = table.at(i);
@@ -87,14 +84,11 @@ void mergePass(BodyTable& table, UserDialogs* dialogs, StatusTexts* status) {
 }
 
 void annihilationPass(BodyTable& table) {
-    for (int i = 1; i <= kMaxBodies; ++i) {
-        if (!table.at(i).Active) {
-            continue;
-        }
+    for (int i : table.active()) {
         // i is tested once: removed at its first contact, it still takes every later
         // overlapping partner with it.
-        for (int j = 1; j <= kMaxBodies; ++j) {
-            if (j != i && table.at(j).Active && inContact(table, i, j)) {
+        for (int j : table.active()) {
+            if (j != i && inContact(table, i, j)) {
                 RemoveBody(table, i);
                 RemoveBody(table, j);
             }

@@ -18,11 +18,8 @@ double sumBound(double terms, double magnitudes) {
 StatsRounding StatsRoundingOf(const BodyTable& table, const SystemStats& s) {
     double mvx = 0.0, mvy = 0.0, mx = 0.0, my = 0.0;
     double ax = 0.0, ay = 0.0, avx = 0.0, avy = 0.0;
-    for (int i = 1; i <= kMaxBodies; ++i) {
+    for (int i : table.active()) {
         const Body& b = table.at(i);
-        if (!b.Active) {
-            continue;
-        }
         mvx += std::fabs(b.Mass * b.VX);
         mvy += std::fabs(b.Mass * b.VY);
         mx += std::fabs(b.Mass * b.X);

@@ -9,11 +9,8 @@ SystemStats ComputeSystemStats(const BodyTable& table, double kappa) {
     SystemStats s;
     double mx = 0.0, my = 0.0;  // mass-weighted positions
     double sx = 0.0, sy = 0.0, svx = 0.0, svy = 0.0;
-    for (int i = 1; i <= kMaxBodies; ++i) {
+    for (int i : table.active()) {
         const Body& a = table.at(i);
-        if (!a.Active) {
-            continue;
-        }
         ++s.bodies;
         s.mass += a.Mass;
         s.kinetic += 0.5 * a.Mass * (a.VX * a.VX + a.VY * a.VY);
@@ -25,11 +22,8 @@ SystemStats ComputeSystemStats(const BodyTable& table, double kappa) {
         sy += a.Y;
         svx += a.VX;
         svy += a.VY;
-        for (int j = i + 1; j <= kMaxBodies; ++j) {
+        for (int j : table.active(i + 1)) {
             const Body& b = table.at(j);
-            if (!b.Active) {
-                continue;
-            }
             const double dx = a.X - b.X;
             const double dy = a.Y - b.Y;
             const double d = std::sqrt(dx * dx + dy * dy);
@@ -58,11 +52,8 @@ CentreOfMassPoint CentreOfMass(const BodyTable& table) {
     CentreOfMassPoint c;
     int bodies = 0;
     double mass = 0.0, mx = 0.0, my = 0.0, sx = 0.0, sy = 0.0;
-    for (int i = 1; i <= kMaxBodies; ++i) {
+    for (int i : table.active()) {
         const Body& a = table.at(i);
-        if (!a.Active) {
-            continue;
-        }
         ++bodies;
         mass += a.Mass;
         mx += a.Mass * a.X;

@@ -110,11 +110,9 @@ SystemRecord recordFromBody(const BodyTable& table, int slot) {
 std::vector<std::uint8_t> encodeSystem(const BodyTable& table) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(table.BodyCount) * SystemRecord::kSize);
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        if (table.at(n).Active) {
-            auto record = encode(recordFromBody(table, n));
-            bytes.insert(bytes.end(), record.begin(), record.end());
-        }
+    for (int n : table.active()) {
+        auto record = encode(recordFromBody(table, n));
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
     return bytes;
 }

@@ -103,10 +103,8 @@ PreviewComputation::PreviewComputation(const PreviewInput& input) : input_(input
     input_.step.StepCounter = 0;  // as Start leaves it
     path_.ticks = input_.ticks;
     track_.fill(-1);
-    for (int n = 1; n <= kMaxBodies; ++n) {
-        if (input_.bodies.at(n).Active) {
-            startTrack(n, 1);
-        }
+    for (int n : input_.bodies.active()) {
+        startTrack(n, 1);
     }
     input_.bodies.addListener(this);
 }
@@ -162,10 +160,10 @@ bool PreviewComputation::advance(int ticks) {
         HandleCollisions(input_.bodies, input_.settings, nullptr, nullptr);
         inCollisions_ = false;
         pendingMergeRemovals_ = 0;
-        for (int n = 1; n <= kMaxBodies; ++n) {
+        for (int n : input_.bodies.active()) {
             const Body& b = input_.bodies.at(n);
             const int t = track_[static_cast<std::size_t>(n - 1)];
-            if (!b.Active || t < 0) {
+            if (t < 0) {
                 continue;
             }
             // A body merged this tick gets its place as its first point, as its trail does.

@@ -27,10 +27,10 @@ void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palett
     frame.trailPoints =
         storage != nullptr ? storage->take() : std::make_shared<std::vector<WorldPoint>>();
     std::vector<WorldPoint>& points = *frame.trailPoints;
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : model.bodies.active()) {
         const Body& body = model.bodies.at(n);
         const int length = model.trails.length(n);
-        if (!body.Active || length < 2) {
+        if (length < 2) {
             continue;
         }
         const std::size_t first = points.size();
@@ -155,9 +155,9 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
             std::memcpy(out.text, text.data(), out.textLength);
         }
     }
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : model.bodies.active()) {
         const Body& body = model.bodies.at(n);
-        if (body.Active && body.Shape.visible) {
+        if (body.Shape.visible) {
             const Disc& d = body.Shape;
             frame->discs.push_back(
                 {d.left, d.top, d.width, d.height, toQColor(d.color, palette).rgb()});

@@ -42,7 +42,6 @@ class TForm2 : public QDialog, public BodyDialog {
 
     QLineEdit* edit(int index) const { return edits_[static_cast<std::size_t>(index - 1)]; }
     Color panelColor() const { return panelColor_; }
-    QColorDialog& colorDialog() { return ColorDialog1; }
 
     int DialogMode = 1;
     int EditedBody = 0;

@@ -127,9 +127,6 @@ class EnergyWindow : public QWidget {
     QCheckBox* curveBox(EnergyPlot::Curve curve) const;
     QPushButton* saveDataButton() const { return saveData_; }
     QPushButton* savePlotButton() const { return savePlot_; }
-    // Made at the first opening; nothing before it.
-    QFileDialog* dataDialog() const { return dataDialog_; }
-    QFileDialog* plotDialog() const { return plotDialog_; }
 
     // The texts the window shows for a state of the model (values within rounding of zero
     // given as 0 by the caller).

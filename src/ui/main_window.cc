@@ -39,7 +39,6 @@
 #include "ui/main_menu_window.h"
 #include "ui/model_texts.h"
 #include "ui/options_dialog.h"
-#include "ui/os_version.h"
 #include "ui/preset_window.h"
 #include "ui/preview_driver.h"
 #include "ui/retranslate.h"

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPair>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -154,6 +155,10 @@ class TForm1 : public QMainWindow,
     // The action of an item by the item's name in the menu bar, the pop-up or the tool bar
     // ("Reset1", "SpeedButton2"), or by the action's own name.
     QAction* menuAction(const char* name) const;
+    // The kept name of the menu item that is triggering `action` now ("Reset1" in the pop-up),
+    // whose handler runs; empty when no menu item is (a tool-bar button, a key, a call), and
+    // the handler of the item the action is named after runs.
+    QString triggeringItem(const QAction* action) const;
 
     CanvasWidget* canvas() const { return canvas_; }
     QToolBar* toolBar() const { return ToolBar1; }
@@ -199,26 +204,24 @@ class TForm1 : public QMainWindow,
     void HotovSystmy1Click();
     void Nahrt1Click();
     void Uloit2Click();
-    // "Uložit obrázek…": the picture the surface shows now, asked for a name, written as PNG.
-    void Uloitobrzek1Click();
     void Odejt1Click();
     void Nastaven1Click();
     // "Energie a hybnost": the window of the conserved quantities.
-    void Energieahybnost1Click();
+    void showEnergy();
     // "Stopy": trails on or off as the item's check says; off forgets them.
-    void Stopy1Click();
+    void toggleTrails();
     // "Délka stop…": asks for the trails' length; a desktop start remembers it.
-    void DelkaStop1Click();
+    void chooseTrailLength();
     // "Smazat stopy": the trails start afresh and stay on.
-    void SmazatStopy1Click();
+    void clearTrails();
     // "Předpověď dráhy" and "Délka předpovědi…".
-    void PredpovedDrahy1Click();
-    void DelkaPredpovedi1Click();
+    void togglePreview();
+    void choosePreviewLength();
     // "Těžiště", "Sledovat těžiště" (which ends the follow of a body), "Měřítko", "Mřížka".
-    void Teziste1Click();
-    void SledovatTeziste1Click();
-    void Meritko1Click();
-    void Mrizka1Click();
+    void toggleCentreOfMass();
+    void toggleFollowCentre();
+    void toggleScaleBar();
+    void toggleGrid();
     PreviewDriver* previewDriver() const { return preview_; }
     void Pomoc2Click();
     void Oprogramu1Click();
@@ -228,7 +231,7 @@ class TForm1 : public QMainWindow,
     void Nast1Click();
     void Uloit1Click();
     // "Nahrávat video…": asks for a file and records, or ends the recording.
-    void Nahrvatvideo1Click();
+    void toggleRecording();
     // Records what the view paints into `path` (MP4, or WebM by the name) until stopped or
     // the run stops; the window keeps its size meanwhile. A target that cannot be written
     // gets a message box and nothing starts; false then.
@@ -248,20 +251,20 @@ class TForm1 : public QMainWindow,
     // Where the program keeps its own choices (none: a start from a terminal); the method
     // they name comes into use and is checked.
     void useProgramSettings(ProgramSettings* settings);
-    QMenu* methodMenu() const { return MethodMenu; }
+    QMenu* methodMenu() const { return methodMenu_; }
     // "Jazyk / Language", the last entry of "Pomoc": the windows speak the item's language at
     // once, and a start from the desktop remembers it. Its items work once the program's
     // translators are handed over.
     void chooseLanguage(Language language);
     void useLanguageSwitch(LanguageSwitch* languages);
-    QMenu* languageMenu() const { return LanguageMenu; }
+    QMenu* languageMenu() const { return languageMenu_; }
     // The object name of a language's item: "Jazyk_en".
     static QString languageActionName(Language language);
     // The object name of a method's item: "Metoda_leapfrog".
     static QString methodActionName(IntegrationMethod method);
     // "Zpět" and "Znovu" in "Nástroje".
-    void Zpt1Click();
-    void Znovu1Click();
+    void undo();
+    void redo();
     // After "Zpět" or "Znovu": a body dialog open on a body closes.
     void closeBodyEditor();
     // The exit confirmation: pauses without the status texts, resumes as it was.
@@ -291,6 +294,14 @@ class TForm1 : public QMainWindow,
 
   private:
     void createActions();
+    // A menu item's kept name and handler.
+    struct MenuItem {
+        QString name;
+        void (TForm1::*handler)() = nullptr;
+    };
+    const MenuItem* triggeringMenuItem(const QAction* action) const;
+    // Runs the handler of the menu item that triggers the command's action, or else `handler`.
+    void runCommand(Command command, void (TForm1::*handler)());
     void createMenuBar();
     void createMethodMenu(QMenu* tools);
     void createLanguageMenu(QMenu* help);
@@ -333,9 +344,11 @@ class TForm1 : public QMainWindow,
     std::array<QAction*, kCommandCount> actions_{};
     // Every item's name in the menu bar, the pop-up and the tool bar, and its command's action.
     QHash<QString, QAction*> itemActions_;
+    // Every menu item by its menu and its action.
+    QHash<QPair<const QMenu*, const QAction*>, MenuItem> menuItems_;
     QAction* Start1 = nullptr;
-    QMenu* MethodMenu = nullptr;
-    QMenu* LanguageMenu = nullptr;
+    QMenu* methodMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
     LanguageSwitch* languages_ = nullptr;
     ProgramSettings* programSettings_ = nullptr;
     TickSource* Timer1 = nullptr;

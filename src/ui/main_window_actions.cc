@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QtGlobal>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "commands/method_choice.h"
@@ -83,63 +82,66 @@ const CommandEntry kCommands[] = {
      std::nullopt, false, &TForm1::Nahrt1Click},
     {Command::SaveSystem, "Uloit2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit"), nullptr,
      std::nullopt, false, &TForm1::Uloit2Click},
-    {Command::SavePicture, "Uloitobrzek1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
-     nullptr, std::nullopt, false, &TForm1::Uloitobrzek1Click},
+    {Command::SavePicture, "savePicture", QT_TRANSLATE_NOOP("sidereon::TForm1", "Uložit obrázek…"),
+     nullptr, std::nullopt, false, &TForm1::savePicture},
     {Command::Exit, "Odejt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Odejít..."), nullptr,
      std::nullopt, false, &TForm1::Odejt1Click},
     {Command::ShowSettings, "Nastaven1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Nastavení"),
      nullptr, std::nullopt, false, &TForm1::Nastaven1Click},
-    {Command::ShowEnergy, "Energieahybnost1",
-     QT_TRANSLATE_NOOP("sidereon::TForm1", "Energie a hybnost"), nullptr, std::nullopt, false,
-     &TForm1::Energieahybnost1Click},
-    {Command::Undo, "Zpt1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zpět"), nullptr, std::nullopt,
-     false, &TForm1::Zpt1Click},
-    {Command::Redo, "Znovu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Znovu"), nullptr, std::nullopt,
-     false, &TForm1::Znovu1Click},
+    {Command::ShowEnergy, "showEnergy", QT_TRANSLATE_NOOP("sidereon::TForm1", "Energie a hybnost"),
+     nullptr, std::nullopt, false, &TForm1::showEnergy},
+    {Command::Undo, "undo", QT_TRANSLATE_NOOP("sidereon::TForm1", "Zpět"), nullptr, std::nullopt,
+     false, &TForm1::undo},
+    {Command::Redo, "redo", QT_TRANSLATE_NOOP("sidereon::TForm1", "Znovu"), nullptr, std::nullopt,
+     false, &TForm1::redo},
     {Command::ToggleToolBar, "ToolBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "ToolBar"), nullptr,
      std::nullopt, false, &TForm1::ToolBar2Click},
     {Command::ToggleStatusBar, "StatusBar2", QT_TRANSLATE_NOOP("sidereon::TForm1", "StatusBar"),
      nullptr, std::nullopt, false, &TForm1::StatusBar2Click},
     {Command::ToggleArrows, "ipky1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Šipky"), nullptr,
      std::nullopt, false, &TForm1::ipky1Click},
-    {Command::ToggleTrails, "Stopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
-     std::nullopt, true, &TForm1::Stopy1Click},
-    {Command::TrailLength, "DelkaStop1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop…"),
-     nullptr, std::nullopt, false, &TForm1::DelkaStop1Click},
-    {Command::ClearTrails, "SmazatStopy1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat stopy"),
-     nullptr, std::nullopt, false, &TForm1::SmazatStopy1Click},
-    {Command::TogglePreview, "PredpovedDrahy1",
+    {Command::ToggleTrails, "toggleTrails", QT_TRANSLATE_NOOP("sidereon::TForm1", "Stopy"), nullptr,
+     std::nullopt, true, &TForm1::toggleTrails},
+    {Command::TrailLength, "chooseTrailLength",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop…"), nullptr, std::nullopt, false,
+     &TForm1::chooseTrailLength},
+    {Command::ClearTrails, "clearTrails", QT_TRANSLATE_NOOP("sidereon::TForm1", "Smazat stopy"),
+     nullptr, std::nullopt, false, &TForm1::clearTrails},
+    {Command::TogglePreview, "togglePreview",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Předpověď dráhy"), nullptr, std::nullopt, true,
-     &TForm1::PredpovedDrahy1Click},
-    {Command::PreviewLength, "DelkaPredpovedi1",
+     &TForm1::togglePreview},
+    {Command::PreviewLength, "choosePreviewLength",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi…"), nullptr, std::nullopt, false,
-     &TForm1::DelkaPredpovedi1Click},
-    {Command::ToggleCentreOfMass, "Teziste1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Těžiště"),
-     nullptr, std::nullopt, true, &TForm1::Teziste1Click},
-    {Command::ToggleFollowCentre, "SledovatTeziste1",
+     &TForm1::choosePreviewLength},
+    {Command::ToggleCentreOfMass, "toggleCentreOfMass",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Těžiště"), nullptr, std::nullopt, true,
+     &TForm1::toggleCentreOfMass},
+    {Command::ToggleFollowCentre, "toggleFollowCentre",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Sledovat těžiště"), nullptr, std::nullopt, true,
-     &TForm1::SledovatTeziste1Click},
-    {Command::ToggleScaleBar, "Meritko1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Měřítko"), nullptr,
-     std::nullopt, true, &TForm1::Meritko1Click},
-    {Command::ToggleGrid, "Mrizka1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Mřížka"), nullptr,
-     std::nullopt, true, &TForm1::Mrizka1Click},
+     &TForm1::toggleFollowCentre},
+    {Command::ToggleScaleBar, "toggleScaleBar", QT_TRANSLATE_NOOP("sidereon::TForm1", "Měřítko"),
+     nullptr, std::nullopt, true, &TForm1::toggleScaleBar},
+    {Command::ToggleGrid, "toggleGrid", QT_TRANSLATE_NOOP("sidereon::TForm1", "Mřížka"), nullptr,
+     std::nullopt, true, &TForm1::toggleGrid},
     {Command::ShowAbout, "Oprogramu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "O programu"), nullptr,
      std::nullopt, false, &TForm1::Oprogramu1Click},
     {Command::ShowMainMenu, "Menu1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Menu"), nullptr,
      std::nullopt, false, &TForm1::Menu1Click},
     {Command::LoadSystemFromPopup, "Nast1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Načíst"),
      nullptr, std::nullopt, false, &TForm1::Nast1Click},
-    {Command::RecordVideo, "Nahrvatvideo1",
+    {Command::RecordVideo, "toggleRecording",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahrávat video…"), nullptr, std::nullopt, false,
-     &TForm1::Nahrvatvideo1Click},
+     &TForm1::toggleRecording},
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
-// An item of a menu or of the tool bar: its kept name and the command it shows; a row
-// without a name is a separator.
+// An item of a menu or of the tool bar: its kept name, the command it shows and, in a menu,
+// the handler of that name; a row without a name is a separator. A tool-bar button runs its
+// command's handler, which is the button's own.
 struct Item {
     const char* name;
     Command command;
+    void (TForm1::*handler)() = nullptr;
 };
 constexpr Item kSeparator{nullptr, Command::StartOrStop};
 
@@ -157,58 +159,64 @@ const Item kToolBarItems[] = {
 };
 
 const Item kPopupItems[] = {
-    {"Start1", Command::StartOrStop},
-    {"Reset1", Command::ResetView},
-    {"Smazatve1", Command::ClearBodies},
+    {"Start1", Command::StartOrStop, &TForm1::Start1Click},
+    {"Reset1", Command::ResetView, &TForm1::Reset1Click},
+    {"Smazatve1", Command::ClearBodies, &TForm1::Smazatve1Click},
     kSeparator,
-    {"Menu1", Command::ShowMainMenu},
+    {"Menu1", Command::ShowMainMenu, &TForm1::Menu1Click},
     kSeparator,
-    {"Nast1", Command::LoadSystemFromPopup},
-    {"Uloit1", Command::SaveSystem},
+    {"Nast1", Command::LoadSystemFromPopup, &TForm1::Nast1Click},
+    {"Uloit1", Command::SaveSystem, &TForm1::Uloit1Click},
     kSeparator,
 };
 
 struct Menu {
+    const char* name;  // the menu's object name
     const char* caption;
     std::vector<Item> items;
 };
 
 const Menu kMenus[] = {
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
-     {{"NovProjekt1", Command::NewProject},
-      {"HotovSystmy1", Command::ShowPresets},
+    {"fileMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Soubor"),
+     {{"NovProjekt1", Command::NewProject, &TForm1::NovProjekt1Click},
+      {"HotovSystmy1", Command::ShowPresets, &TForm1::HotovSystmy1Click},
       kSeparator,
-      {"Nahrt1", Command::LoadSystem},
-      {"Uloit2", Command::SaveSystem},
+      {"Nahrt1", Command::LoadSystem, &TForm1::Nahrt1Click},
+      {"Uloit2", Command::SaveSystem, &TForm1::Uloit2Click},
       kSeparator,
-      {"Odejt1", Command::Exit},
+      {"Odejt1", Command::Exit, &TForm1::Odejt1Click},
       kSeparator,
-      {"Uloitobrzek1", Command::SavePicture},
-      {"Nahrvatvideo1", Command::RecordVideo}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
-     {{"Nastaven1", Command::ShowSettings},
-      {"Energieahybnost1", Command::ShowEnergy},
+      {"savePicture", Command::SavePicture, &TForm1::savePicture},
+      {"toggleRecording", Command::RecordVideo, &TForm1::toggleRecording}}},
+    {"toolsMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Nástroje"),
+     {{"Nastaven1", Command::ShowSettings, &TForm1::Nastaven1Click},
+      {"showEnergy", Command::ShowEnergy, &TForm1::showEnergy},
       kSeparator,
-      {"Zpt1", Command::Undo},
-      {"Znovu1", Command::Redo}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
-     {{"ToolBar2", Command::ToggleToolBar},
-      {"StatusBar2", Command::ToggleStatusBar},
-      {"ipky1", Command::ToggleArrows},
-      {"Stopy1", Command::ToggleTrails},
-      {"DelkaStop1", Command::TrailLength},
-      {"SmazatStopy1", Command::ClearTrails},
+      {"undo", Command::Undo, &TForm1::undo},
+      {"redo", Command::Redo, &TForm1::redo}}},
+    {"viewMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Zobrazit"),
+     {{"ToolBar2", Command::ToggleToolBar, &TForm1::ToolBar2Click},
+      {"StatusBar2", Command::ToggleStatusBar, &TForm1::StatusBar2Click},
+      {"ipky1", Command::ToggleArrows, &TForm1::ipky1Click},
+      {"toggleTrails", Command::ToggleTrails, &TForm1::toggleTrails},
+      {"chooseTrailLength", Command::TrailLength, &TForm1::chooseTrailLength},
+      {"clearTrails", Command::ClearTrails, &TForm1::clearTrails},
       kSeparator,
-      {"PredpovedDrahy1", Command::TogglePreview},
-      {"DelkaPredpovedi1", Command::PreviewLength},
+      {"togglePreview", Command::TogglePreview, &TForm1::togglePreview},
+      {"choosePreviewLength", Command::PreviewLength, &TForm1::choosePreviewLength},
       kSeparator,
-      {"Teziste1", Command::ToggleCentreOfMass},
-      {"SledovatTeziste1", Command::ToggleFollowCentre},
+      {"toggleCentreOfMass", Command::ToggleCentreOfMass, &TForm1::toggleCentreOfMass},
+      {"toggleFollowCentre", Command::ToggleFollowCentre, &TForm1::toggleFollowCentre},
       kSeparator,
-      {"Meritko1", Command::ToggleScaleBar},
-      {"Mrizka1", Command::ToggleGrid}}},
-    {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
-     {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
+      {"toggleScaleBar", Command::ToggleScaleBar, &TForm1::toggleScaleBar},
+      {"toggleGrid", Command::ToggleGrid, &TForm1::toggleGrid}}},
+    {"helpMenu",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
+     {{"Pomoc2", Command::ShowHelp, &TForm1::Pomoc2Click},
+      {"Oprogramu1", Command::ShowAbout, &TForm1::Oprogramu1Click}}},
 };
 
 }  // namespace
@@ -227,7 +235,8 @@ void TForm1::createActions() {
         if (c.hint != nullptr) {
             rememberToolTip(action, c.hint);
         }
-        connect(action, &QAction::triggered, this, c.handler);
+        connect(action, &QAction::triggered, this,
+                [this, command = c.command, handler = c.handler] { runCommand(command, handler); });
         QAction*& slot = actions_[static_cast<std::size_t>(c.command)];
         Q_ASSERT(slot == nullptr);
         slot = action;
@@ -237,10 +246,12 @@ void TForm1::createActions() {
     // Its text is the run state's, "Start" or "Stop", not the table's.
     rememberText(Start1, nullptr);
     Start1->setText(modelText(model_.status.start1Caption()));
-    commandAction(Command::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    commandAction(Command::Undo)->setShortcut(QKeySequence(QKeySequence::Undo));
+    // Both redo keys on every desktop: QKeySequence::Redo's keys differ by keyboard scheme
+    // (X11's has no Ctrl+Y, Windows' adds Alt+Shift+Backspace).
     commandAction(Command::Redo)
         ->setShortcuts(
-            {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The system is one in every window: its undo keys act wherever the program has the
     // keyboard, except under a modal dialog, which blocks the main window's menu.
     commandAction(Command::Undo)->setShortcutContext(Qt::ApplicationShortcut);
@@ -279,22 +290,17 @@ void TForm1::createPopupMenu1() {
         QAction* action = commandAction(item.command);
         PopupMenu1->addAction(action);
         itemActions_.insert(QString::fromLatin1(item.name), action);
+        menuItems_.insert({PopupMenu1, action}, {QString::fromLatin1(item.name), item.handler});
     }
     connect(canvas_, &CanvasWidget::popupRequested, this,
             [this](QPoint global) { PopupMenu1->popup(global); });
 }
 
 void TForm1::createMenuBar() {
-    QMenu* tools = nullptr;
-    QMenu* help = nullptr;
     for (const Menu& m : kMenus) {
         QMenu* menu = withText(new PlainMenu(menuBar()), m.caption);
+        menu->setObjectName(QString::fromLatin1(m.name));
         menuBar()->addMenu(menu);
-        if (std::string_view(m.caption) == "Nástroje") {
-            tools = menu;
-        } else if (std::string_view(m.caption) == "Pomoc") {
-            help = menu;
-        }
         for (const Item& item : m.items) {
             if (item.name == nullptr) {
                 menu->addSeparator();
@@ -303,23 +309,24 @@ void TForm1::createMenuBar() {
             QAction* action = commandAction(item.command);
             menu->addAction(action);
             itemActions_.insert(QString::fromLatin1(item.name), action);
+            menuItems_.insert({menu, action}, {QString::fromLatin1(item.name), item.handler});
         }
     }
-    createMethodMenu(tools);
-    createLanguageMenu(help);
+    createMethodMenu(menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu")));
+    createLanguageMenu(menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu")));
     historyChanged();
 }
 
 // "Metoda výpočtu", the last entry of "Nástroje": one checked item, the method in use.
 void TForm1::createMethodMenu(QMenu* tools) {
     tools->addSeparator();
-    MethodMenu = tools->addMenu(QString());
-    rememberText(MethodMenu, QT_TR_NOOP("Metoda výpočtu"));
-    MethodMenu->menuAction()->setObjectName(QStringLiteral("Metodavpotu1"));
-    auto* group = new QActionGroup(MethodMenu);
+    methodMenu_ = tools->addMenu(QString());
+    rememberText(methodMenu_, QT_TR_NOOP("Metoda výpočtu"));
+    methodMenu_->menuAction()->setObjectName(QStringLiteral("methodMenu"));
+    auto* group = new QActionGroup(methodMenu_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (IntegrationMethod method : kAllMethods) {
-        QAction* a = MethodMenu->addAction(modelText(methodCaption(method)));
+        QAction* a = methodMenu_->addAction(modelText(methodCaption(method)));
         a->setObjectName(methodActionName(method));
         a->setCheckable(true);
         a->setChecked(method == model_.method);
@@ -332,16 +339,16 @@ void TForm1::createMethodMenu(QMenu* tools) {
 // whichever is in use; not translated.
 void TForm1::createLanguageMenu(QMenu* help) {
     help->addSeparator();
-    LanguageMenu = help->addMenu(QStringLiteral("Jazyk / Language"));
-    LanguageMenu->menuAction()->setObjectName(QStringLiteral("Jazyk1"));
-    auto* group = new QActionGroup(LanguageMenu);
+    languageMenu_ = help->addMenu(QStringLiteral("Jazyk / Language"));
+    languageMenu_->menuAction()->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(languageMenu_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const struct {
         Language language;
         const char* name;
     } items[] = {{Language::Czech, "Čeština"}, {Language::English, "English"}};
     for (const auto& item : items) {
-        QAction* a = LanguageMenu->addAction(QString::fromUtf8(item.name));
+        QAction* a = languageMenu_->addAction(QString::fromUtf8(item.name));
         a->setObjectName(languageActionName(item.language));
         a->setCheckable(true);
         group->addAction(a);
@@ -357,6 +364,31 @@ QString TForm1::languageActionName(Language language) {
 
 QString TForm1::methodActionName(IntegrationMethod method) {
     return QStringLiteral("Metoda_") + QString::fromLatin1(methodName(method));
+}
+
+const TForm1::MenuItem* TForm1::triggeringMenuItem(const QAction* action) const {
+    for (const QObject* shown : action->associatedObjects()) {
+        const auto* menu = dynamic_cast<const PlainMenu*>(shown);
+        if (menu != nullptr && menu->triggering() == action) {
+            const auto it = menuItems_.constFind({menu, action});
+            return it == menuItems_.constEnd() ? nullptr : &*it;
+        }
+    }
+    return nullptr;
+}
+
+QString TForm1::triggeringItem(const QAction* action) const {
+    const MenuItem* item = triggeringMenuItem(action);
+    return item != nullptr ? item->name : QString();
+}
+
+// An action shared by several items runs the handler of the item chosen: "Reset" in the
+// pop-up reaches Reset1Click, the tool bar's button SpeedButton2Click.
+void TForm1::runCommand(Command command, void (TForm1::*handler)()) {
+    if (const MenuItem* item = triggeringMenuItem(commandAction(command))) {
+        handler = item->handler;
+    }
+    (this->*handler)();
 }
 
 QAction* TForm1::menuAction(const char* name) const {

@@ -5,10 +5,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QStatusBar>
-#include <QToolBar>
-
-#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -18,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QtMath>
 
 #include "commands/history.h"
@@ -42,7 +39,6 @@
 #include "ui/main_menu_window.h"
 #include "ui/model_texts.h"
 #include "ui/options_dialog.h"
-#include "ui/os_version.h"
 #include "ui/preset_window.h"
 #include "ui/preview_driver.h"
 #include "ui/program_settings.h"
@@ -131,11 +127,11 @@ void TForm1::Nastaven1Click() {
     showModeless(windows_.options);
 }
 
-void TForm1::Energieahybnost1Click() {
+void TForm1::showEnergy() {
     showModeless(windows_.energy);
 }
 
-void TForm1::Stopy1Click() {
+void TForm1::toggleTrails() {
     ShowTrails(model_, commandAction(Command::ToggleTrails)->isChecked());
 }
 
@@ -155,7 +151,7 @@ std::optional<int> TForm1::askTicks(const char* title, const char* label, int va
     return dialog.intValue();
 }
 
-void TForm1::DelkaStop1Click() {
+void TForm1::chooseTrailLength() {
     const std::optional<int> ticks =
         askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop"),
                  QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 100 000):"),
@@ -169,16 +165,16 @@ void TForm1::DelkaStop1Click() {
     }
 }
 
-void TForm1::SmazatStopy1Click() {
+void TForm1::clearTrails() {
     ClearTrails(model_);
 }
 
-void TForm1::PredpovedDrahy1Click() {
+void TForm1::togglePreview() {
     ShowPreview(model_, commandAction(Command::TogglePreview)->isChecked());
     preview_->update();
 }
 
-void TForm1::DelkaPredpovedi1Click() {
+void TForm1::choosePreviewLength() {
     const std::optional<int> ticks =
         askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi"),
                  QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 20 000):"),
@@ -189,20 +185,20 @@ void TForm1::DelkaPredpovedi1Click() {
     }
 }
 
-void TForm1::Teziste1Click() {
+void TForm1::toggleCentreOfMass() {
     ShowCentreOfMass(model_, commandAction(Command::ToggleCentreOfMass)->isChecked());
 }
 
-void TForm1::SledovatTeziste1Click() {
+void TForm1::toggleFollowCentre() {
     FollowCentreOfMass(model_, commandAction(Command::ToggleFollowCentre)->isChecked());
 }
 
-void TForm1::Meritko1Click() {
+void TForm1::toggleScaleBar() {
     model_.extras.scaleBar = commandAction(Command::ToggleScaleBar)->isChecked();
     model_.canvas.touch();
 }
 
-void TForm1::Mrizka1Click() {
+void TForm1::toggleGrid() {
     ShowGrid(model_, commandAction(Command::ToggleGrid)->isChecked());
 }
 
@@ -265,7 +261,7 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
 
 void TForm1::showMethod() {
     const QString name = methodActionName(model_.method);
-    for (QAction* a : MethodMenu->actions()) {
+    for (QAction* a : methodMenu_->actions()) {
         a->setChecked(a->objectName() == name);
     }
 }
@@ -286,10 +282,6 @@ void TForm1::Uloit1Click() {
     saveSystem();
 }
 
-void TForm1::Uloitobrzek1Click() {
-    savePicture();
-}
-
 void TForm1::Oprogramu1Click() {
     if (windows_.about != nullptr) {
         windows_.about->exec();
@@ -301,7 +293,7 @@ void TForm1::NovProjekt1Click() {
     NewProject(model_, fields_);
 }
 
-void TForm1::Zpt1Click() {
+void TForm1::undo() {
     const bool bodies =
         model_.history.canUndo() && model_.history.nextUndo().kind == EditKind::System;
     if (Undo(model_, fields_) && bodies) {
@@ -309,7 +301,7 @@ void TForm1::Zpt1Click() {
     }
 }
 
-void TForm1::Znovu1Click() {
+void TForm1::redo() {
     const bool bodies =
         model_.history.canRedo() && model_.history.nextRedo().kind == EditKind::System;
     if (Redo(model_, fields_) && bodies) {
@@ -341,7 +333,7 @@ void TForm1::HotovSystmy1Click() {
     showModeless(windows_.editor);
 }
 
-void TForm1::Nahrvatvideo1Click() {
+void TForm1::toggleRecording() {
     if (video_.active()) {
         stopVideoRecording();
         return;

@@ -29,81 +29,106 @@ TOptions::TOptions(Model& model, ParameterFields* fields, std::filesystem::path 
     FormCreate();
 }
 
+namespace {
+
+QGroupBox* makeGroup(QWidget* parent, const char* title, QRect r) {
+    auto* g = withText(new QGroupBox(parent), title);
+    g->setGeometry(r);
+    return g;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, int x, int y, int w = 90) {
+    auto* l = withText(new QLabel(parent), text);
+    l->setGeometry(x, y, w, 16);
+    return l;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const char* text, int x, int y, int w = 80) {
+    auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y, w, 21);
+    return e;
+}
+
+}  // namespace
+
+// The controls in the order they are made, which is the order of the keyboard focus.
 void TOptions::build() {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     setFont(f);
-    auto group = [this](const char* title, QRect r) {
-        auto* g = withText(new QGroupBox(this), title);
-        g->setGeometry(r);
-        return g;
-    };
-    auto label = [](QWidget* parent, const char* text, int x, int y, int w = 90) {
-        auto* l = withText(new QLabel(parent), text);
-        l->setGeometry(x, y, w, 16);
-        return l;
-    };
-    auto edit = [](QWidget* parent, const char* name, const char* text, int x, int y, int w = 80) {
-        auto* e = new QLineEdit(QString::fromUtf8(text), parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(x, y, w, 21);
-        return e;
-    };
+    buildComputationGroups();
+    buildDisplayGroups();
+    buildButtons();
+    setPanel(panel_);
+    connectControls();
+    retranslateTexts(this);
+}
 
-    QGroupBox* basic = group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Základní výpočet..."),
-                             QRect(8, 4, 175, 100));
-    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kappa :"), 8, 22);
-    Edit1 = edit(basic, "Edit1", "10000000", 88, 18);
-    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Zoom :"), 8, 48);
-    Edit2 = edit(basic, "Edit2", "1", 88, 44);
-    label(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Přesnost :"), 8, 74);
-    Edit3 = edit(basic, "Edit3", "300", 88, 70);
+// The left column: the basic computation, the collisions, the momentum correction.
+void TOptions::buildComputationGroups() {
+    QGroupBox* basic =
+        makeGroup(this, QT_TRANSLATE_NOOP("sidereon::TOptions", "Základní výpočet..."),
+                  QRect(8, 4, 175, 100));
+    makeLabel(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kappa :"), 8, 22);
+    Edit1 = makeEdit(basic, "Edit1", "10000000", 88, 18);
+    makeLabel(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Zoom :"), 8, 48);
+    Edit2 = makeEdit(basic, "Edit2", "1", 88, 44);
+    makeLabel(basic, QT_TRANSLATE_NOOP("sidereon::TOptions", "Přesnost :"), 8, 74);
+    Edit3 = makeEdit(basic, "Edit3", "300", 88, 70);
 
-    QGroupBox* collision =
-        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Při kolizi..."), QRect(8, 108, 175, 70));
+    QGroupBox* collision = makeGroup(this, QT_TRANSLATE_NOOP("sidereon::TOptions", "Při kolizi..."),
+                                     QRect(8, 108, 175, 70));
     RadioButton1 = withText(new QRadioButton(collision), QT_TR_NOOP("Sloučení těles"));
     RadioButton1->setGeometry(8, 20, 160, 18);
     RadioButton1->setChecked(true);
     RadioButton2 = withText(new QRadioButton(collision), QT_TR_NOOP("Zánik těles"));
     RadioButton2->setGeometry(8, 44, 160, 18);
 
-    QGroupBox* momentum =
-        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Hybnost..."), QRect(8, 182, 175, 110));
+    QGroupBox* momentum = makeGroup(this, QT_TRANSLATE_NOOP("sidereon::TOptions", "Hybnost..."),
+                                    QRect(8, 182, 175, 110));
     CheckBox4 = withText(new QCheckBox(momentum), QT_TR_NOOP("Korekce Hybnosti"));
     CheckBox4->setGeometry(8, 20, 160, 18);
     CheckBox4->setChecked(true);
-    Label6 = label(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Každých:"), 8, 50, 60);
-    Edit5 = edit(momentum, "Edit5", "10", 70, 46, 50);
-    Label7 = label(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kroků"), 126, 50, 45);
+    Label6 = makeLabel(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Každých:"), 8, 50, 60);
+    Edit5 = makeEdit(momentum, "Edit5", "10", 70, 46, 50);
+    Label7 = makeLabel(momentum, QT_TRANSLATE_NOOP("sidereon::TOptions", "Kroků"), 126, 50, 45);
+}
 
-    QGroupBox* animation =
-        group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Animace..."), QRect(188, 4, 175, 174));
+// The right column: the animation (vectors, background) and the variable step.
+void TOptions::buildDisplayGroups() {
+    QGroupBox* animation = makeGroup(this, QT_TRANSLATE_NOOP("sidereon::TOptions", "Animace..."),
+                                     QRect(188, 4, 175, 174));
     CheckBox1 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor rychlosti"));
     CheckBox1->setGeometry(8, 20, 160, 18);
     CheckBox1->setChecked(true);
     CheckBox2 = withText(new QCheckBox(animation), QT_TR_NOOP(" Vektor zrychlení"));
     CheckBox2->setGeometry(8, 42, 160, 18);
     CheckBox2->setChecked(true);
-    Label9 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [v] :"), 8, 70);
-    Edit7 = edit(animation, "Edit7", "1", 96, 66, 70);
-    Label10 = label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [a] :"), 8, 96);
-    Edit8 = edit(animation, "Edit8", "50", 96, 92, 70);
-    label(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Barva pozadí :"), 8, 128);
+    Label9 = makeLabel(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [v] :"), 8, 70);
+    Edit7 = makeEdit(animation, "Edit7", "1", 96, 66, 70);
+    Label10 = makeLabel(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Násobič [a] :"), 8, 96);
+    Edit8 = makeEdit(animation, "Edit8", "50", 96, 92, 70);
+    makeLabel(animation, QT_TRANSLATE_NOOP("sidereon::TOptions", "Barva pozadí :"), 8, 128);
     Panel1 = withText(new QPushButton(animation), QT_TR_NOOP("Klikni..."));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(96, 122, 70, 26);
     Panel1->setAutoDefault(false);
 
-    QGroupBox* step = group(QT_TRANSLATE_NOOP("sidereon::TOptions", "Proměnný krok..."),
-                            QRect(188, 182, 175, 110));
-    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Detail ( 0,1 >; [1] = Vypnuto :"), 6, 18,
-          167);  // the group's widest line
-    Edit6 = edit(step, "Edit6", "0.01", 96, 36, 70);
-    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Změna kroku při hranici :"), 8, 62, 165);
-    label(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "[0] = Vypnuto"), 8, 84, 85);
-    Edit9 = edit(step, "Edit9", "100", 96, 80, 70);
+    QGroupBox* step = makeGroup(this, QT_TRANSLATE_NOOP("sidereon::TOptions", "Proměnný krok..."),
+                                QRect(188, 182, 175, 110));
+    makeLabel(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Detail ( 0,1 >; [1] = Vypnuto :"), 6,
+              18, 167);  // the group's widest line
+    Edit6 = makeEdit(step, "Edit6", "0.01", 96, 36, 70);
+    makeLabel(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "Změna kroku při hranici :"), 8, 62,
+              165);
+    makeLabel(step, QT_TRANSLATE_NOOP("sidereon::TOptions", "[0] = Vypnuto"), 8, 84, 85);
+    Edit9 = makeEdit(step, "Edit9", "100", 96, 80, 70);
+}
 
+// "Uložit", "Default", "Zpět", "Nápověda" along the bottom.
+void TOptions::buildButtons() {
     struct ButtonSpec {
         QPushButton** slot;
         const char* name;
@@ -129,8 +154,9 @@ void TOptions::build() {
         *b.slot = button;
         x += 90;
     }
-    setPanel(panel_);
+}
 
+void TOptions::connectControls() {
     connect(Button1, &QPushButton::clicked, this, &TOptions::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TOptions::Button4Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::hide);
@@ -145,7 +171,6 @@ void TOptions::build() {
     connect(RadioButton1, &QRadioButton::clicked, this, &TOptions::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TOptions::RadioButton2Click);
     connect(Panel1, &QPushButton::clicked, this, &TOptions::Panel1Click);
-    retranslateTexts(this);
 }
 
 // A change of language shows every text anew.

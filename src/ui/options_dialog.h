@@ -55,6 +55,10 @@ class TOptions : public QDialog {
 
   private:
     void build();
+    void buildComputationGroups();
+    void buildDisplayGroups();
+    void buildButtons();
+    void connectControls();
     void setPanel(Color c);
     void enableDependents();
 

@@ -4,13 +4,30 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
+#include <QSysInfo>
+#include <string>
 
 #include "core/os_version.h"
 #include "render/window_font.h"
 #include "ui/retranslate.h"
 
 namespace sidereon {
+
+OsVersion queryOsVersion() {
+    // Linux and the BSDs report their kernel release ("6.1.0-28-amd64"); elsewhere the
+    // platform's own version query answers.
+    std::string release = QSysInfo::kernelVersion().toStdString();
+    OsVersion v = parseKernelRelease(release);
+    if (v.OsMajorVersion == 0 && v.OsMinorVersion == 0) {
+        QOperatingSystemVersion os = QOperatingSystemVersion::current();
+        v.OsMajorVersion = os.majorVersion() < 0 ? 0 : os.majorVersion();
+        v.OsMinorVersion = os.minorVersion() < 0 ? 0 : os.minorVersion();
+        v.OsBuildNumber = os.microVersion() < 0 ? 0 : os.microVersion();
+    }
+    return v;
+}
 
 QString versionText(const OsVersion& v) {
     return QStringLiteral("  Major: %1  Minor: %2 Build: %3")

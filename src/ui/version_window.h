@@ -23,4 +23,8 @@ class TOSverze : public QDialog {
 
 QString versionText(const OsVersion& version);
 
+// The running system's version: platform 2 (the NT family's defaults apply on every current
+// system), and the major, minor and build numbers of the kernel release.
+OsVersion queryOsVersion();
+
 }  // namespace sidereon

@@ -43,11 +43,8 @@ void Trails::record(const BodyTable& table) {
     if (!enabled_) {
         return;
     }
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : table.active()) {
         const Body& b = table.at(n);
-        if (!b.Active) {
-            continue;
-        }
         const std::size_t i = index(n);
         points_[i * static_cast<std::size_t>(capacity_) + static_cast<std::size_t>(head_[i])] =
             WorldPoint{b.X, b.Y};

@@ -32,11 +32,8 @@ void drawOverlay(DrawingSurface& canvas, const BodyTable& table, const ViewState
     const double halfWidth = view.Width / 2.0;
     const double halfHeight = view.Height / 2.0;
 
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : table.active()) {
         const Body& b = table.at(n);
-        if (!b.Active) {
-            continue;
-        }
         const double vx = velocity ? b.VX : b.DVX;
         const double vy = velocity ? b.VY : b.DVY;
         auto bx = roundToInt32((b.X + view.OffsetX) * view.Zoom + halfWidth);

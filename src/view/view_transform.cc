@@ -28,11 +28,8 @@ WorldPoint ScreenToWorld(const ViewState& view, double px, double py) {
 void PlaceDiscs(BodyTable& table, const ViewState& view, DrawingSurface& canvas) {
     const double halfWidth = view.Width / 2.0;
     const double halfHeight = view.Height / 2.0;
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : table.active()) {
         Body& body = table.at(n);
-        if (!body.Active) {
-            continue;
-        }
         Disc& disc = body.Shape;
         auto size = roundToInt32(body.Size * view.Zoom);
         if (size) {

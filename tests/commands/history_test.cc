@@ -211,7 +211,7 @@ TEST_P(EveryEdit, IsUndoneAndRedoneBitForBit) {
     const std::string zoomBefore(fields.text(ParameterFields::Z));
     c.edit(*this, model, fields);
     ASSERT_EQ(model.history.undoCount(), 1u);
-    ASSERT_FALSE(sameSystem(takeSnapshot(before, &fields), model));
+    ASSERT_FALSE(sameSystem(takeEditSnapshot(before, &fields), model));
     const Model after = model;
     const std::string zoomAfter(fields.text(ParameterFields::Z));
 
@@ -532,7 +532,7 @@ TEST_F(HistoryTest, AnEditThatOnlyFollowsABodyIsUndoneAndRedone) {
 
     ASSERT_TRUE(Undo(model, fields));
     EXPECT_EQ(model.bodies.FollowIndex, 0);
-    EXPECT_TRUE(sameSystem(takeSnapshot(before, nullptr), model));
+    EXPECT_TRUE(sameSystem(takeEditSnapshot(before, nullptr), model));
     ASSERT_TRUE(Redo(model, fields));
     EXPECT_EQ(model.bodies.FollowIndex, 2);
 }

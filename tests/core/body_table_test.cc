@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -256,6 +257,65 @@ TEST(BodyTableNews, TheModelsDiscsArePlacedOnTheNews) {
     AddBody(copy.bodies, nullptr, kRed, 0, 0, 0, 0, 1);
     EXPECT_EQ(copy.bodies[1].Shape.width, 40);
     EXPECT_EQ(model.bodies[1].Shape.width, 20);
+}
+
+// The range of the active slots is the loop over 1..100 that tests Active at every slot,
+// also when the loop's body adds or removes bodies on the way.
+TEST(ActiveRangeTest, VisitsWhatALoopOverEverySlotWouldVisit) {
+    const struct {
+        const char* name;
+        std::vector<int> occupied;
+        int first;
+        // Run at each visited slot; may change the table.
+        std::function<void(BodyTable&, int)> during;
+        std::vector<int> visited;
+    } cases[] = {
+        {"empty table", {}, 1, nullptr, {}},
+        {"both ends and the middle", {1, 50, 100}, 1, nullptr, {1, 50, 100}},
+        {"from a later slot", {1, 50, 100}, 50, nullptr, {50, 100}},
+        {"from past the last slot", {1, 100}, kMaxBodies + 1, nullptr, {}},
+        {"a later body removed on the way is not visited",
+         {3, 7, 9},
+         1,
+         [](BodyTable& t, int n) {
+             if (n == 3) {
+                 RemoveBody(t, 7);
+             }
+         },
+         {3, 9}},
+        {"the visited body removed goes on to the next",
+         {3, 7, 9},
+         1,
+         [](BodyTable& t, int n) { RemoveBody(t, n); },
+         {3, 7, 9}},
+        {"a body added at a later slot is visited, one at an earlier slot not",
+         {2, 5},
+         1,
+         [](BodyTable& t, int n) {
+             if (n == 2) {
+                 RemoveBody(t, 2);
+                 AddBody(t, nullptr, Color{}, 0, 0, 0, 0, 1);  // the lowest free slot: 1
+                 AddBody(t, nullptr, Color{}, 0, 0, 0, 0, 1);  // then 2
+                 AddBody(t, nullptr, Color{}, 0, 0, 0, 0, 1);  // then 3
+             }
+         },
+         {2, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        BodyTable table;
+        for (int slot : c.occupied) {
+            table.at(slot).Active = true;
+            ++table.BodyCount;
+        }
+        std::vector<int> visited;
+        for (int n : table.active(c.first)) {
+            visited.push_back(n);
+            if (c.during) {
+                c.during(table, n);
+            }
+        }
+        EXPECT_EQ(visited, c.visited) << c.name;
+    }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QStringList>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "commands/model.h"
@@ -121,6 +123,48 @@ TEST_F(ActionsTest, ACommandReachedFromTwoPlacesIsTheSameAction) {
     EXPECT_EQ(window->menuAction("Start1"), window->menuAction("SpeedButton1"));
     EXPECT_EQ(window->menuAction("Uloit1"), window->menuAction("Uloit2"));
     EXPECT_NE(window->menuAction("Nast1"), window->menuAction("Nahrt1"));  // texts of their own
+}
+
+// An action shared by several items runs the handler of the item chosen: a click on the
+// pop-up's "Reset" is Reset1Click's, the tool-bar button's SpeedButton2Click's, and a call or
+// a key the handler of the item the action is named after.
+TEST_F(ActionsTest, EachItemOfASharedActionReachesItsOwnHandler) {
+    QMenu* popup = window->popupMenu1();
+    QMenu* help = barMenus().at(3);
+    QToolBar* bar = window->toolBar();
+    const struct {
+        Command command;
+        QWidget* place;
+        const char* item;  // empty: the action's own handler
+    } cases[] = {
+        {Command::StartOrStop, popup, "Start1"},    {Command::StartOrStop, bar, ""},
+        {Command::ResetView, popup, "Reset1"},      {Command::ResetView, bar, ""},
+        {Command::ClearBodies, popup, "Smazatve1"}, {Command::ClearBodies, bar, ""},
+        {Command::ShowHelp, help, "Pomoc2"},        {Command::ShowHelp, bar, ""},
+        {Command::ShowMainMenu, popup, "Menu1"},    {Command::ShowMainMenu, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        QAction* action = window->commandAction(c.command);
+        const std::string what =
+            action->objectName().toStdString() + " from " +
+            (c.place != nullptr ? c.place->objectName().toStdString() : "a call");
+        QStringList heard;
+        const QMetaObject::Connection connection = QObject::connect(
+            action, &QAction::triggered, [&] { heard << window->triggeringItem(action); });
+        if (auto* menu = qobject_cast<QMenu*>(c.place)) {
+            menu->popup(window->mapToGlobal(QPoint(100, 100)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << what;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        } else if (c.place == bar) {
+            QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+        } else {
+            action->trigger();
+        }
+        QObject::disconnect(connection);
+        EXPECT_EQ(heard, QStringList{QString::fromLatin1(c.item)}) << what;
+        EXPECT_TRUE(window->triggeringItem(action).isEmpty()) << what;  // only while it runs
+    }
+    EXPECT_FALSE(model.run.Running());  // started from the pop-up, stopped from the tool bar
 }
 
 // Starting from the tool bar shows "Stop" in the pop-up, and the pop-up's item stops it

@@ -458,7 +458,7 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
          QStringLiteral("Sledovat těžiště"), "-", QStringLiteral("Měřítko"),
          QStringLiteral("Mřížka")},
         {"Pomoc", "O programu", "-", "Jazyk / Language"}};
-    const QStringList withKeys{"Zpt1", "Znovu1"};
+    const QStringList withKeys{"undo", "redo"};
     for (int i = 0; i < 4; ++i) {
         QMenu* menu = w().menuBar()->actions().value(i)->menu();
         ASSERT_NE(menu, nullptr) << i;
@@ -492,8 +492,8 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     EXPECT_TRUE(methods->actions().constFirst()->actionGroup()->isExclusive());
     EXPECT_EQ(m().method, IntegrationMethod::Euler);
     // "Stopy" starts unchecked.
-    EXPECT_TRUE(w().menuAction("Stopy1")->isCheckable());
-    EXPECT_FALSE(w().menuAction("Stopy1")->isChecked());
+    EXPECT_TRUE(w().menuAction("toggleTrails")->isCheckable());
+    EXPECT_FALSE(w().menuAction("toggleTrails")->isChecked());
     EXPECT_FALSE(m().trails.enabled());
     EXPECT_FALSE(window<QWidget>("EnergyWindow")->isVisible());
     THelp* help = window<THelp>("THelp");

@@ -47,7 +47,7 @@ class EnergyWindowTest : public testing::ApplicationFixture {
 TEST_F(EnergyWindowTest, OpensFromTheMenuWithTheNumbersOfTheSystem) {
     addPair();
     ASSERT_FALSE(energy()->isVisible());
-    w().menuAction("Energieahybnost1")->trigger();
+    w().menuAction("showEnergy")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     // Worked by hand: 2 x m v^2 / 2 = 100; -Kappa m m / 200 = -50000.
     const struct {
@@ -82,7 +82,7 @@ TEST_F(EnergyWindowTest, OpensFromTheMenuWithTheNumbersOfTheSystem) {
 
 TEST_F(EnergyWindowTest, FollowsTheRunAndMeasuresTheDriftFromItsStart) {
     addPair();
-    w().menuAction("Energieahybnost1")->trigger();
+    w().menuAction("showEnergy")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     const QString before = shown(EnergyWindow::Kinetic);
     w().SpeedButton1Click();  // Start
@@ -114,16 +114,16 @@ TEST_F(EnergyWindowTest, AnUndoneEditShowsNoDriftUntilTheNextStart) {
     addPair();
     ApplyBodyDialog(m(), BodyDialogInput{"0", "300", "20", "0", "2", kWhite, 1, 0, false});
     ASSERT_TRUE(m().history.canUndo());
-    w().menuAction("Energieahybnost1")->trigger();
+    w().menuAction("showEnergy")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     w().SpeedButton1Click();  // Start
     QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
-    w().menuAction("Zpt1")->trigger();
+    w().menuAction("undo")->trigger();
     ASSERT_FALSE(m().run.Running());
     ASSERT_EQ(m().bodies.BodyCount, 2);
     QTRY_COMPARE(shown(EnergyWindow::Total), QStringLiteral("-49900"));
     EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
-    w().menuAction("Znovu1")->trigger();
+    w().menuAction("redo")->trigger();
     QTRY_VERIFY(shown(EnergyWindow::Total) != QStringLiteral("-49900"));
     EXPECT_EQ(shown(EnergyWindow::Drift), QStringLiteral("—"));
     w().SpeedButton1Click();  // a new start measures again
@@ -135,7 +135,7 @@ TEST_F(EnergyWindowTest, AnUndoneEditShowsNoDriftUntilTheNextStart) {
 // running measures the error of the new method from that moment.
 TEST_F(EnergyWindowTest, NamesTheChosenMethodAndMeasuresItsError) {
     addPair();
-    w().menuAction("Energieahybnost1")->trigger();
+    w().menuAction("showEnergy")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     w().SpeedButton1Click();  // Start, with Euler
     QTRY_VERIFY(ComputeSystemStats(m().bodies, m().settings.Kappa).total != -49900.0);
@@ -158,7 +158,7 @@ TEST_F(EnergyWindowTest, NamesTheChosenMethodAndMeasuresItsError) {
 
 TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     addPair();
-    w().menuAction("Energieahybnost1")->trigger();
+    w().menuAction("showEnergy")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     energy()->close();
     ASSERT_FALSE(energy()->isVisible());
@@ -247,7 +247,7 @@ namespace fs = std::filesystem;
 class EnergyRunTest : public EnergyWindowTest {
   protected:
     void openWindow() {
-        w().menuAction("Energieahybnost1")->trigger();
+        w().menuAction("showEnergy")->trigger();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     }
     // Runs until the plot holds `count` samples, then stops.

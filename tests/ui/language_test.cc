@@ -163,7 +163,7 @@ TEST_F(LanguageWindowTest, EnglishComesFromTheEmbeddedTranslation) {
                                                   QStringLiteral("View"), QStringLiteral("Help")}));
     EXPECT_EQ(window->menuAction("NovProjekt1")->text(), QStringLiteral("New Project"));
     // "Zpět" is "Undo" in the main window and "Back" elsewhere.
-    EXPECT_EQ(window->menuAction("Zpt1")->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(window->menuAction("undo")->text(), QStringLiteral("Undo"));
     EXPECT_EQ(window->menuAction("SpeedButton3")->toolTip(), QStringLiteral("Delete bodies"));
     EXPECT_EQ(window->arrowButton("Up")->text(), QStringLiteral("Up"));
 }
@@ -176,7 +176,7 @@ TEST_F(LanguageWindowTest, CzechInstallsNoTranslationOfItsOwn) {
     EXPECT_EQ(menuCaptions(*window),
               (QStringList{QStringLiteral("Soubor"), QStringLiteral("Nástroje"),
                            QStringLiteral("Zobrazit"), QStringLiteral("Pomoc")}));
-    EXPECT_EQ(window->menuAction("Zpt1")->text(), QStringLiteral("Zpět"));
+    EXPECT_EQ(window->menuAction("undo")->text(), QStringLiteral("Zpět"));
     EXPECT_EQ(window->arrowButton("Up")->text(), QStringLiteral("Nahoru"));
 }
 

@@ -95,7 +95,7 @@ TEST_F(MethodMenuTest, AnItemSetsTheMethodAndIsTheOnlyOneChecked) {
         EXPECT_EQ(checkedItems(*window), QStringList{TForm1::methodActionName(m)});
         EXPECT_TRUE(model.run.Running()) << methodName(m);
         EXPECT_TRUE(window->timer1()->isActive()) << methodName(m);
-        EXPECT_FALSE(window->menuAction("Zpt1")->isEnabled()) << methodName(m);
+        EXPECT_FALSE(window->menuAction("undo")->isEnabled()) << methodName(m);
     }
     // The checked item again changes nothing and stays checked.
     clickMethod(*window, IntegrationMethod::Euler);

@@ -68,7 +68,7 @@ class PictureExportTest : public testing::WindowFixture {
             dialog->selectFile(typed);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        window->menuAction("Uloitobrzek1")->trigger();
+        window->menuAction("savePicture")->trigger();
     }
 
     // A scene with something of everything the surface shows: discs, both vectors with their
@@ -77,7 +77,7 @@ class PictureExportTest : public testing::WindowFixture {
         addPreset(Preset::FourOrbiting);
         model.settings.ShowVelocityVectors = true;
         model.settings.ShowAccelerationVectors = true;
-        window->menuAction("Stopy1")->trigger();
+        window->menuAction("toggleTrails")->trigger();
         window->SpeedButton1Click();
         for (int i = 0; i < 300; ++i) {
             Timer1Timer(model);
@@ -114,9 +114,9 @@ TEST_F(PictureExportTest, TheItemEndsTheFileMenuAfterASeparator) {
     EXPECT_EQ(items.back(), window->commandAction(TForm1::Command::RecordVideo));
     EXPECT_TRUE(items[items.size() - 3]->isSeparator());
     EXPECT_EQ(picture->text(), QStringLiteral("Uložit obrázek…"));
-    EXPECT_EQ(window->menuAction("Uloitobrzek1"), picture);
+    EXPECT_EQ(window->menuAction("savePicture"), picture);
     // One action: the menu's item is the command's.
-    EXPECT_EQ(window->findChildren<QAction*>(QStringLiteral("Uloitobrzek1")).size(), 1);
+    EXPECT_EQ(window->findChildren<QAction*>(QStringLiteral("savePicture")).size(), 1);
     EXPECT_EQ(pictureDialog()->nameFilters(), QStringList{QStringLiteral("Obrázky PNG (*.png)")});
     EXPECT_EQ(pictureDialog()->acceptMode(), QFileDialog::AcceptSave);
 }

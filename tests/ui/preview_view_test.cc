@@ -91,9 +91,9 @@ TEST_P(PreviewPerMethod, ThePreviewShownIsWhereTheRunGoes) {
     window->chooseMethod(GetParam());
     testing::addRandomSystem(model, 12, 77, 150);
     answerTicks(400);
-    window->menuAction("DelkaPredpovedi1")->trigger();
+    window->menuAction("choosePreviewLength")->trigger();
     EXPECT_EQ(model.extras.previewTicks, 400);
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     ASSERT_TRUE(model.extras.preview);
     ASSERT_TRUE(waitForPreview());
     const PreviewPath path = driver().path();
@@ -141,7 +141,7 @@ TEST_F(PreviewViewTest, AnEditRestartsThePreviewAndTheOldOneNeverShows) {
     window->chooseMethod(IntegrationMethod::Ias15);
     testing::addRandomSystem(model, 60, 5, 3000);
     SetPreviewLength(model, kMaxPreviewTicks);
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     QElapsedTimer timer;
     timer.start();
     while (driver().path().ticksDone == 0 && timer.elapsed() < 10000) {
@@ -206,7 +206,7 @@ TEST_F(PreviewViewTest, EveryKindOfEditStartsThePreviewAnew) {
                   static_cast<std::streamsize>(bytes.size()));
     }
     testing::addRandomSystem(model, 6, 3, 400);
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     ASSERT_TRUE(waitForPreview());
     const struct {
         const char* name;
@@ -225,7 +225,7 @@ TEST_F(PreviewViewTest, EveryKindOfEditStartsThePreviewAnew) {
          }},
         {"a setting", [&] { model.settings.MergeOnCollision = !model.settings.MergeOnCollision; }},
         {"another method", [&] { window->chooseMethod(IntegrationMethod::Pefrl); }},
-        {"undo", [&] { window->Zpt1Click(); }},
+        {"undo", [&] { window->undo(); }},
         {"a preset", [&] { window->loadPreset(Preset::Lagrange); }},
         {"a load", [&] { LoadSystemFile(model, saved); }},
         {"the length", [&] { SetPreviewLength(model, 777); }},
@@ -251,7 +251,7 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     const int planet = AddBody(model, kBlue, -150, 0, 0, 0, 0.001);
     AddBody(model, kRed, 0, 0, 0, 0, 1);
     model.settings.Kappa = 1e6;
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     ASSERT_TRUE(waitForPreview());
     sendToCanvas(QEvent::MouseButtonPress, centreOf(planet), Qt::MiddleButton, Qt::MiddleButton);
     ASSERT_EQ(model.bodies.SelectedBody, planet);
@@ -281,8 +281,8 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     const PreviewTrack& track = driver().path().tracks.at(0);
     const WorldPoint p = track.points.at(track.points.size() / 4);
     // The picture for a person: the scale and the centre of mass shown too.
-    window->menuAction("Meritko1")->trigger();
-    window->menuAction("Teziste1")->trigger();
+    window->menuAction("toggleScaleBar")->trigger();
+    window->menuAction("toggleCentreOfMass")->trigger();
     QImage image = window->grab().toImage();
     image.save(testing::artifactPath(QStringLiteral("preview_aiming.png")));
     const QImage surface = shot();
@@ -320,7 +320,7 @@ TEST_F(PreviewViewTest, TheWindowAnswersWhileAPreviewIsComputed) {
     });
     QElapsedTimer whole;
     whole.start();
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     since.start();
     probe.start();
     ASSERT_TRUE(waitForPreview(60000));
@@ -338,7 +338,7 @@ TEST_F(PreviewViewTest, OffAndWhileRunningNothingIsComputedOrShown) {
     EXPECT_EQ(driver().requests(), 0u);
     QTest::qWait(40);
     EXPECT_EQ(driver().requests(), 0u);
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     ASSERT_TRUE(waitForPreview());
     window->SpeedButton1Click();
     const std::uint64_t requests = driver().requests();
@@ -346,7 +346,7 @@ TEST_F(PreviewViewTest, OffAndWhileRunningNothingIsComputedOrShown) {
     EXPECT_EQ(driver().requests(), requests);
     EXPECT_TRUE(driver().path().tracks.empty());
     window->SpeedButton1Click();
-    window->menuAction("PredpovedDrahy1")->trigger();
+    window->menuAction("togglePreview")->trigger();
     EXPECT_FALSE(model.extras.preview);
     EXPECT_TRUE(driver().path().tracks.empty());
 }
@@ -357,7 +357,7 @@ TEST_F(PreviewViewTest, TheCrossAndItsFollowPlaceTheRightPixel) {
     quiet();
     const int heavy = AddBody(model, kRed, -60, 20, 40, 0, 3);
     AddBody(model, kBlue, 120, -40, -120, 0, 1);
-    window->menuAction("Teziste1")->trigger();
+    window->menuAction("toggleCentreOfMass")->trigger();
     ASSERT_TRUE(model.extras.centreOfMass);
     const CentreOfMassPoint c = CentreOfMass(model.bodies);
     ASSERT_EQ(c.x, (-60 * 3 + 120) / 4.0);
@@ -368,13 +368,13 @@ TEST_F(PreviewViewTest, TheCrossAndItsFollowPlaceTheRightPixel) {
         EXPECT_EQ(image.pixelColor(cross + d), black) << d.x() << "," << d.y();
     }
     EXPECT_NE(image.pixelColor(cross + QPoint(3, 3)), black);
-    window->menuAction("Teziste1")->trigger();
+    window->menuAction("toggleCentreOfMass")->trigger();
     EXPECT_NE(shot().pixelColor(cross), black);
-    window->menuAction("Teziste1")->trigger();
+    window->menuAction("toggleCentreOfMass")->trigger();
 
     // The follow of a body ends when the centre is followed...
     model.bodies.FollowIndex = heavy;
-    window->menuAction("SledovatTeziste1")->trigger();
+    window->menuAction("toggleFollowCentre")->trigger();
     EXPECT_EQ(model.bodies.FollowIndex, 0);
     EXPECT_TRUE(model.extras.followCentre);
     window->SpeedButton1Click();
@@ -405,7 +405,7 @@ TEST_F(PreviewViewTest, TheCrossAndItsFollowPlaceTheRightPixel) {
 // the zoom and the size and is gone at Zoom 0.
 TEST_F(PreviewViewTest, TheScaleBarsPixelsOverZoomAreItsLabel) {
     quiet();
-    window->menuAction("Meritko1")->trigger();
+    window->menuAction("toggleScaleBar")->trigger();
     ASSERT_TRUE(model.extras.scaleBar);
     const QColor black(0, 0, 0);
     const struct {
@@ -475,7 +475,8 @@ TEST_F(PreviewViewTest, TheShownFramesKeepTheScaleBarAboveTheStatusBar) {
         return lowest;
     };
     const int statusTop = int(status->geometry().top() * ratio);
-    const int switchedOn = nextFrameBottom([&] { window->menuAction("Meritko1")->trigger(); });
+    const int switchedOn =
+        nextFrameBottom([&] { window->menuAction("toggleScaleBar")->trigger(); });
     EXPECT_GE(switchedOn, 0);
     EXPECT_LT(switchedOn, statusTop);
 
@@ -495,7 +496,7 @@ TEST_F(PreviewViewTest, TheShownFramesKeepTheScaleBarAboveTheStatusBar) {
 TEST_F(PreviewViewTest, TheGridLiesAtTheBarsSpacing) {
     quiet();
     model.view.Zoom = 0.8;
-    window->menuAction("Mrizka1")->trigger();
+    window->menuAction("toggleGrid")->trigger();
     const QImage image = shot();
     const ScaleBar bar = frameScaleBar(model.view, '.');
     const GridLines lines = ComputeGridLines(model.view, bar.length, image.width(), image.height());
@@ -511,7 +512,7 @@ TEST_F(PreviewViewTest, TheGridLiesAtTheBarsSpacing) {
     EXPECT_TRUE(line);
     const int between = static_cast<int>(std::lround((lines.x[1] + lines.x[2]) / 2));
     EXPECT_EQ(image.pixelColor(between, row), background);
-    window->menuAction("Mrizka1")->trigger();
+    window->menuAction("toggleGrid")->trigger();
     EXPECT_EQ(shot().pixelColor(x, row), background);
 }
 
@@ -523,23 +524,23 @@ TEST_F(PreviewViewTest, TrailLengthAndClearing) {
     ProgramSettings settings(folder.path());
     window->useProgramSettings(&settings);
     const int body = AddBody(model, kBlue, 0, 0, 10, 0, 1);
-    window->menuAction("Stopy1")->trigger();
+    window->menuAction("toggleTrails")->trigger();
     const struct {
         int asked, kept;
     } cases[] = {{300, 300}, {100, 100}, {100000, 100000}, {2000, 2000}};
     for (const auto& c : cases) {
         answerTicks(c.asked);
-        window->menuAction("DelkaStop1")->trigger();
+        window->menuAction("chooseTrailLength")->trigger();
         EXPECT_EQ(model.trails.capacity(), c.kept);
         EXPECT_EQ(ProgramSettings(folder.path()).trailLength(), c.kept);
     }
     answerTicks(300);
-    window->menuAction("DelkaStop1")->trigger();
+    window->menuAction("chooseTrailLength")->trigger();
     for (int i = 0; i < 450; ++i) {
         RunTick(model);
     }
     EXPECT_EQ(model.trails.length(body), 300);
-    window->menuAction("SmazatStopy1")->trigger();
+    window->menuAction("clearTrails")->trigger();
     EXPECT_TRUE(model.trails.enabled());
     EXPECT_TRUE(window->commandAction(Command::ToggleTrails)->isChecked());
     EXPECT_EQ(model.trails.length(body), 0);

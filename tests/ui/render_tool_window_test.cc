@@ -93,7 +93,7 @@ TEST_P(RenderedLikeTheWindow, EveryFrameIsTheWindowsPictureAfterAsManyTicks) {
     window->openSystemFile(file);
     FormResize(model, size.width(), size.height());
     if (c.trails) {
-        window->menuAction("Stopy1")->trigger();
+        window->menuAction("toggleTrails")->trigger();
     }
     // The render's arrows are its flags' alone, whatever the settings show.
     if (model.settings.ShowVelocityVectors != c.vectors) {

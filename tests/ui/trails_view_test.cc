@@ -32,7 +32,7 @@ class TrailsViewTest : public testing::WindowFixture {
 TEST_F(TrailsViewTest, TheItemSwitchesThemAndOffPaintsNone) {
     model.settings.ShowVelocityVectors = false;
     model.settings.ShowAccelerationVectors = false;
-    QAction* item = window->menuAction("Stopy1");
+    QAction* item = window->menuAction("toggleTrails");
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(model.trails.enabled());
     // A light body far from a heavy one: it moves along y = 50 by about 100 units.
@@ -63,7 +63,7 @@ TEST_F(TrailsViewTest, TheItemSwitchesThemAndOffPaintsNone) {
 TEST_F(TrailsViewTest, LieWhereTheirWorldPointsFallUnderZoomPanAndFollow) {
     model.settings.ShowVelocityVectors = false;
     model.settings.ShowAccelerationVectors = false;
-    window->menuAction("Stopy1")->trigger();
+    window->menuAction("toggleTrails")->trigger();
     const int light = AddBody(model, kBlue, -200, 50, 3000, 0, 0.001);
     const int other = AddBody(model, kRed, -100, 20, 0, 0, 0.001);
     for (int i = 0; i < 30; ++i) {
@@ -104,7 +104,7 @@ TEST_F(TrailsViewTest, LieWhereTheirWorldPointsFallUnderZoomPanAndFollow) {
 TEST_F(TrailsViewTest, FadeFromTheNewestPointToTheOldest) {
     model.settings.ShowVelocityVectors = false;
     model.settings.ShowAccelerationVectors = false;
-    window->menuAction("Stopy1")->trigger();
+    window->menuAction("toggleTrails")->trigger();
     const int light = AddBody(model, kBlue, -100, 50, 30, 0, 0.001);  // 0.1 a step
     for (int i = 0; i < Trails::kLength + 50; ++i) {
         RunTick(model);
@@ -132,7 +132,7 @@ TEST_F(TrailsViewTest, FadeFromTheNewestPointToTheOldest) {
 TEST_F(TrailsViewTest, ASegmentReachingFarOffScreenKeepsItsDirection) {
     model.settings.ShowVelocityVectors = false;
     model.settings.ShowAccelerationVectors = false;
-    window->menuAction("Stopy1")->trigger();
+    window->menuAction("toggleTrails")->trigger();
     const int slot = AddBody(model, kBlue, 0, 0, 0, 0, 0.001);
     model.trails.record(model.bodies);
     model.bodies[slot].X = 4e7;

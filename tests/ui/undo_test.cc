@@ -39,8 +39,8 @@ class UndoGuiTest : public testing::ApplicationFixture {
   protected:
     UndoGuiTest() : ApplicationFixture(Options{.settingsFile = true, .showMainWindow = true}) {}
 
-    QAction* undo() { return w().menuAction("Zpt1"); }
-    QAction* redo() { return w().menuAction("Znovu1"); }
+    QAction* undo() { return w().menuAction("undo"); }
+    QAction* redo() { return w().menuAction("redo"); }
     QMenu* toolsMenu() {
         for (QAction* a : w().menuBar()->actions()) {
             if (a->text() == QStringLiteral("Nástroje")) {
@@ -319,7 +319,7 @@ TEST_F(UndoGuiTest, TheTrailsOfBodiesAnUndoLeavesInPlaceStay) {
     m().settings.ShowVelocityVectors = false;
     m().settings.ShowAccelerationVectors = false;
     pickLagrange();
-    w().menuAction("Stopy1")->trigger();
+    w().menuAction("toggleTrails")->trigger();
     ASSERT_TRUE(m().trails.enabled());
     w().SpeedButton1Click();  // Start
     QTRY_VERIFY_WITH_TIMEOUT(m().trails.length(1) >= 150, 20000);
@@ -375,7 +375,7 @@ TEST_F(UndoGuiTest, CtrlZAndCtrlYActInEveryWindow) {
     } windows[] = {
         {"Energie a hybnost",
          [this]() -> QWidget* {
-             w().menuAction("Energieahybnost1")->trigger();
+             w().menuAction("showEnergy")->trigger();
              return window<EnergyWindow>("EnergyWindow");
          }},
         {"Hotové systémy",

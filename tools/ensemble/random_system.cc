@@ -20,11 +20,8 @@ std::optional<std::string> perturb(BodyTable& table, double p, std::uint64_t see
         double prevFactorX, prevFactorY;
     };
     std::vector<Moved> moved;
-    for (int slot = 1; slot <= kMaxBodies; ++slot) {
+    for (int slot : table.active()) {
         const Body& b = table.at(slot);
-        if (!b.Active) {
-            continue;
-        }
         Moved m{slot, {b.X, b.Y, b.VX, b.VY}, 1.0, 1.0};
         std::array<double, 4> factors{};
         for (std::size_t k = 0; k < 4; ++k) {

@@ -22,11 +22,9 @@ void TraceWriter::record(const Model& model, long long step) {
     Snapshot& snap = ring_[at % kRing];
     snap.step = step;
     snap.count = 0;
-    for (int n = 1; n <= kMaxBodies; ++n) {
+    for (int n : model.bodies.active()) {
         const Body& b = model.bodies.at(n);
-        if (b.Active) {
-            snap.rows[snap.count++] = Row{b.X, b.Y, b.VX, b.VY, b.Mass, b.Shape.color.value, n};
-        }
+        snap.rows[snap.count++] = Row{b.X, b.Y, b.VX, b.VY, b.Mass, b.Shape.color.value, n};
     }
     bool wake = false;
     {
