@@ -183,6 +183,30 @@ stamps=$(dpkg-deb --fsys-tarfile "$work/dated/$(basename "$deb")" | TZ=UTC tar -
 [ "$stamps" = "2009-02-13 23:31:30" ] || fail "SOURCE_DATE_EPOCH was not every time stamp: $stamps"
 cmp -s "$deb" "$work/dated/$(basename "$deb")" && fail "SOURCE_DATE_EPOCH made no difference"
 
+# Reproducible across build trees: the same commit configured and built in a second tree, with
+# the first tree's compiler, launcher and options, packs to the same bytes (nothing of a tree's
+# own, such as the time a translation was compiled, reaches the binaries).
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+second=$work/tree2
+config=(-DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DSIDEREON_TESTS=OFF -DSIDEREON_BENCH=OFF)
+for var in CMAKE_CXX_COMPILER CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_FLAGS SIDEREON_HARDEN; do
+    value=$(cache $var)
+    [ -n "$value" ] && config+=("-D$var=$value")
+done
+generator=$(cache CMAKE_GENERATOR)
+cmake -S "$source" -B "$second" -G "$generator" "${config[@]}" >"$work/tree2.log" 2>&1 ||
+    { tail -n 30 "$work/tree2.log"; fail "configuring a second build tree failed"; }
+cmake --build "$second" -j "$(nproc)" >>"$work/tree2.log" 2>&1 ||
+    { tail -n 30 "$work/tree2.log"; fail "building a second build tree failed"; }
+(cd "$work" && cpack --config "$second/CPackConfig.cmake" -G DEB -B "$work/pkg2" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; fail "cpack -G DEB of the second tree failed"; }
+if ! cmp "$deb" "$work/pkg2/$(basename "$deb")"; then
+    mkdir -p "$work/x1" "$work/x2"
+    dpkg -x "$deb" "$work/x1" && dpkg -x "$work/pkg2/$(basename "$deb")" "$work/x2"
+    diff -r "$work/x1" "$work/x2" | head -n 20
+    fail "the package of a second build tree of the same commit differs"
+fi
+
 root=$work/unpacked
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 for f in sidereon sidereon-run sidereon-render; do

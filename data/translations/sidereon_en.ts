@@ -976,16 +976,20 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
 v rovině podle Newtonova
 zákona gravitace.
 
-Autoři: tým Sidereon
-Připomínky a nápady
-uvítáme.</source>
+© 2026 The Sidereon
+developers. Licence
+GNU GPL verze 3 nebo
+pozdější. Program je
+BEZ JAKÉKOLI ZÁRUKY.</source>
         <translation>A simulator of bodies
 moving in a plane under
 Newton&apos;s law of gravity.
 
-Authors: the Sidereon team
-Remarks and ideas
-are welcome.</translation>
+© 2026 The Sidereon
+developers. Licence:
+GNU GPL version 3 or
+later. There is NO
+WARRANTY.</translation>
     </message>
     <message>
         <source>multitasking :</source>

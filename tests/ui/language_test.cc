@@ -303,6 +303,21 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
             EXPECT_FALSE(holds(english.at(c.window), c.czech)) << c.window << ": " << c.czech;
         }
     }
+    // The About window carries the legal notice an interactive GPL program shows: the licence,
+    // the copyright holder and the absence of warranty, in either language.
+    auto mentions = [](const std::vector<std::string>& texts, const char* needle) {
+        return std::any_of(texts.begin(), texts.end(), [needle](const std::string& t) {
+            return t.find(needle) != std::string::npos;
+        });
+    };
+    for (const char* needle :
+         {"GNU GPL verze 3", "© 2026 The Sidereon\ndevelopers", "BEZ JAKÉKOLI ZÁRUKY"}) {
+        EXPECT_TRUE(mentions(czech.at("Tabout"), needle)) << needle;
+    }
+    for (const char* needle :
+         {"GNU GPL version 3", "© 2026 The Sidereon\ndevelopers", "NO\nWARRANTY"}) {
+        EXPECT_TRUE(mentions(english.at("Tabout"), needle)) << needle;
+    }
     // The lower layers' texts follow too: the run state's caption, the status panel, the
     // methods' names.
     EXPECT_EQ(w().menuAction("Start1")->text(), QStringLiteral("Start"));
