@@ -134,6 +134,17 @@ if have man; then
     done
 fi
 
+# Every key the program writes into sidereon.conf has its place in the page's FILES.
+if have man; then
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$share/man/man1/sidereon.1.gz" 2>/dev/null)
+    keys=$(grep -o 'QStringLiteral("[a-z_]*/[a-z_]*")' "$source/src/ui/program_settings.cc" |
+        sed 's/.*("\(.*\)")/\1/')
+    [ -n "$keys" ] || fail "no sidereon.conf keys found in src/ui/program_settings.cc"
+    for key in $keys; do
+        grep -qF -- "[${key%%/*}] ${key#*/}" <<<"$text" || fail "man sidereon lacks [${key%%/*}] ${key#*/}"
+    done
+fi
+
 # The Debian package.
 have dpkg-shlibdeps || fail "dpkg-shlibdeps (dpkg-dev) is needed for the package's dependencies"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
@@ -150,6 +161,9 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libstdc++6 libc6; do
     [[ ", $depends," == *", $lib "[,\(]* || ", $depends," == *", $lib,"* ]] ||
         fail "Depends lacks $lib: $depends"
 done
+# Each package once: a name given by hand beside dpkg-shlibdeps' would stand twice.
+twice=$(tr ',' '\n' <<<"$depends" | awk '{print $1}' | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
 echo "package: $(basename "$deb"), Depends: $depends"
 if have lintian; then
     lintian --allow-root "$deb" >"$work/lintian.log" 2>&1

@@ -185,6 +185,9 @@ void TForm1::DelkaPredpovedi1Click() {
                  model_.extras.previewTicks, kMinPreviewTicks, kMaxPreviewTicks);
     if (ticks) {
         SetPreviewLength(model_, *ticks);
+        if (programSettings_ != nullptr) {
+            programSettings_->setPreviewLength(model_.extras.previewTicks);
+        }
         preview_->update();
     }
 }
@@ -259,6 +262,7 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
     if (settings != nullptr) {
         ChooseMethod(model_, settings->method());
         SetTrailLength(model_, settings->trailLength());
+        SetPreviewLength(model_, settings->previewLength());
     }
     showMethod();
 }
