@@ -638,6 +638,40 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Video uloženo: snímků %1, zahozeno %2 – %3</source>
         <translation>Video saved: %1 frames, %2 dropped – %3</translation>
     </message>
+    <message>
+        <source>„%1“ je soubor, ne složka</source>
+        <translation>“%1” is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>leží na disku, který je jen pro čtení</source>
+        <translation>it is on a read-only file system</translation>
+    </message>
+    <message>
+        <source>na disku není místo</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>chybí právo ji vytvořit</source>
+        <translation>there is no permission to create it</translation>
+    </message>
+    <message>
+        <source>chybí právo do ní zapisovat</source>
+        <translation>there is no permission to write to it</translation>
+    </message>
+    <message>
+        <source>nelze ji vytvořit (chyba %1)</source>
+        <translation>it cannot be created (error %1)</translation>
+    </message>
+    <message>
+        <source>nelze do ní zapisovat (chyba %1)</source>
+        <translation>it cannot be written to (error %1)</translation>
+    </message>
+    <message>
+        <source>Složku nastavení „%1“ nelze použít: %2.
+Program poběží se standardním nastavením a nic do ní neuloží.</source>
+        <translation>The settings folder “%1” cannot be used: %2.
+The program runs on the standard settings and saves nothing there.</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::TForm2</name>
@@ -815,7 +849,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>help.txt</source>
-        <comment>the user's guide&apos;s file in this language</comment>
+        <comment>the user&apos;s guide&apos;s file in this language</comment>
         <translation>help_en.txt</translation>
     </message>
 </context>
