@@ -54,9 +54,14 @@ TEST(LanguageTest, ADesktopStartFollowsTheUsersPreference) {
         {{{"LC_MESSAGES", "en_US.UTF-8"}, {"LC_ALL", "cs_CZ.UTF-8"}}, Language::Czech},
         {{{"LC_ALL", "en_US.UTF-8"}, {"LANGUAGE", "cs"}}, Language::Czech},
         {{{"LC_ALL", "cs_CZ.UTF-8"}, {"LANGUAGE", "en_GB:cs"}}, Language::English},
-        // LANGUAGE is a list: its first entry decides.
+        // LANGUAGE is a list of fallbacks: its first entry in a language of the program
+        // decides; with none, the untranslated English stands, whatever LANG says.
         {{{"LANGUAGE", "cs:en"}}, Language::Czech},
-        {{{"LANGUAGE", "sk:cs"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "sk:cs"}}, Language::Czech},
+        {{{"LANGUAGE", "sk_SK:de:cs_CZ"}, {"LANG", "en_US.UTF-8"}}, Language::Czech},
+        {{{"LANGUAGE", "sk:en:cs"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "sk:de"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "csb:cs"}}, Language::Czech},
         // An empty variable counts as not set.
         {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "cs_CZ.UTF-8"}}, Language::Czech},
         {{{"LANGUAGE", ":"}, {"LANG", "cs_CZ.UTF-8"}}, Language::Czech},
