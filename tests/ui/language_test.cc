@@ -166,7 +166,7 @@ TEST_F(LanguageWindowTest, EnglishComesFromTheEmbeddedTranslation) {
     EXPECT_EQ(language.current(), Language::English);
     EXPECT_EQ(menuCaptions(*window), (QStringList{QStringLiteral("File"), QStringLiteral("Tools"),
                                                   QStringLiteral("View"), QStringLiteral("Help")}));
-    EXPECT_EQ(window->menuAction("NovProjekt1")->text(), QStringLiteral("New Project"));
+    EXPECT_EQ(window->menuAction("NovProjekt1")->text(), QStringLiteral("New project"));
     // "Zpět" is "Undo" in the main window and "Back" elsewhere.
     EXPECT_EQ(window->menuAction("Zpt1")->text(), QStringLiteral("Undo"));
     EXPECT_EQ(window->menuAction("SpeedButton3")->toolTip(), QStringLiteral("Delete bodies"));
@@ -279,21 +279,21 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
     };
     const Case cases[] = {
         {"TForm1", "Soubor", "File"},
-        {"TForm1", "Nový Projekt", "New Project"},
+        {"TForm1", "Nový Projekt", "New project"},
         {"TForm1", "Smazat tělesa", "Delete bodies"},  // the tool bar's hint
         {"TForm1", "Nahoru", "Up"},
         {"TForm1", "Metoda výpočtu", "Integration method"},
         {"TForm1", "Zpět", "Undo"},
         {"TForm2", "Vynulovat rychlost", "Zero velocity"},
-        {"TForm2", "Souřadnice tělesa...", "Position..."},
-        {"TForm3", "Hotové systémy", "Ready systems"},
+        {"TForm2", "Souřadnice tělesa...", "Position"},
+        {"TForm3", "Hotové systémy", "Preset systems"},
         {"TForm3", "Typy planetárních systémů", "Kinds of planetary systems"},
         {"TForm4", "Ano", "Yes"},
         {"THelp", "Pomoc", "Help"},
-        {"Tabout", "multitasking :", "multitasking :"},
+        {"Tabout", "multitasking :", "multitasking:"},
         {"Tabout", "O programu", "About"},
         {"Teditor", "Jedna samotné těleso", "One body alone"},
-        {"TOptions", "Při kolizi...", "On collision..."},
+        {"TOptions", "Při kolizi...", "On collision"},
         {"TOptions", "Zpět", "Back"},
         {"TOSverze", "OS verze je:", "OS version:"},
         {"EnergyWindow", "Kinetická energie:", "Kinetic energy:"},
@@ -405,7 +405,7 @@ TEST_F(LanguageWindowTest, TheModelsTextsAreTranslatedAtTheWindowsEdge) {
         const char* english;
     } cases[] = {
         {kFullTableMessage,
-         "No more planets can be added. The current number is : 100, which is the maximum."},
+         "No more planets can be added. There are 100 now, which is the most there can be."},
         {kReportCaption, "Notice"},
         {kLoadErrorCaption, "Error!"},
         {kRunningText, "Simulation running..."},
