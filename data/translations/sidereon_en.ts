@@ -956,7 +956,7 @@ The program runs on the standard settings and saves nothing there.</translation>
     </message>
     <message>
         <source>Změna kroku při hranici :</source>
-        <translation>Step change below:</translation>
+        <translation>Step threshold:</translation>
     </message>
     <message>
         <source>[0] = Vypnuto</source>
