@@ -134,6 +134,17 @@ if have man; then
     done
 fi
 
+# Every key the program writes into sidereon.conf has its place in the page's FILES.
+if have man; then
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$share/man/man1/sidereon.1.gz" 2>/dev/null)
+    keys=$(grep -o 'QStringLiteral("[a-z_]*/[a-z_]*")' "$source/src/ui/program_settings.cc" |
+        sed 's/.*("\(.*\)")/\1/')
+    [ -n "$keys" ] || fail "no sidereon.conf keys found in src/ui/program_settings.cc"
+    for key in $keys; do
+        grep -qF -- "[${key%%/*}] ${key#*/}" <<<"$text" || fail "man sidereon lacks [${key%%/*}] ${key#*/}"
+    done
+fi
+
 # The Debian package.
 have dpkg-shlibdeps || fail "dpkg-shlibdeps (dpkg-dev) is needed for the package's dependencies"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
@@ -150,6 +161,9 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libstdc++6 libc6; do
     [[ ", $depends," == *", $lib "[,\(]* || ", $depends," == *", $lib,"* ]] ||
         fail "Depends lacks $lib: $depends"
 done
+# Each package once: a name given by hand beside dpkg-shlibdeps' would stand twice.
+twice=$(tr ',' '\n' <<<"$depends" | awk '{print $1}' | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
 echo "package: $(basename "$deb"), Depends: $depends"
 if have lintian; then
     lintian --allow-root "$deb" >"$work/lintian.log" 2>&1
@@ -182,6 +196,30 @@ stamps=$(dpkg-deb --fsys-tarfile "$work/dated/$(basename "$deb")" | TZ=UTC tar -
     awk '{print $4 " " $5}' | sort -u)
 [ "$stamps" = "2009-02-13 23:31:30" ] || fail "SOURCE_DATE_EPOCH was not every time stamp: $stamps"
 cmp -s "$deb" "$work/dated/$(basename "$deb")" && fail "SOURCE_DATE_EPOCH made no difference"
+
+# Reproducible across build trees: the same commit configured and built in a second tree, with
+# the first tree's compiler, launcher and options, packs to the same bytes (nothing of a tree's
+# own, such as the time a translation was compiled, reaches the binaries).
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+second=$work/tree2
+config=(-DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DSIDEREON_TESTS=OFF -DSIDEREON_BENCH=OFF)
+for var in CMAKE_CXX_COMPILER CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_FLAGS SIDEREON_HARDEN; do
+    value=$(cache $var)
+    [ -n "$value" ] && config+=("-D$var=$value")
+done
+generator=$(cache CMAKE_GENERATOR)
+cmake -S "$source" -B "$second" -G "$generator" "${config[@]}" >"$work/tree2.log" 2>&1 ||
+    { tail -n 30 "$work/tree2.log"; fail "configuring a second build tree failed"; }
+cmake --build "$second" -j "$(nproc)" >>"$work/tree2.log" 2>&1 ||
+    { tail -n 30 "$work/tree2.log"; fail "building a second build tree failed"; }
+(cd "$work" && cpack --config "$second/CPackConfig.cmake" -G DEB -B "$work/pkg2" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; fail "cpack -G DEB of the second tree failed"; }
+if ! cmp "$deb" "$work/pkg2/$(basename "$deb")"; then
+    mkdir -p "$work/x1" "$work/x2"
+    dpkg -x "$deb" "$work/x1" && dpkg -x "$work/pkg2/$(basename "$deb")" "$work/x2"
+    diff -r "$work/x1" "$work/x2" | head -n 20
+    fail "the package of a second build tree of the same commit differs"
+fi
 
 root=$work/unpacked
 dpkg -x "$deb" "$root" || fail "dpkg -x"

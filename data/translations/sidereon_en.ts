@@ -51,7 +51,7 @@ The program also takes Qt&apos;s own options, such as -platform or -style.
         <source>Licence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
 Toto je svobodný software: smíte jej měnit a šířit dál.
 Není na něj ŽÁDNÁ ZÁRUKA, pokud to zákon dovoluje.</source>
-        <translation>License GPL-3.0-or-later: GNU GPL version 3 or later &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
+        <translation>Licence GPL-3.0-or-later: GNU GPL version 3 or later &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
@@ -135,7 +135,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Velikost hybnosti:</source>
-        <translation>Momentum size:</translation>
+        <translation>Momentum magnitude:</translation>
     </message>
     <message>
         <source>Těžiště:</source>
@@ -254,7 +254,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Nelze dále přidávat planety. Momentální počet je : 100, to jest maximum.</source>
-        <translation>No more planets can be added. The current number is : 100, which is the maximum.</translation>
+        <translation>No more planets can be added. There are 100 now, which is the most there can be.</translation>
     </message>
     <message>
         <source>Hlášení</source>
@@ -302,7 +302,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Dotaz...</source>
-        <translation>Question...</translation>
+        <translation>Question</translation>
     </message>
     <message>
         <source>Simulace je v chodu...</source>
@@ -373,15 +373,15 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <name>sidereon::QtFileDialogs</name>
     <message>
         <source>Soubory s planetami  (*.pla)</source>
-        <translation>Planet files  (*.pla)</translation>
+        <translation>Planet files (*.pla)</translation>
     </message>
     <message>
         <source>Všechny soubory  (*.*)</source>
-        <translation>All files  (*.*)</translation>
+        <translation>All files (*.*)</translation>
     </message>
     <message>
         <source>Všechny soubory  (*)</source>
-        <translation>All files  (*)</translation>
+        <translation>All files (*)</translation>
     </message>
     <message>
         <source>Uložit do souboru</source>
@@ -436,7 +436,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Start(Stop)</source>
-        <translation>Start(Stop)</translation>
+        <translation>Start/Stop</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -444,7 +444,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Souřadnice na střed</source>
-        <translation>Coordinates to the centre</translation>
+        <translation>View to the origin</translation>
     </message>
     <message>
         <source>Smazat vše</source>
@@ -460,11 +460,11 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Vek. rychlosti</source>
-        <translation>Vel. vectors</translation>
+        <translation>Velocity vectors</translation>
     </message>
     <message>
         <source>Vek. Zrychlení</source>
-        <translation>Accel. vectors</translation>
+        <translation>Acceleration vectors</translation>
     </message>
     <message>
         <source>Celá obrazovka</source>
@@ -476,11 +476,11 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Nový Projekt</source>
-        <translation>New Project</translation>
+        <translation>New project</translation>
     </message>
     <message>
         <source>Hotové Systémy</source>
-        <translation>Ready Systems</translation>
+        <translation>Preset systems</translation>
     </message>
     <message>
         <source>Nahrát</source>
@@ -512,11 +512,11 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>ToolBar</source>
-        <translation>ToolBar</translation>
+        <translation>Toolbar</translation>
     </message>
     <message>
         <source>StatusBar</source>
-        <translation>StatusBar</translation>
+        <translation>Status bar</translation>
     </message>
     <message>
         <source>Šipky</source>
@@ -536,7 +536,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Načíst</source>
-        <translation>Open</translation>
+        <translation>Load</translation>
     </message>
     <message>
         <source>Soubor</source>
@@ -592,7 +592,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Počet kroků (100 až 100 000):</source>
-        <translation>Number of ticks (100 to 100,000):</translation>
+        <translation>Number of steps (100 to 100,000):</translation>
     </message>
     <message>
         <source>Délka předpovědi</source>
@@ -600,7 +600,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Počet kroků (100 až 20 000):</source>
-        <translation>Number of ticks (100 to 20,000):</translation>
+        <translation>Number of steps (100 to 20,000):</translation>
     </message>
     <message>
         <source>Uložit obrázek…</source>
@@ -638,6 +638,40 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Video uloženo: snímků %1, zahozeno %2 – %3</source>
         <translation>Video saved: %1 frames, %2 dropped – %3</translation>
     </message>
+    <message>
+        <source>„%1“ je soubor, ne složka</source>
+        <translation>“%1” is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>leží na disku, který je jen pro čtení</source>
+        <translation>it is on a read-only file system</translation>
+    </message>
+    <message>
+        <source>na disku není místo</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>chybí právo ji vytvořit</source>
+        <translation>there is no permission to create it</translation>
+    </message>
+    <message>
+        <source>chybí právo do ní zapisovat</source>
+        <translation>there is no permission to write to it</translation>
+    </message>
+    <message>
+        <source>nelze ji vytvořit (chyba %1)</source>
+        <translation>it cannot be created (error %1)</translation>
+    </message>
+    <message>
+        <source>nelze do ní zapisovat (chyba %1)</source>
+        <translation>it cannot be written to (error %1)</translation>
+    </message>
+    <message>
+        <source>Složku nastavení „%1“ nelze použít: %2.
+Program poběží se standardním nastavením a nic do ní neuloží.</source>
+        <translation>The settings folder “%1” cannot be used: %2.
+The program runs on the standard settings and saves nothing there.</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::TForm2</name>
@@ -647,7 +681,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Souřadnice tělesa...</source>
-        <translation>Position...</translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>X:</source>
@@ -659,7 +693,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Vektory rychlosti...</source>
-        <translation>Velocity...</translation>
+        <translation>Velocity</translation>
     </message>
     <message>
         <source>Vynulovat rychlost</source>
@@ -667,19 +701,19 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Zadat ručně(mouse3)</source>
-        <translation>By hand(mouse3)</translation>
+        <translation>By hand (middle)</translation>
     </message>
     <message>
         <source>Ostatní...</source>
-        <translation>Other...</translation>
+        <translation>Other</translation>
     </message>
     <message>
         <source>Hmotnost :</source>
-        <translation>Mass :</translation>
+        <translation>Mass:</translation>
     </message>
     <message>
         <source>Barva :</source>
-        <translation>Colour :</translation>
+        <translation>Colour:</translation>
     </message>
     <message>
         <source>Klikni</source>
@@ -714,11 +748,11 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <name>sidereon::TForm3</name>
     <message>
         <source>Hlavní Nabídka</source>
-        <translation>Main Menu</translation>
+        <translation>Main menu</translation>
     </message>
     <message>
         <source>Hotové systémy</source>
-        <translation>Ready systems</translation>
+        <translation>Preset systems</translation>
     </message>
     <message>
         <source>Typy planetárních systémů</source>
@@ -730,7 +764,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Vzhled, funkce, možnosti ...</source>
-        <translation>Looks, functions, options ...</translation>
+        <translation>Looks, functions, options</translation>
     </message>
     <message>
         <source>Nahrát ze souboru</source>
@@ -781,7 +815,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <name>sidereon::TForm4</name>
     <message>
         <source>Odejít...</source>
-        <translation>Quit...</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>Chcete opravdu odejít z Sidereonu?</source>
@@ -815,7 +849,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>help.txt</source>
-        <comment>the user's guide&apos;s file in this language</comment>
+        <comment>the user&apos;s guide&apos;s file in this language</comment>
         <translation>help_en.txt</translation>
     </message>
 </context>
@@ -842,23 +876,23 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Základní výpočet...</source>
-        <translation>Basic calculation...</translation>
+        <translation>Basic calculation</translation>
     </message>
     <message>
         <source>Kappa :</source>
-        <translation>Kappa :</translation>
+        <translation>Kappa:</translation>
     </message>
     <message>
         <source>Zoom :</source>
-        <translation>Zoom :</translation>
+        <translation>Zoom:</translation>
     </message>
     <message>
         <source>Přesnost :</source>
-        <translation>Accuracy :</translation>
+        <translation>Accuracy:</translation>
     </message>
     <message>
         <source>Při kolizi...</source>
-        <translation>On collision...</translation>
+        <translation>On collision</translation>
     </message>
     <message>
         <source>Sloučení těles</source>
@@ -870,7 +904,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Hybnost...</source>
-        <translation>Momentum...</translation>
+        <translation>Momentum</translation>
     </message>
     <message>
         <source>Korekce Hybnosti</source>
@@ -886,7 +920,7 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Animace...</source>
-        <translation>Animation...</translation>
+        <translation>Animation</translation>
     </message>
     <message>
         <source> Vektor rychlosti</source>
@@ -894,19 +928,19 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source> Vektor zrychlení</source>
-        <translation> Accel. vector</translation>
+        <translation> Acceleration vector</translation>
     </message>
     <message>
         <source>Násobič [v] :</source>
-        <translation>Scale [v] :</translation>
+        <translation>Scale [v]:</translation>
     </message>
     <message>
         <source>Násobič [a] :</source>
-        <translation>Scale [a] :</translation>
+        <translation>Scale [a]:</translation>
     </message>
     <message>
         <source>Barva pozadí :</source>
-        <translation>Background :</translation>
+        <translation>Background:</translation>
     </message>
     <message>
         <source>Klikni...</source>
@@ -914,19 +948,19 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Proměnný krok...</source>
-        <translation>Variable step...</translation>
+        <translation>Variable step</translation>
     </message>
     <message>
         <source>Detail ( 0,1 &gt;; [1] = Vypnuto :</source>
-        <translation>Detail ( 0,1 &gt;; [1] = Off :</translation>
+        <translation>Detail (0 to 1; 1 = off):</translation>
     </message>
     <message>
         <source>Změna kroku při hranici :</source>
-        <translation>Step change at the limit :</translation>
+        <translation>Step threshold:</translation>
     </message>
     <message>
         <source>[0] = Vypnuto</source>
-        <translation>[0] = Off</translation>
+        <translation>0 = off</translation>
     </message>
     <message>
         <source>Uložit</source>
@@ -976,20 +1010,24 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
 v rovině podle Newtonova
 zákona gravitace.
 
-Autoři: tým Sidereon
-Připomínky a nápady
-uvítáme.</source>
+© 2026 The Sidereon
+developers. Licence
+GNU GPL verze 3 nebo
+pozdější. Program je
+BEZ JAKÉKOLI ZÁRUKY.</source>
         <translation>A simulator of bodies
 moving in a plane under
 Newton&apos;s law of gravity.
 
-Authors: the Sidereon team
-Remarks and ideas
-are welcome.</translation>
+© 2026 The Sidereon
+developers. Licence:
+GNU GPL version 3 or
+later. There is NO
+WARRANTY.</translation>
     </message>
     <message>
         <source>multitasking :</source>
-        <translation>multitasking :</translation>
+        <translation>multitasking:</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1016,7 +1054,7 @@ are welcome.</translation>
     </message>
     <message>
         <source>Lagrange:&quot;Essai sur le probléme des trois corps&quot;</source>
-        <translation>Lagrange:&quot;Essai sur le probléme des trois corps&quot;</translation>
+        <translation>Lagrange: “Essai sur le problème des trois corps”</translation>
     </message>
     <message>
         <source>Čtyři obíhající tělesa</source>
@@ -1067,11 +1105,11 @@ are welcome.</translation>
     </message>
     <message>
         <source>Video MP4  (*.mp4)</source>
-        <translation>MP4 video  (*.mp4)</translation>
+        <translation>MP4 video (*.mp4)</translation>
     </message>
     <message>
         <source>Video WebM  (*.webm)</source>
-        <translation>WebM video  (*.webm)</translation>
+        <translation>WebM video (*.webm)</translation>
     </message>
     <message>
         <source>Nahrávat video</source>

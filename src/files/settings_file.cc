@@ -185,6 +185,10 @@ void ReadSettingsFile(const SettingsTarget& target, const fs::path& folder) {
     }
 }
 
+void UseDefaultSettings(const SettingsTarget& target) {
+    apply(target, defaultSettings(PlatformFamily::NT));
+}
+
 bool WriteSettingsFile(const SettingsRecord& record, const fs::path& folder) {
     auto bytes = encode(record);
     return writeFileAtomically(settingsFileForWriting(folder).string(), bytes.data(), bytes.size());

@@ -85,6 +85,10 @@ SettingsStreamOutcome applySettingsStream(const SettingsTarget& target, std::ist
 // the user is told and the defaults hold.
 void ReadSettingsFile(const SettingsTarget& target, const std::filesystem::path& folder);
 
+// The NT-family defaults put into effect without any file read or written: a start whose
+// settings folder cannot be used runs on them.
+void UseDefaultSettings(const SettingsTarget& target);
+
 // Replaces the settings file with this one record, atomically. False on any failure.
 bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& folder);
 bool WriteDefaultSettings(PlatformFamily family, const std::filesystem::path& folder);

@@ -189,6 +189,43 @@ bool createDataFolder(const fs::path& folder) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+FolderProblem settingsFolderProblem(const fs::path& folder) {
+    FolderProblem problem;
+    problem.folder = folder;
+    if (folder.empty()) {
+        return problem;
+    }
+    fs::path partial;
+    for (const fs::path& part : folder.lexically_normal()) {
+        partial /= part;
+        if (part.empty() || part == "/") {
+            continue;
+        }
+        struct stat st {};
+        if (::stat(partial.c_str(), &st) != 0) {
+            // Missing, though the start tried to make it: make it once more to learn why not.
+            if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) {
+                continue;
+            }
+            problem.kind = FolderProblem::Kind::CannotCreate;
+            problem.where = folder;
+            problem.error = errno;
+            return problem;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            problem.kind = FolderProblem::Kind::NotAFolder;
+            problem.where = partial;
+            return problem;
+        }
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        problem.kind = FolderProblem::Kind::NotWritable;
+        problem.where = folder;
+        problem.error = errno;
+    }
+    return problem;
+}
+
 fs::path chooseSettingsFolder(bool desktop, const fs::path& working, const fs::path& configFolder,
                               const fs::path& oldFolder) {
     if (!desktop || configFolder.empty()) {

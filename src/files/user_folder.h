@@ -39,6 +39,19 @@ bool moveOldSettings(const std::filesystem::path& oldFolder,
 // they create. True when the folder is there (also when it already was).
 bool createDataFolder(const std::filesystem::path& folder);
 
+// Why a settings folder cannot be used, found without touching a file in it: a path on the
+// way that is a file, not a folder; a folder that could not be made; one that cannot be
+// written to (a read-only file system among them).
+struct FolderProblem {
+    enum class Kind { None, NotAFolder, CannotCreate, NotWritable };
+    Kind kind = Kind::None;
+    std::filesystem::path folder;  // the settings folder
+    std::filesystem::path where;   // the file in the way, else the folder itself
+    int error = 0;                 // errno of the failed creation or write check
+    explicit operator bool() const { return kind != Kind::None; }
+};
+FolderProblem settingsFolderProblem(const std::filesystem::path& folder);
+
 // Where the settings file is looked for: the working folder, or with `desktop` the user's
 // config folder, created on the way, with the settings of `oldFolder` moved into it; a first
 // start with no settings file anywhere gets the defaults written silently. When the folder

@@ -58,7 +58,8 @@ Tabout::Tabout(int platformId, TOSverze* version, QWidget* parent)
     auto* credits = withText(
         new QLabel(this),
         QT_TR_NOOP("Simulátor pohybu těles\nv rovině podle Newtonova\nzákona gravitace.\n\n"
-                   "Autoři: tým Sidereon\nPřipomínky a nápady\nuvítáme."));
+                   "© 2026 The Sidereon\ndevelopers. Licence\nGNU GPL verze 3 nebo\n"
+                   "pozdější. Program je\nBEZ JAKÉKOLI ZÁRUKY."));
     credits->setGeometry(230, 60, 170, 150);
     credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* label1 = withText(new QLabel(this), QT_TR_NOOP("multitasking :"));

@@ -31,13 +31,21 @@ SidereonApplication::SidereonApplication(int splashTickMs)
 SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path settingsFolder,
                                          bool fromDesktop) {
     model_.decimalSeparator = localeDecimalSeparator();
-    if (fromDesktop) {
+    // A desktop start names its own folder; one that cannot be used is said once, and the run
+    // goes on the standard settings without touching it.
+    const FolderProblem unusable =
+        fromDesktop ? settingsFolderProblem(settingsFolder) : FolderProblem{};
+    if (fromDesktop && !unusable) {
         programSettings_ = ProgramSettings(settingsFolder);
     }
     form1_ = std::make_unique<TForm1>(model_);
     dialogs_ = std::make_unique<QtUserDialogs>(form1_.get());
     model_.dialogs = dialogs_.get();
-    form1_->FormCreate(splashTickMs, settingsFolder);
+    if (unusable) {
+        form1_->FormCreate(splashTickMs, unusable);
+    } else {
+        form1_->FormCreate(splashTickMs, settingsFolder);
+    }
     form1_->useProgramSettings(&programSettings_);
 
     form2_ = std::make_unique<TForm2>(model_, form1_.get());
@@ -52,7 +60,7 @@ SidereonApplication::SidereonApplication(int splashTickMs, std::filesystem::path
     auto* editor = new Teditor(nullptr);
     // A second splash instance that is never shown; its timer closes it while hidden.
     auto* splash = new TForm8(splashTickMs, parent);
-    auto* options = new TOptions(model_, &form1_->fields(), settingsFolder, nullptr);
+    auto* options = new TOptions(model_, &form1_->fields(), settingsFolder, nullptr, !unusable);
     auto* version = new TOSverze(model_.os, parent);
     about->setVersionWindow(version);
     others_[0].reset(form3);

@@ -172,7 +172,9 @@ QString versionNumber() {
 }
 
 QString versionText() {
-    return QStringLiteral("Sidereon " SIDEREON_VERSION "\n") +
+    // The copyright line is the legal notice's own and stays as it is in every language.
+    return QStringLiteral("Sidereon " SIDEREON_VERSION
+                          "\nCopyright (C) 2026 The Sidereon developers\n") +
            translated(QT_TRANSLATE_NOOP("CommandLine",
                                         "Licence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
                                         "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"

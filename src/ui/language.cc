@@ -24,19 +24,30 @@ std::optional<Language> languageFromCode(QStringView code) {
 }
 
 Language preferredLanguage(const std::function<QString(const char*)>& variable) {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        QString value = variable(name);
-        if (std::string_view(name) == "LANGUAGE") {
-            value = value.section(QLatin1Char(':'), 0, 0);
+    // The language is what comes before the territory, codeset or modifier; "csb"
+    // (Kashubian) is not Czech.
+    static const QRegularExpression separators(QStringLiteral("[_.@-]"));
+    const auto languageOf = [](const QString& value) { return value.section(separators, 0, 0); };
+    // LANGUAGE is a list of fallbacks, as gettext reads it: the first entry this program
+    // speaks wins; one that names none of its languages leaves the untranslated English.
+    const QStringList list = variable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& entry : list) {
+        const QString language = languageOf(entry);
+        if (language == QLatin1String("cs")) {
+            return Language::Czech;
         }
-        if (value.isEmpty()) {
-            continue;
+        if (language == QLatin1String("en")) {
+            return Language::English;
         }
-        // The language is what comes before the territory, codeset or modifier; "csb"
-        // (Kashubian) is not Czech.
-        static const QRegularExpression separators(QStringLiteral("[_.@-]"));
-        return value.section(separators, 0, 0) == QLatin1String("cs") ? Language::Czech
-                                                                      : Language::English;
+    }
+    if (!list.isEmpty()) {
+        return Language::English;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = variable(name);
+        if (!value.isEmpty()) {
+            return languageOf(value) == QLatin1String("cs") ? Language::Czech : Language::English;
+        }
     }
     return Language::English;
 }

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "commands/model.h"
@@ -323,6 +325,69 @@ void TForm1::FormCreate(int splashTickMs, const std::filesystem::path& settingsF
         splash.exec();
         ReadSettingsFile(model_, &fields_, settingsFolder);
     }
+    finishCreate();
+}
+
+namespace {
+
+QString folderProblemText(const FolderProblem& problem) {
+    const auto path = [](const std::filesystem::path& p) {
+        return QFile::decodeName(QByteArray::fromStdString(p.native()));
+    };
+    QString why;
+    switch (problem.kind) {
+        case FolderProblem::Kind::NotAFolder:
+            why = QCoreApplication::translate("sidereon::TForm1", "„%1“ je soubor, ne složka")
+                      .arg(path(problem.where));
+            break;
+        case FolderProblem::Kind::CannotCreate:
+        case FolderProblem::Kind::NotWritable: {
+            const bool create = problem.kind == FolderProblem::Kind::CannotCreate;
+            if (problem.error == EROFS) {
+                why = QCoreApplication::translate("sidereon::TForm1",
+                                                  "leží na disku, který je jen pro čtení");
+            } else if (problem.error == ENOSPC || problem.error == EDQUOT) {
+                why = QCoreApplication::translate("sidereon::TForm1", "na disku není místo");
+            } else if (problem.error == EACCES || problem.error == EPERM) {
+                why = create ? QCoreApplication::translate("sidereon::TForm1",
+                                                           "chybí právo ji vytvořit")
+                             : QCoreApplication::translate("sidereon::TForm1",
+                                                           "chybí právo do ní zapisovat");
+            } else {
+                why = (create ? QCoreApplication::translate("sidereon::TForm1",
+                                                            "nelze ji vytvořit (chyba %1)")
+                              : QCoreApplication::translate("sidereon::TForm1",
+                                                            "nelze do ní zapisovat (chyba %1)"))
+                          .arg(problem.error);
+            }
+            break;
+        }
+        case FolderProblem::Kind::None:
+            break;
+    }
+    return QCoreApplication::translate(
+               "sidereon::TForm1",
+               "Složku nastavení „%1“ nelze použít: %2.\n"
+               "Program poběží se standardním nastavením a nic do ní neuloží.")
+        .arg(path(problem.folder), why);
+}
+
+}  // namespace
+
+void TForm1::FormCreate(int splashTickMs, const FolderProblem& unusableFolder) {
+    {
+        TForm8 splash(splashTickMs, this);
+        splash.exec();
+        if (model_.dialogs != nullptr) {
+            model_.dialogs->showMessage(folderProblemText(unusableFolder).toStdString(),
+                                        kErrorCaption);
+        }
+        UseDefaultSettings(settingsTarget(model_, &fields_));
+    }
+    finishCreate();
+}
+
+void TForm1::finishCreate() {
     model_.status.setPanel(3, "Simulátor je připraven...");
     for (int n = 1; n <= kMaxBodies; ++n) {
         model_.bodies.at(n).Active = false;

@@ -18,6 +18,7 @@
 #include "core/integrators/method.h"
 #include "core/presets.h"
 #include "core/repaint_listener.h"
+#include "files/user_folder.h"
 #include "ui/language.h"
 #include "ui/qt_file_dialogs.h"
 #include "ui/video_recording.h"
@@ -98,6 +99,9 @@ class TForm1 : public QMainWindow,
     // handling, the ready state. `splashTickMs` is the splash timer's interval (a second in
     // the program).
     void FormCreate(int splashTickMs, const std::filesystem::path& settingsFolder);
+    // A desktop start whose settings folder cannot be used: one message naming the folder and
+    // its fault, then the standard settings for this run, with no file read or written.
+    void FormCreate(int splashTickMs, const FolderProblem& unusableFolder);
     void FormCreate(int splashTickMs = 1000);
     // Loads a system named on the command line, as "Nahrát" loads the one picked.
     void openSystemFile(const std::string& file);
@@ -293,6 +297,7 @@ class TForm1 : public QMainWindow,
     void changeEvent(QEvent* event) override;
 
   private:
+    void finishCreate();  // what every start does once the settings are in effect
     void createActions();
     // A menu item's kept name and handler.
     struct MenuItem {

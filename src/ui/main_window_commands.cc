@@ -181,6 +181,9 @@ void TForm1::choosePreviewLength() {
                  model_.extras.previewTicks, kMinPreviewTicks, kMaxPreviewTicks);
     if (ticks) {
         SetPreviewLength(model_, *ticks);
+        if (programSettings_ != nullptr) {
+            programSettings_->setPreviewLength(model_.extras.previewTicks);
+        }
         preview_->update();
     }
 }
@@ -255,6 +258,7 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
     if (settings != nullptr) {
         ChooseMethod(model_, settings->method());
         SetTrailLength(model_, settings->trailLength());
+        SetPreviewLength(model_, settings->previewLength());
     }
     showMethod();
 }

@@ -19,8 +19,12 @@
 namespace sidereon {
 
 TOptions::TOptions(Model& model, ParameterFields* fields, std::filesystem::path folder,
-                   QWidget* parent)
-    : QDialog(parent), model_(model), fields_(fields), folder_(std::move(folder)) {
+                   QWidget* parent, bool folderUsable)
+    : QDialog(parent),
+      model_(model),
+      fields_(fields),
+      folder_(std::move(folder)),
+      folderUsable_(folderUsable) {
     setObjectName(QStringLiteral("TOptions"));
     rememberText(this, QT_TR_NOOP("Nastavení"));
     ColorDialog1.setOption(QColorDialog::DontUseNativeDialog, true);
@@ -189,10 +193,14 @@ void TOptions::setPanel(Color c) {
 }
 
 void TOptions::FormCreate() {
-    std::filesystem::path file = findSettingsFile(folder_);
-    // Each record fills every field, so the last whole one is what the fields end with.
+    // Each record fills every field, so the last whole one is what the fields end with. A
+    // folder that cannot be used was said at start: the fields show the standard settings the
+    // run is on.
     SettingsFileContents contents;
-    if (!file.empty()) {
+    if (!folderUsable_) {
+        contents.opened = contents.complete = true;
+        contents.last = defaultSettings(PlatformFamily::NT);
+    } else if (const std::filesystem::path file = findSettingsFile(folder_); !file.empty()) {
         contents = readSettingsFileContents(file);
     }
     if (!contents.opened) {

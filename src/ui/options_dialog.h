@@ -25,7 +25,7 @@ class TOptions : public QDialog {
     Q_OBJECT
   public:
     TOptions(Model& model, ParameterFields* fields, std::filesystem::path folder,
-             QWidget* parent = nullptr);
+             QWidget* parent = nullptr, bool folderUsable = true);
 
     void FormCreate();
     void Button1Click();  // Uložit
@@ -65,6 +65,7 @@ class TOptions : public QDialog {
     Model& model_;
     ParameterFields* fields_;
     std::filesystem::path folder_;
+    bool folderUsable_ = true;
     Color panel_ = Color{0x00C0C0C0u};
     QColor lastConfirmed_ = Qt::black;
 };

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/view_state.h"
+#include "preview/preview.h"
 #include "view/trails.h"
 
 namespace sidereon {
@@ -18,6 +20,7 @@ namespace {
 
 const QString kMethodKey = QStringLiteral("simulation/method");
 const QString kTrailLengthKey = QStringLiteral("view/trail_length");
+const QString kPreviewLengthKey = QStringLiteral("view/preview_length");
 const QString kLanguageKey = QStringLiteral("ui/language");
 
 // QSettings would block on a FIFO, and its atomic save would put a plain file in place of a
@@ -84,6 +87,17 @@ int ProgramSettings::trailLength() const {
 void ProgramSettings::setTrailLength(int ticks) {
     setValue(kTrailLengthKey,
              QString::number(std::clamp(ticks, Trails::kMinLength, Trails::kMaxLength)));
+}
+
+int ProgramSettings::previewLength() const {
+    bool ok = false;
+    const int ticks = value(kPreviewLengthKey).toString().toInt(&ok);
+    return ok ? std::clamp(ticks, kMinPreviewTicks, kMaxPreviewTicks) : ViewExtras{}.previewTicks;
+}
+
+void ProgramSettings::setPreviewLength(int ticks) {
+    setValue(kPreviewLengthKey,
+             QString::number(std::clamp(ticks, kMinPreviewTicks, kMaxPreviewTicks)));
 }
 
 }  // namespace sidereon

@@ -42,6 +42,11 @@ class ProgramSettings {
     int trailLength() const;
     void setTrailLength(int ticks);
 
+    // "Délka předpovědi…" as last set (`[view] preview_length`), clamped to the preview's
+    // bounds; the preview's length at start when the file names none.
+    int previewLength() const;
+    void setPreviewLength(int ticks);
+
   private:
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QString& value);

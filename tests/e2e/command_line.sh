@@ -43,12 +43,12 @@ expect() {  # code, stdout pattern, stderr pattern, arguments...
 }
 expect 0 '^Použití: sidereon' - --help
 expect 0 '^Usage: sidereon.*Options:' - --lang en --help
-expect 0 '^Sidereon 1\.1.License GPL-3\.0-or-later' - --lang en --version
+expect 0 '^Sidereon 1\.1.Copyright \(C\) 2026 The Sidereon developers.Licence GPL-3\.0-or-later' - --lang en --version
 expect 2 - 'unknown option “--bogus”' --lang en --bogus
 LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8 expect 0 '^Usage: sidereon' - --desktop --help
 LANGUAGE= LC_ALL= LC_MESSAGES= LANG=cs_CZ.UTF-8 expect 0 '^Použití: sidereon' - --desktop --help
-expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - --version
-expect 0 '^Sidereon 1\.1.Licence GPL-3\.0-or-later' - -v extra.pla
+expect 0 '^Sidereon 1\.1.Copyright \(C\) 2026 The Sidereon developers.Licence GPL-3\.0-or-later' - --version
+expect 0 '^Sidereon 1\.1.Copyright \(C\) 2026 The Sidereon developers.Licence GPL-3\.0-or-later' - -v extra.pla
 expect 2 - 'neznámá volba „--bogus“' --bogus
 expect 2 - '^sidereon: neznámý jazyk „de“ \(cs nebo en\)' --lang de
 # An answer that cannot be written is no success.

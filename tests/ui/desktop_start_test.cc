@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -338,15 +339,43 @@ TEST_F(DesktopSettingsFolder, TheOldDataFoldersSettingsMoveAndAreRead) {
     EXPECT_FALSE(fs::exists(old / "sidereon.conf"));
 }
 
-TEST_F(DesktopSettingsFolder, AFolderThatCannotBeMadeStillStartsThroughTheRecovery) {
+// A folder that cannot be used is said once, naming it and its fault; the run then goes on
+// the standard settings, and nothing is written anywhere (the settings dialog shows them too).
+TEST_F(DesktopSettingsFolder, AnUnusableFolderIsSaidOnceAndTheRunTakesTheDefaults) {
     testing::TempFolder::write(data / "blocked", "a file, not a folder");
-    start(data / "blocked/sidereon");
-    // The settings dialog, created next, cannot read the file either and says so.
-    EXPECT_EQ(captions(),
-              (std::vector<QString>{QStringLiteral("Chyba"), QStringLiteral("Hlášení"),
-                                    QStringLiteral("Osudová chyba"), QStringLiteral("Chyba")}));
-    EXPECT_EQ(app->model().status.panel(3), std::string("Simulátor je připraven..."));
-    EXPECT_FALSE(fs::exists(work / "Config.cng"));
+    const struct {
+        fs::path folder;
+        std::string why;  // what the message says of the fault
+    } cases[] = {
+        {data / "blocked/sidereon", "„" + (data / "blocked").string() + "“ je soubor, ne složka"},
+        {data / "blocked/deeper/sidereon", "„" + (data / "blocked").string() + "“ je soubor"},
+        // sysfs takes no new folder, not even from root.
+        {"/sys/sidereon-test/sidereon", "chybí právo ji vytvořit"},
+    };
+    const SettingsRecord standard = defaultSettings(PlatformFamily::NT);
+    for (const auto& c : cases) {
+        driver.seen.clear();
+        start(c.folder);
+        ASSERT_EQ(captions(), std::vector<QString>{QStringLiteral("Chyba")}) << c.folder;
+        std::string text;
+        for (const auto& seen : driver.seen) {
+            if (seen.kind == QStringLiteral("message")) {
+                text = seen.text.toStdString();
+            }
+        }
+        EXPECT_NE(text.find("„" + c.folder.string() + "“"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_DOUBLE_EQ(app->model().settings.TimeStep, 1.0 / standard.Accuracy);
+        EXPECT_DOUBLE_EQ(app->model().settings.Kappa, standard.Kappa);
+        EXPECT_EQ(app->model().status.panel(3), std::string("Simulátor je připraven..."));
+        auto* options = app->window("TOptions");
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->findChild<QLineEdit*>(QStringLiteral("Edit3"))->text(),
+                  QString::number(standard.Accuracy));
+        EXPECT_FALSE(fs::exists(work / "Config.cng"));
+        EXPECT_FALSE(fs::exists(work / "config.cng"));
+        app.reset();
+    }
 }
 
 }  // namespace

@@ -54,9 +54,14 @@ TEST(LanguageTest, ADesktopStartFollowsTheUsersPreference) {
         {{{"LC_MESSAGES", "en_US.UTF-8"}, {"LC_ALL", "cs_CZ.UTF-8"}}, Language::Czech},
         {{{"LC_ALL", "en_US.UTF-8"}, {"LANGUAGE", "cs"}}, Language::Czech},
         {{{"LC_ALL", "cs_CZ.UTF-8"}, {"LANGUAGE", "en_GB:cs"}}, Language::English},
-        // LANGUAGE is a list: its first entry decides.
+        // LANGUAGE is a list of fallbacks: its first entry in a language of the program
+        // decides; with none, the untranslated English stands, whatever LANG says.
         {{{"LANGUAGE", "cs:en"}}, Language::Czech},
-        {{{"LANGUAGE", "sk:cs"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "sk:cs"}}, Language::Czech},
+        {{{"LANGUAGE", "sk_SK:de:cs_CZ"}, {"LANG", "en_US.UTF-8"}}, Language::Czech},
+        {{{"LANGUAGE", "sk:en:cs"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "sk:de"}, {"LANG", "cs_CZ.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "csb:cs"}}, Language::Czech},
         // An empty variable counts as not set.
         {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "cs_CZ.UTF-8"}}, Language::Czech},
         {{{"LANGUAGE", ":"}, {"LANG", "cs_CZ.UTF-8"}}, Language::Czech},
@@ -161,7 +166,7 @@ TEST_F(LanguageWindowTest, EnglishComesFromTheEmbeddedTranslation) {
     EXPECT_EQ(language.current(), Language::English);
     EXPECT_EQ(menuCaptions(*window), (QStringList{QStringLiteral("File"), QStringLiteral("Tools"),
                                                   QStringLiteral("View"), QStringLiteral("Help")}));
-    EXPECT_EQ(window->menuAction("NovProjekt1")->text(), QStringLiteral("New Project"));
+    EXPECT_EQ(window->menuAction("NovProjekt1")->text(), QStringLiteral("New project"));
     // "Zpět" is "Undo" in the main window and "Back" elsewhere.
     EXPECT_EQ(window->menuAction("undo")->text(), QStringLiteral("Undo"));
     EXPECT_EQ(window->menuAction("SpeedButton3")->toolTip(), QStringLiteral("Delete bodies"));
@@ -274,21 +279,21 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
     };
     const Case cases[] = {
         {"TForm1", "Soubor", "File"},
-        {"TForm1", "Nový Projekt", "New Project"},
+        {"TForm1", "Nový Projekt", "New project"},
         {"TForm1", "Smazat tělesa", "Delete bodies"},  // the tool bar's hint
         {"TForm1", "Nahoru", "Up"},
         {"TForm1", "Metoda výpočtu", "Integration method"},
         {"TForm1", "Zpět", "Undo"},
         {"TForm2", "Vynulovat rychlost", "Zero velocity"},
-        {"TForm2", "Souřadnice tělesa...", "Position..."},
-        {"TForm3", "Hotové systémy", "Ready systems"},
+        {"TForm2", "Souřadnice tělesa...", "Position"},
+        {"TForm3", "Hotové systémy", "Preset systems"},
         {"TForm3", "Typy planetárních systémů", "Kinds of planetary systems"},
         {"TForm4", "Ano", "Yes"},
         {"THelp", "Pomoc", "Help"},
-        {"Tabout", "multitasking :", "multitasking :"},
+        {"Tabout", "multitasking :", "multitasking:"},
         {"Tabout", "O programu", "About"},
         {"Teditor", "Jedna samotné těleso", "One body alone"},
-        {"TOptions", "Při kolizi...", "On collision..."},
+        {"TOptions", "Při kolizi...", "On collision"},
         {"TOptions", "Zpět", "Back"},
         {"TOSverze", "OS verze je:", "OS version:"},
         {"EnergyWindow", "Kinetická energie:", "Kinetic energy:"},
@@ -302,6 +307,21 @@ TEST_F(LanguageMenuTest, EveryWindowSpeaksTheChosenLanguageAtOnce) {
         if (std::string_view(c.czech) != c.english) {
             EXPECT_FALSE(holds(english.at(c.window), c.czech)) << c.window << ": " << c.czech;
         }
+    }
+    // The About window carries the legal notice an interactive GPL program shows: the licence,
+    // the copyright holder and the absence of warranty, in either language.
+    auto mentions = [](const std::vector<std::string>& texts, const char* needle) {
+        return std::any_of(texts.begin(), texts.end(), [needle](const std::string& t) {
+            return t.find(needle) != std::string::npos;
+        });
+    };
+    for (const char* needle :
+         {"GNU GPL verze 3", "© 2026 The Sidereon\ndevelopers", "BEZ JAKÉKOLI ZÁRUKY"}) {
+        EXPECT_TRUE(mentions(czech.at("Tabout"), needle)) << needle;
+    }
+    for (const char* needle :
+         {"GNU GPL version 3", "© 2026 The Sidereon\ndevelopers", "NO\nWARRANTY"}) {
+        EXPECT_TRUE(mentions(english.at("Tabout"), needle)) << needle;
     }
     // The lower layers' texts follow too: the run state's caption, the status panel, the
     // methods' names.
@@ -385,7 +405,7 @@ TEST_F(LanguageWindowTest, TheModelsTextsAreTranslatedAtTheWindowsEdge) {
         const char* english;
     } cases[] = {
         {kFullTableMessage,
-         "No more planets can be added. The current number is : 100, which is the maximum."},
+         "No more planets can be added. There are 100 now, which is the most there can be."},
         {kReportCaption, "Notice"},
         {kLoadErrorCaption, "Error!"},
         {kRunningText, "Simulation running..."},

@@ -516,6 +516,37 @@ TEST_F(PreviewViewTest, TheGridLiesAtTheBarsSpacing) {
     EXPECT_EQ(shot().pixelColor(x, row), background);
 }
 
+// "Délka předpovědi…" is remembered as the trails' length is: a later desktop start takes it,
+// clamped to the preview's bounds, and a file without it gives the standard length.
+TEST_F(PreviewViewTest, PreviewLengthIsRemembered) {
+    quiet();
+    testing::TempFolder folder;
+    {
+        ProgramSettings settings(folder.path());
+        window->useProgramSettings(&settings);
+        EXPECT_EQ(model.extras.previewTicks, ViewExtras{}.previewTicks);
+        answerTicks(5000);
+        window->menuAction("DelkaPredpovedi1")->trigger();
+        EXPECT_EQ(model.extras.previewTicks, 5000);
+        EXPECT_EQ(ProgramSettings(folder.path()).previewLength(), 5000);
+        window->useProgramSettings(nullptr);
+    }
+    SetPreviewLength(model, 2000);
+    ProgramSettings again(folder.path());
+    window->useProgramSettings(&again);
+    EXPECT_EQ(model.extras.previewTicks, 5000);
+    window->useProgramSettings(nullptr);
+    const struct {
+        const char* stored;
+        int taken;
+    } cases[] = {{"7", kMinPreviewTicks}, {"999999", kMaxPreviewTicks}, {"many", 2000}};
+    for (const auto& c : cases) {
+        std::ofstream(folder.path() / ProgramSettings::kFileName)
+            << "[view]\npreview_length=" << c.stored << "\n";
+        EXPECT_EQ(ProgramSettings(folder.path()).previewLength(), c.taken) << c.stored;
+    }
+}
+
 // "Délka stop…" sets the length the trails keep (a desktop start remembers it); "Smazat stopy"
 // empties them and leaves them on.
 TEST_F(PreviewViewTest, TrailLengthAndClearing) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,6 +65,65 @@ TEST(TranslationTest, EveryTextHasAFinishedEnglishTranslation) {
     for (const Message& m : messages) {
         EXPECT_EQ(m.type, "") << m.context << ": \"" << m.source << "\"";
         EXPECT_FALSE(m.translation.empty()) << m.context << ": \"" << m.source << "\"";
+    }
+}
+
+// English as a native speaker writes it: the names the windows give, one word for a step,
+// no space before a colon, no "..." after a group's title (in English that means a dialog
+// follows), one spelling of "licence", one space between words.
+TEST(TranslationTest, TheEnglishReadsAsEnglish) {
+    const std::vector<Message> messages = readTs(kTs);
+    const struct {
+        const char* context;
+        const char* source;
+        const char* english;
+    } named[] = {
+        {"sidereon::TForm1", "Hotové Systémy", "Preset systems"},
+        {"sidereon::TForm3", "Hotové systémy", "Preset systems"},
+        {"sidereon::TForm1", "ToolBar", "Toolbar"},
+        {"sidereon::TForm1", "StatusBar", "Status bar"},
+        {"sidereon::TForm1", "Start(Stop)", "Start/Stop"},
+        {"sidereon::TForm1", "Načíst", "Load"},  // the pop-up's, as the menu's "Nahrát"
+        {"sidereon::TForm1", "Počet kroků (100 až 100 000):", "Number of steps (100 to 100,000):"},
+        {"sidereon::TForm1", "Počet kroků (100 až 20 000):", "Number of steps (100 to 20,000):"},
+        {"sidereon::EnergyWindow", "Velikost hybnosti:", "Momentum magnitude:"},
+        {"sidereon::TOptions", "Detail ( 0,1 >; [1] = Vypnuto :", "Detail (0 to 1; 1 = off):"},
+        {"sidereon::TOptions", "Při kolizi...", "On collision"},
+        {"sidereon::TForm2", "Souřadnice tělesa...", "Position"},
+        {"sidereon::ModelTexts", "Dotaz...", "Question"},
+        {"sidereon::TForm2", "Zadat ručně(mouse3)", "By hand (middle)"},
+        {"sidereon::QtFileDialogs", "Soubory s planetami  (*.pla)", "Planet files (*.pla)"},
+    };
+    for (const auto& n : named) {
+        const auto it = std::find_if(messages.begin(), messages.end(), [&n](const Message& m) {
+            return m.context == n.context && m.source == n.source;
+        });
+        ASSERT_NE(it, messages.end()) << n.context << ": " << n.source;
+        EXPECT_EQ(it->translation, n.english) << n.context << ": " << n.source;
+    }
+    for (const Message& m : messages) {
+        const std::string& t = m.translation;
+        const std::string where = m.context + ": \"" + t + "\"";
+        EXPECT_EQ(t.find(" :"), std::string::npos) << where;
+        EXPECT_EQ(t.find("License"), std::string::npos) << where;
+        for (const char* word : {" tick", "Tick"}) {
+            EXPECT_EQ(t.find(word), std::string::npos) << where;
+        }
+        // The usage text lines up its columns with spaces; everything else has one.
+        if (m.context != "CommandLine") {
+            const std::size_t first = t.find_first_not_of(' ');
+            EXPECT_EQ(t.find("  ", first == std::string::npos ? 0 : first), std::string::npos)
+                << where;
+        }
+        // The body dialog's and the settings' groups end their Czech titles in dots; in
+        // English only the button that opens the colour dialog keeps them.
+        const bool group = (m.context == "sidereon::TForm2" || m.context == "sidereon::TOptions") &&
+                           m.source.size() > 3 &&
+                           m.source.compare(m.source.size() - 3, 3, "...") == 0 &&
+                           m.source != "Klikni...";
+        if (group) {
+            EXPECT_EQ(t.find("..."), std::string::npos) << where;
+        }
     }
 }
 
