@@ -218,7 +218,8 @@ if ! cmp "$deb" "$work/pkg2/$(basename "$deb")"; then
     mkdir -p "$work/x1" "$work/x2"
     dpkg -x "$deb" "$work/x1" && dpkg -x "$work/pkg2/$(basename "$deb")" "$work/x2"
     diff -r "$work/x1" "$work/x2" | head -n 20
-    fail "the package of a second build tree of the same commit differs"
+    launcher=$(cache CMAKE_CXX_COMPILER_LAUNCHER)
+    fail "the package of a second build tree of the same commit differs${launcher:+ (the trees use $launcher, whose own settings, such as CCACHE_BASEDIR, can put other paths in the debug info: build both without it)}"
 fi
 
 root=$work/unpacked
