@@ -106,7 +106,8 @@ class SweepRunTest : public ::testing::Test {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(dir / folder)) {
             const std::string name = entry.path().filename().string();
-            if (name != "summary.csv" && name != "run.txt" && !name.ends_with(".summary.csv")) {
+            if (name != "summary.csv" && name != "run.txt" && name != ".sidereon-run.lock" &&
+                !name.ends_with(".summary.csv")) {
                 files[name] = slurp(entry.path());
             }
         }
@@ -291,11 +292,15 @@ TEST_F(SweepRunTest, RunRecordNamesVersionCommandAndTheTablesChecksum) {
     ASSERT_EQ(run("--sweep table.csv --out-dir 'out dir' --quiet").exitCode, 0);
     const std::string record = slurp(dir / "out dir" / "run.txt");
     const std::string version = run("--version").out;
+    // Paths absolute and the working folder named, so that the record reads alike anywhere.
     EXPECT_EQ(record, "version: " + version.substr(13, version.find('\n') - 13) +
                           "\ncommand: " + std::string(SIDEREON_RUN_PATH) +
-                          " --sweep table.csv --out-dir 'out dir' --quiet\ntable: table.csv\n"
-                          "table_sha256: " +
-                          ensemble::sha256Hex(slurp(dir / "table.csv")) + "\n");
+                          " --sweep table.csv --out-dir 'out dir' --quiet\nworking_folder: " +
+                          dir.string() + "\ntable: " + (dir / "table.csv").string() +
+                          "\ntable_sha256: " + ensemble::sha256Hex(slurp(dir / "table.csv")) +
+                          "\nout_dir: '" + (dir / "out dir").string() + "'\nrows: 1\n" +
+                          std::string(ensemble::kCellsHeader) + "\n0,systems/lagrange.pla," +
+                          (dir / "systems/lagrange.pla").string() + ",,,euler,10,1,,,0,0\n");
 }
 
 TEST_F(SweepRunTest, ResumeRunsOnlyTheRowsThatAreNotComplete) {
@@ -359,10 +364,19 @@ TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun)
         const std::string folder = "cut" + std::to_string(signal);
         const pid_t pid = spawnRunner(
             dir, {"--sweep", "table.csv", "--out-dir", folder, "--stats", "-", "--jobs", "3"});
-        // Once the first row is in place, others are running and the last not started.
+        // The longest rows start first: once the first of them is in place, others are
+        // running and the shortest, row 0, is not started.
+        auto anyInPlace = [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(dir / folder, ec)) {
+                if (entry.path().extension() == ".pla") {
+                    return true;
+                }
+            }
+            return false;
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(dir / folder / "0000.pla") &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (!anyInPlace() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ::kill(pid, signal);
@@ -395,7 +409,11 @@ TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun)
             }
         }
         EXPECT_GT(interrupted, 0);
-        EXPECT_EQ(cut.back().status, RowStatus::Interrupted);
+        EXPECT_EQ(cut.front().status, RowStatus::Interrupted);
+        for (const SummaryRow& row : cut) {
+            EXPECT_TRUE(row.status != RowStatus::Ok || row.index >= 6)
+                << "row " << row.index << " ended before the longest rows";
+        }
         for (const auto& entry : fs::directory_iterator(dir / folder)) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".sdr"))
                 << "a temporary left: " << entry.path();
