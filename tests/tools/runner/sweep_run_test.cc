@@ -26,6 +26,7 @@
 #include "ensemble/sha256.h"
 #include "ensemble/summary.h"
 #include "files/records.h"
+#include "runner/batch_run.h"
 #include "tools/held_system.h"
 
 namespace sidereon {
@@ -863,6 +864,57 @@ TEST_F(SweepRunTest, EachRowRunsAgainFromItsFolderAlone) {
     EXPECT_EQ(rows[2].seed, 7u);
     EXPECT_EQ(rows[3].kappa, 2e7) << "the row's own over the command line's";
     EXPECT_EQ(rows[1].kappa, 3e6);
+}
+
+// The entry point for a program with rows of its own: no folder, no files, the summary rows in
+// the rows' order, each what the sweep's summary says of the same row.
+TEST_F(SweepRunTest, RunRowsWithoutAFolderGivesTheSweepsSummaryRows) {
+    testing::writeHeldSystem(dir / "held.pla", dir / "held.cng");
+    write("table.csv",
+          "system,method,steps,seed,random,settings\n"
+          ",ias15,150,7,12,\n"
+          "systems/lagrange.pla,,200,,,\n"
+          "held.pla,ias15,400,,,held.cng\n"
+          "systems/missing.pla,,10,,,\n");
+    const Result sweep = run("--sweep table.csv --out-dir out --jobs 3");
+    ASSERT_EQ(sweep.exitCode, 1) << sweep.err;
+    const std::vector<SummaryRow> expected = summary("out");
+
+    std::vector<tools::BatchRow> rows(4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].index = static_cast<long long>(i);
+    }
+    rows[0].system = "random 12";
+    rows[0].plan.method = IntegrationMethod::Ias15;
+    rows[0].plan.steps = 150;
+    rows[0].plan.seed = 7;
+    rows[0].plan.random = 12;
+    rows[1].system = "systems/lagrange.pla";
+    rows[1].plan.steps = 200;
+    rows[1].plan.system = (dir / "systems" / "lagrange.pla").string();
+    rows[2].system = "held.pla";
+    rows[2].plan.method = IntegrationMethod::Ias15;
+    rows[2].plan.steps = 400;
+    rows[2].plan.system = (dir / "held.pla").string();
+    rows[2].plan.settings = (dir / "held.cng").string();
+    rows[3].system = "systems/missing.pla";
+    rows[3].plan.steps = 10;
+    rows[3].plan.system = (dir / "systems" / "missing.pla").string();
+    tools::BatchOptions options;
+    options.jobs = 3;
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    const std::vector<SummaryRow> got = tools::runRows(rows, options);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(ensemble::sameCells(got[i], expected[i])) << i;
+        EXPECT_EQ(got[i].status, expected[i].status) << i << ": " << got[i].message;
+        EXPECT_EQ(got[i].bodies, expected[i].bodies) << i;
+        EXPECT_EQ(got[i].energyDrift, expected[i].energyDrift) << i;
+        EXPECT_EQ(got[i].message, expected[i].message) << i;
+    }
+    EXPECT_EQ(got[2].status, RowStatus::Held);
+    EXPECT_EQ(got[3].status, RowStatus::Error);
 }
 
 }  // namespace
