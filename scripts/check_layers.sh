@@ -10,7 +10,7 @@
 #   core/kernels (the step's pair loops): core but its methods, and only the core includes them
 #   tools/common (what the programs share): commands and below, and common
 #   tools/ensemble (many runs): commands and below, and ensemble
-#   tools/runner (sidereon-run): commands and below, common, ensemble, runner
+#   tools/runner (sidereon_runner, sidereon-run): commands and below, common, ensemble, runner
 #   tools/renderer (sidereon-render): render, video and below, common, renderer, Qt Core and
 #     Qt GUI headers
 #   tools/examples (the example writer): core, files, examples

@@ -112,13 +112,14 @@ inline void HandleCollisions(Model& m) {
     HandleCollisions(m.bodies, m.settings, m.dialogs, &m.status);
 }
 // The step of the chosen method over the whole state, its report shown at once: a run whose
-// step had to hold a body stops and says why.
-inline void SimulationStep(Model& m) {
+// step had to hold a body stops and says why (true then).
+inline bool SimulationStep(Model& m) {
     const StepReport report = AdvanceSystem(m.method, m.bodies, m.step, m.methodState, m.settings);
     applyStepReport(m, report);
     if (report.outOfRange) [[unlikely]] {
         stopOutOfRange(m);
     }
+    return report.outOfRange;
 }
 inline void resetStepState(Model& m) {
     resetStepState(m.step, m.settings);

@@ -41,9 +41,10 @@ void stopOutOfRange(Model& model) {
     model.status.setPanel(3, kOutOfRangeText);
 }
 
-void AdvanceOneStep(Model& model) {
-    SimulationStep(model);
+bool AdvanceOneStep(Model& model) {
+    const bool held = SimulationStep(model);
     HandleCollisions(model);
+    return held;
 }
 
 void followCentreOfMass(Model& model) {

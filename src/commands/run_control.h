@@ -55,8 +55,9 @@ void followCentreOfMass(Model& model);
 // After a step that held a body at the end of the range: a run stops, and the state panel
 // says why.
 void stopOutOfRange(Model& model);
-// One step, then the collision pass: how the system advances everywhere it does.
-void AdvanceOneStep(Model& model);
+// One step, then the collision pass: how the system advances everywhere it does. True when the
+// step held a body at the end of the range (the run then stops, as after stopOutOfRange).
+bool AdvanceOneStep(Model& model);
 // One tick: the step and its collisions, the trails when they are on, clear, place the
 // discs, both overlays, repaint the discs.
 void RunTick(Model& model);

@@ -55,7 +55,7 @@ if ((count != rows)); then
     fail=1
 fi
 # The summaries without the seconds column (no row here has a message, so no quoted commas).
-if ! diff <(cut -d, -f1-6,8- local/summary.csv) <(cut -d, -f1-6,8- array/summary.csv); then
+if ! diff <(cut -d, -f1-14,16- local/summary.csv) <(cut -d, -f1-14,16- array/summary.csv); then
     echo "FAIL: the merged summary is not the local run's" >&2
     fail=1
 fi

@@ -21,6 +21,12 @@ namespace sidereon::tools {
 
 // The exit status of a usage error.
 inline constexpr int kUsageExit = 2;
+// The exit status of a run stopped where the window stops: a tick held a body at the end of
+// the range of numbers.
+inline constexpr int kHeldExit = 3;
+// The window's state panel after such a tick, in its English words (the tools speak English).
+inline constexpr std::string_view kHeldText =
+    "Simulation stopped: a body's values would exceed the range of numbers.";
 
 // Takes an option's text. When it refuses the text it says what the option needs, as the
 // message goes on after the option's name: "needs a whole number of 1 or more", "must be one

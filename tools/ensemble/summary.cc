@@ -49,15 +49,78 @@ std::string_view statusName(RowStatus status) {
             return "error";
         case RowStatus::Interrupted:
             return "interrupted";
+        case RowStatus::Held:
+            return "held";
+        case RowStatus::Missing:
+            return "missing";
     }
     return "error";
+}
+
+bool sameCells(const SummaryRow& a, const SummaryRow& b) {
+    return a.index == b.index && a.system == b.system && a.file == b.file && a.random == b.random &&
+           a.settings == b.settings && a.method == b.method && a.steps == b.steps &&
+           a.every == b.every && a.kappa == b.kappa && a.accuracy == b.accuracy &&
+           a.perturb == b.perturb && a.seed == b.seed;
+}
+
+std::string cellsLine(const SummaryRow& row) {
+    return std::to_string(row.index) + ',' + csvField(row.system) + ',' + csvField(row.file) + ',' +
+           (row.random ? std::to_string(*row.random) : std::string()) + ',' +
+           csvField(row.settings) + ',' + csvField(row.method) + ',' + std::to_string(row.steps) +
+           ',' + std::to_string(row.every) + ',' + (row.kappa ? shortest(*row.kappa) : "") + ',' +
+           (row.accuracy ? std::to_string(*row.accuracy) : std::string()) + ',' +
+           shortest(row.perturb) + ',' + std::to_string(row.seed);
+}
+
+namespace {
+
+template <typename T, typename Read>
+bool readOptional(const std::string& cell, std::optional<T>& to, Read read) {
+    if (cell.empty()) {
+        to.reset();
+        return true;
+    }
+    auto value = read(cell);
+    if (value) {
+        to = static_cast<T>(*value);
+    }
+    return value.has_value();
+}
+
+}  // namespace
+
+std::optional<std::string> readCells(const std::vector<std::string>& cells, SummaryRow& row) {
+    if (cells.size() < 12) {
+        return "fewer cells than the columns " + std::string(kCellsHeader);
+    }
+    auto index = parseCount(cells[0]);
+    auto steps = parseCount(cells[6]);
+    auto every = parseCount(cells[7]);
+    auto perturb = parseReal(cells[10]);
+    auto seed = parseSeed(cells[11]);
+    if (!index || !steps || !every || !perturb || !seed ||
+        !readOptional(cells[3], row.random, parseInt32) ||
+        !readOptional(cells[8], row.kappa, [](std::string_view t) { return parseReal(t); }) ||
+        !readOptional(cells[9], row.accuracy, parseInt32)) {
+        return "a number cannot be read";
+    }
+    row.index = *index;
+    row.system = cells[1];
+    row.file = cells[2];
+    row.settings = cells[4];
+    row.method = cells[5];
+    row.steps = *steps;
+    row.every = *every;
+    row.perturb = *perturb;
+    row.seed = *seed;
+    return std::nullopt;
 }
 
 std::string summaryLine(const SummaryRow& row) {
     char seconds[48];
     std::snprintf(seconds, sizeof seconds, "%.3f", row.seconds);
-    return std::to_string(row.index) + ',' + csvField(row.system) + ',' + csvField(row.method) +
-           ',' + std::to_string(row.steps) + ',' + std::to_string(row.bodies) + ',' +
+    return cellsLine(row) + ',' + std::to_string(row.bodies) + ',' +
            (row.energyDrift ? shortest(*row.energyDrift) : std::string("nan")) + ',' + seconds +
            ',' + std::string(statusName(row.status)) + ',' + csvField(row.message);
 }
@@ -72,6 +135,16 @@ std::string summaryText(std::vector<SummaryRow> rows) {
     return text;
 }
 
+std::optional<RowStatus> statusFromName(std::string_view name) {
+    for (RowStatus status : {RowStatus::Ok, RowStatus::Error, RowStatus::Interrupted,
+                             RowStatus::Held, RowStatus::Missing}) {
+        if (statusName(status) == name) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<SummaryRow>> parseSummary(std::string_view text, std::string* error) {
     CsvText csv = readCsv(text);
     auto fail = [&](std::string message) -> std::optional<std::vector<SummaryRow>> {
@@ -82,6 +155,7 @@ std::optional<std::vector<SummaryRow>> parseSummary(std::string_view text, std::
         return fail(csv.error);
     }
     const CsvText header = readCsv(kSummaryHeader);
+    const std::size_t columns = header.lines.front().cells.size();
     if (csv.lines.empty() || csv.lines.front().cells != header.lines.front().cells) {
         return fail("not a summary: its header is not " + std::string(kSummaryHeader));
     }
@@ -89,41 +163,33 @@ std::optional<std::vector<SummaryRow>> parseSummary(std::string_view text, std::
     for (std::size_t l = 1; l < csv.lines.size(); ++l) {
         const CsvLine& line = csv.lines[l];
         const std::string where = "line " + std::to_string(line.lineNumber);
-        if (line.cells.size() != header.lines.front().cells.size()) {
-            return fail(where + ": not nine cells");
+        if (line.cells.size() != columns) {
+            return fail(where + ": not " + std::to_string(columns) + " cells");
         }
         SummaryRow row;
-        auto index = parseCount(line.cells[0]);
-        auto steps = parseCount(line.cells[3]);
-        auto bodies = parseInt32(line.cells[4]);
-        auto seconds = parseReal(line.cells[6]);
-        if (!index || !steps || !bodies || !seconds) {
+        if (auto fault = readCells(line.cells, row)) {
+            return fail(where + ": " + *fault);
+        }
+        auto bodies = parseInt32(line.cells[12]);
+        auto seconds = parseReal(line.cells[14]);
+        if (!bodies || !seconds) {
             return fail(where + ": a number cannot be read");
         }
-        row.index = *index;
-        row.system = line.cells[1];
-        row.method = line.cells[2];
-        row.steps = *steps;
         row.bodies = *bodies;
-        if (line.cells[5] != "nan") {
-            auto drift = parseReal(line.cells[5]);
+        if (line.cells[13] != "nan") {
+            auto drift = parseReal(line.cells[13]);
             if (!drift) {
                 return fail(where + ": the energy drift cannot be read");
             }
             row.energyDrift = *drift;
         }
         row.seconds = *seconds;
-        const std::string& status = line.cells[7];
-        if (status == "ok") {
-            row.status = RowStatus::Ok;
-        } else if (status == "error") {
-            row.status = RowStatus::Error;
-        } else if (status == "interrupted") {
-            row.status = RowStatus::Interrupted;
-        } else {
-            return fail(where + ": unknown status '" + status + "'");
+        auto status = statusFromName(line.cells[15]);
+        if (!status) {
+            return fail(where + ": unknown status '" + line.cells[15] + "'");
         }
-        row.message = line.cells[8];
+        row.status = *status;
+        row.message = line.cells[16];
         rows.push_back(std::move(row));
     }
     return rows;
@@ -190,20 +256,21 @@ std::vector<std::string> rowOutputNames(long long index, bool stats, bool trace)
     return names;
 }
 
-bool rowComplete(const std::filesystem::path& folder, long long index, bool stats, bool trace,
-                 const std::vector<SummaryRow>& earlier) {
-    const auto row = std::find_if(earlier.begin(), earlier.end(),
-                                  [index](const SummaryRow& r) { return r.index == index; });
-    if (row == earlier.end() || row->status != RowStatus::Ok) {
-        return false;
+std::optional<SummaryRow> keptRow(const std::filesystem::path& folder, const SummaryRow& planned,
+                                  bool stats, bool trace, const std::vector<SummaryRow>& earlier) {
+    const auto row = std::find_if(earlier.begin(), earlier.end(), [&](const SummaryRow& r) {
+        return sameCells(r, planned) && (r.status == RowStatus::Ok || r.status == RowStatus::Held);
+    });
+    if (row == earlier.end()) {
+        return std::nullopt;
     }
-    for (const std::string& name : rowOutputNames(index, stats, trace)) {
+    for (const std::string& name : rowOutputNames(planned.index, stats, trace)) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(folder / name, ec)) {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return *row;
 }
 
 }  // namespace sidereon::ensemble

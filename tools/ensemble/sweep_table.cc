@@ -16,17 +16,11 @@ enum Column { System, Settings, Method, Steps, Kappa, Accuracy, Perturb, Seed, R
 constexpr std::array<std::string_view, 9> kColumnNames = {
     "system", "settings", "method", "steps", "kappa", "accuracy", "perturb", "seed", "random"};
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+// A spreadsheet's "CSV UTF-8" begins with the byte-order mark, which is no part of the header.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 template <typename T>
 std::optional<T> digitsOnly(std::string_view text) {
-    text = trimmed(text);
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
@@ -44,11 +38,12 @@ std::string resolved(std::string_view cell, const std::filesystem::path& folder)
 }
 
 // Reads one cell into `choices`; the message says what the column needs.
-std::optional<std::string> takeCell(Column column, std::string_view raw,
+// A cell is read as strictly as its option: no blank is taken away, so "IAS15 " is refused as
+// --method 'IAS15 ' is, and a quoted path keeps its spaces.
+std::optional<std::string> takeCell(Column column, std::string_view cell,
                                     const std::filesystem::path& folder, RunChoices& choices) {
-    const std::string_view cell = trimmed(raw);
     std::string quotedCell(1, '\'');
-    quotedCell.append(raw);
+    quotedCell.append(cell);
     quotedCell += '\'';
     switch (column) {
         case System:
@@ -116,6 +111,9 @@ std::optional<std::uint64_t> parseSeed(std::string_view text) {
 
 SweepTable parseSweepTable(std::string_view text, const std::filesystem::path& folder) {
     SweepTable table;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     CsvText csv = readCsv(text);
     if (!csv.error.empty()) {
         table.error = csv.error;
@@ -126,8 +124,7 @@ SweepTable parseSweepTable(std::string_view text, const std::filesystem::path& f
         return table;
     }
     std::vector<Column> columns;
-    for (const std::string& rawName : csv.lines.front().cells) {
-        const std::string_view name = trimmed(rawName);
+    for (const std::string& name : csv.lines.front().cells) {
         std::optional<Column> column;
         for (std::size_t c = 0; c < kColumnNames.size(); ++c) {
             if (kColumnNames[c] == name) {
@@ -135,7 +132,7 @@ SweepTable parseSweepTable(std::string_view text, const std::filesystem::path& f
             }
         }
         if (!column) {
-            table.error = "unknown column '" + std::string(rawName) + "' in the header";
+            table.error = "unknown column '" + name + "' in the header";
             return table;
         }
         for (Column seen : columns) {
@@ -168,9 +165,9 @@ SweepTable parseSweepTable(std::string_view text, const std::filesystem::path& f
         }
         for (std::size_t c = 0; c < columns.size() && row.error.empty(); ++c) {
             if (columns[c] == System) {
-                row.system = trimmed(line.cells[c]);
+                row.system = line.cells[c];
             }
-            if (trimmed(line.cells[c]).empty()) {
+            if (line.cells[c].empty()) {
                 continue;
             }
             if (auto error = takeCell(columns[c], line.cells[c], folder, row.choices)) {

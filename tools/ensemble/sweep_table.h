@@ -2,7 +2,9 @@
 // A sweep's table: a CSV file with a header, one run per row, rows numbered from 0 in the
 // order they stand (lines with nothing on them are no rows). Columns: `system` (required),
 // `settings`, `method`, `steps`, `kappa`, `accuracy`, `perturb`, `seed` and `random`, in any
-// order. An empty cell leaves the command line's value (or the default) in effect.
+// order. An empty cell leaves the command line's value (or the default) in effect; any other
+// cell is read as its option reads its text, blanks and all. A leading UTF-8 byte-order mark
+// is no part of the header.
 #pragma once
 
 #include <cstdint>

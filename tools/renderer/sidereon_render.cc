@@ -149,7 +149,9 @@ tools::CommandLine renderCommandLine(Options& o) {
             "Frame i shows the system after i*K ticks, centred on the frame. A progress bar\n"
             "goes to the standard error when it is a terminal.\n"
             "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or an\n"
-            "output that cannot be written, 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
+            "output that cannot be written, 3 when a tick held a body at the end of the range\n"
+            "of numbers (the run stops there, as the window does, and the output holds the\n"
+            "frames up to that tick), 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
             "nothing is then left under the output's name.\n",
         .version = "sidereon-render " SIDEREON_VERSION
                    "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
@@ -191,37 +193,27 @@ class Progress {
     std::chrono::steady_clock::time_point last_{};
 };
 
-int run(int argc, char** argv) {
-    Options options;
-    const tools::CommandLine line = renderCommandLine(options);
-    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
-    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
-        return *status;
-    }
-    options.system = parsed.operand;
-
-    // No display is needed; a platform the user names is taken as named.
+// Qt's notes about its own set-up (no XDG_RUNTIME_DIR, fonts) are not the user's concern and
+// would break the progress line; its errors still show. No display is needed; a platform the
+// user names is taken as named.
+void quietOffscreenQt() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Qt's notes about its own set-up (no XDG_RUNTIME_DIR, fonts) are not the user's concern
-    // and would break the progress line; its errors still show.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg) {
             std::cerr << kProgram << ": " << text.toStdString() << '\n';
         }
     });
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+}
 
-    Model model;
-    tools::StderrDialogs dialogs(kProgram);
-    model.dialogs = &dialogs;
-    ParameterFields fields(model);
+// The window's load of the system under the options' settings, sized as the frame, with the
+// extras the flags ask for.
+std::optional<std::string> prepareModel(Model& model, ParameterFields& fields,
+                                        const Options& options) {
     if (auto error = tools::applySettings(model, fields, options.settings)) {
-        return fail(*error);
+        return error;
     }
     if (auto error = tools::loadSystem(model, options.system)) {
-        return fail(*error);
+        return error;
     }
     // As the window's load leaves it: the discs placed after the collision pass.
     PlaceDiscs(model);
@@ -242,15 +234,112 @@ int run(int argc, char** argv) {
     }
     model.extras.scaleBar = options.scale;
     ShowGrid(model, options.grid);
+    return std::nullopt;
+}
 
-    const QPalette palette = QGuiApplication::palette();
-    const QFont font = windowFont();
-    const QSize size(options.width, options.height);
+// Snapshots painted on threads of their own, a few at a time, and handed to the sink in their
+// order; within a budget of memory, so that frames of 16384x16384 do not take gigabytes each.
+class FramePipeline {
+  public:
+    FramePipeline(render_tool::FrameSink& sink, const Options& options, long long frames)
+        : sink_(sink),
+          size_(options.width, options.height),
+          palette_(QGuiApplication::palette()),
+          font_(windowFont()),
+          progress_(frames) {
+        const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * 4;
+        painters_ = std::clamp<std::size_t>(
+            std::min<std::size_t>(std::thread::hardware_concurrency(), kInFlightBytes / frameBytes),
+            1, kMaxPainters);
+    }
+    void add(const Model& model) {
+        std::shared_ptr<const FrameSnapshot> snapshot =
+            takeSnapshot(model, size_, palette_, font_, 1.0, &storage_);
+        inFlight_.push_back(std::async(std::launch::async, [snapshot = std::move(snapshot)] {
+            return paintFrame(*snapshot);
+        }));
+        if (inFlight_.size() >= painters_) {
+            deliverOldest();
+        }
+    }
+    void drain() {
+        while (!inFlight_.empty()) {
+            deliverOldest();
+        }
+    }
+    const std::optional<std::string>& failure() const { return failure_; }
+    void fail(std::string message) {
+        if (!failure_) {
+            failure_ = std::move(message);
+        }
+    }
+    Progress& progress() { return progress_; }
+
+  private:
+    void deliverOldest() {
+        QImage image = inFlight_.front().get();
+        inFlight_.pop_front();
+        if (!failure_) {
+            failure_ = sink_.push(image);
+            progress_.update(++delivered_);
+        }
+    }
+    render_tool::FrameSink& sink_;
+    const QSize size_;
+    const QPalette palette_;
+    const QFont font_;
+    Progress progress_;
+    TrailStorage storage_;
+    std::size_t painters_ = 1;
+    std::deque<std::future<QImage>> inFlight_;
+    std::optional<std::string> failure_;
+    long long delivered_ = 0;
+};
+
+// "Start", then the window's ticks, a frame after every K-th: the frames are what its frame
+// clock would paint. The tick where the window stops (a body held at the end of the range)
+// is the last; its number is returned, or nothing when none was held.
+std::optional<long long> renderTicks(Model& model, const Options& options, FramePipeline& frames) {
+    ToggleRun(model);
+    frames.add(model);
+    for (long long step = 1; !frames.failure() && tools::stopSignal() == 0 && step <= options.steps;
+         ++step) {
+        Timer1Timer(model);
+        if (step % options.every == 0) {
+            frames.add(model);
+        }
+        if (!model.run.Running()) {
+            return step;
+        }
+    }
+    return std::nullopt;
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    const tools::CommandLine line = renderCommandLine(options);
+    const tools::Parsed parsed = tools::parseArguments(line, argc, argv);
+    if (auto status = tools::finishWithoutRun(line, parsed, std::cout, std::cerr)) {
+        return *status;
+    }
+    options.system = parsed.operand;
+    quietOffscreenQt();
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    Model model;
+    tools::StderrDialogs dialogs(kProgram);
+    model.dialogs = &dialogs;
+    ParameterFields fields(model);
+    if (auto error = prepareModel(model, fields, options)) {
+        return fail(*error);
+    }
     render_tool::SinkOptions sinkOptions{
         .width = options.width,
         .height = options.height,
         .fps = static_cast<int>(std::min<long long>(options.fps, 1000000)),
-        .padColor = toQColor(model.settings.BackgroundColor, palette).rgb(),
+        .padColor = toQColor(model.settings.BackgroundColor, QGuiApplication::palette()).rgb(),
     };
     std::string error;
     std::unique_ptr<render_tool::FrameSink> sink =
@@ -258,69 +347,35 @@ int run(int argc, char** argv) {
     if (!sink) {
         return fail(error);
     }
-
-    // "Start", then the window's ticks: the frames are what its frame clock would paint.
-    ToggleRun(model);
-    // The model advances on this thread; the frames are painted on threads of their own, a
-    // few at a time, and reach the sink in their order.
-    TrailStorage storage;
     const long long frames = options.steps / options.every + 1;
-    Progress progress(frames);
-    // Within a budget of memory, so that frames of 16384x16384 do not take gigabytes each.
-    const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * 4;
-    const std::size_t painters = std::clamp<std::size_t>(
-        std::min<std::size_t>(std::thread::hardware_concurrency(), kInFlightBytes / frameBytes), 1,
-        kMaxPainters);
-    std::deque<std::future<QImage>> inFlight;
-    std::optional<std::string> failure;
-    long long done = 0;
-    auto deliverOldest = [&] {
-        QImage image = inFlight.front().get();
-        inFlight.pop_front();
-        if (!failure) {
-            failure = sink->push(image);
-            progress.update(++done);
-        }
-    };
-    auto emitFrame = [&] {
-        std::shared_ptr<const FrameSnapshot> snapshot =
-            takeSnapshot(model, size, palette, font, 1.0, &storage);
-        inFlight.push_back(std::async(std::launch::async, [snapshot = std::move(snapshot)] {
-            return paintFrame(*snapshot);
-        }));
-        if (inFlight.size() >= painters) {
-            deliverOldest();
-        }
-    };
+    FramePipeline pipeline(*sink, options, frames);
     tools::installStopHandlers(kProgram);
-    emitFrame();
-    for (long long step = 1; !failure && tools::stopSignal() == 0 && step <= options.steps;
-         ++step) {
-        Timer1Timer(model);
-        if (step % options.every == 0) {
-            emitFrame();
-        }
-    }
-    while (!inFlight.empty()) {
-        deliverOldest();
-    }
+    const std::optional<long long> heldAt = renderTicks(model, options, pipeline);
+    pipeline.drain();
     // Stopped by the user: a sequence cut short is no result, and goes like a failed one.
     const int stoppedBy = tools::stopSignal();
-    if (!failure && stoppedBy != 0) {
-        failure = std::string("stopped by ") + (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") +
-                  "; the frames written are removed";
+    if (stoppedBy != 0 && !heldAt) {
+        pipeline.fail(std::string("stopped by ") + (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                      "; the frames written are removed");
     }
-    if (!failure) {
-        failure = sink->finish();
+    if (!pipeline.failure()) {
+        if (auto finished = sink->finish()) {
+            pipeline.fail(*finished);
+        }
     }
-    if (!failure) {
-        progress.update(frames);
+    if (!pipeline.failure() && !heldAt) {
+        pipeline.progress().update(frames);
     }
-    progress.end();
-    if (failure) {
+    pipeline.progress().end();
+    if (pipeline.failure()) {
         sink->abandon();
-        fail(*failure);
-        return stoppedBy != 0 ? 128 + stoppedBy : tools::kUsageExit;
+        fail(*pipeline.failure());
+        return stoppedBy != 0 && !heldAt ? 128 + stoppedBy : tools::kUsageExit;
+    }
+    if (heldAt) {
+        std::cerr << kProgram << ": tick " << *heldAt << ": " << tools::kHeldText
+                  << " The frames show the run up to that tick.\n";
+        return tools::kHeldExit;
     }
     return 0;
 }

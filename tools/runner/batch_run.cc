@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner/batch_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,11 +17,14 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
+#include "common/options.h"
 #include "common/run_outputs.h"
-#include "ensemble/summary.h"
+#include "core/body_table.h"
 #include "files/atomic_file.h"
+#include "files/records.h"
 #include "files/system_file.h"
 
 namespace sidereon::tools {
@@ -27,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using ensemble::RowStatus;
 using ensemble::SummaryRow;
+
+constexpr const char* kLockName = ".sidereon-run.lock";
 
 std::string signalName(int signal) {
     return signal == SIGINT ? "SIGINT" : "SIGTERM";
@@ -39,12 +48,101 @@ struct Progress {
     long long totalTicks = 0;
 };
 
+// The work of a row, to start the longest first: ticks times the pairs of bodies times what a
+// tick of the method costs against the standard step's (IAS15's is an average: it adapts).
+double estimatedCost(const BatchRow& row) {
+    if (!row.error.empty()) {
+        return 0.0;
+    }
+    double bodies = 0.0;
+    if (row.plan.random) {
+        bodies = *row.plan.random;
+    } else {
+        std::error_code ec;
+        const auto bytes = fs::file_size(row.plan.system, ec);
+        bodies = ec ? 0.0
+                    : std::min<double>(kMaxBodies, static_cast<double>(bytes) /
+                                                       static_cast<double>(SystemRecord::kSize));
+    }
+    double weight = 1.0;
+    switch (row.plan.method) {
+        case IntegrationMethod::Euler:
+        case IntegrationMethod::Leapfrog:
+            weight = 1.0;
+            break;
+        case IntegrationMethod::Pefrl:
+            weight = 3.0;
+            break;
+        case IntegrationMethod::Ias15:
+            weight = 20.0;
+            break;
+    }
+    return weight * static_cast<double>(row.plan.steps) * (bodies * bodies + 1.0);
+}
+
+// The files of one row, opened before its first tick and put in place together at its end.
+class RowFiles {
+  public:
+    std::optional<std::string> open(const BatchRow& row, const BatchOptions& options) {
+        if (options.outDir.empty()) {
+            return std::nullopt;
+        }
+        const std::vector<std::string> names =
+            ensemble::rowOutputNames(row.index, options.stats, options.trace);
+        outputs_.push_back(&system_);
+        if (options.stats) {
+            outputs_.push_back(&stats_);
+        }
+        if (options.trace) {
+            outputs_.push_back(&trace_);
+        }
+        for (std::size_t i = 0; i < outputs_.size(); ++i) {
+            if (auto error = outputs_[i]->open((fs::path(options.outDir) / names[i]).string())) {
+                return error;
+            }
+        }
+        return std::nullopt;
+    }
+    RunSinks sinks() {
+        RunSinks sinks;
+        sinks.stats = stats_.isOpen() ? &stats_.stream() : nullptr;
+        sinks.trace = trace_.isOpen() ? &trace_.stream() : nullptr;
+        return sinks;
+    }
+    // The final system, then every file in place, none unless all were written whole.
+    std::optional<std::string> finish(const Model& model) {
+        if (!system_.isOpen()) {
+            return std::nullopt;
+        }
+        const std::vector<std::uint8_t> bytes = encodeSystem(model);
+        system_.stream().write(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<std::streamsize>(bytes.size()));
+        for (RunOutput* output : outputs_) {
+            if (auto error = output->flush()) {
+                abandon();
+                return error;
+            }
+        }
+        for (RunOutput* output : outputs_) {
+            if (auto error = output->commit()) {
+                return error;
+            }
+        }
+        return std::nullopt;
+    }
+    void abandon() {
+        for (RunOutput* output : outputs_) {
+            output->abandon();
+        }
+    }
+
+  private:
+    RunOutput system_{"system file"}, stats_{"stats file"}, trace_{"trace file"};
+    std::vector<RunOutput*> outputs_;
+};
+
 SummaryRow runRow(const BatchRow& row, const BatchOptions& options, Progress& progress) {
-    SummaryRow s;
-    s.index = row.index;
-    s.system = row.system;
-    s.method = methodName(row.plan.method);
-    s.steps = row.plan.steps;
+    SummaryRow s = plannedCells(row);
     auto failed = [&s](std::string message) {
         s.status = RowStatus::Error;
         s.message = std::move(message);
@@ -58,29 +156,11 @@ SummaryRow runRow(const BatchRow& row, const BatchOptions& options, Progress& pr
         return failed(*error);
     }
     s.bodies = run.model().bodies.BodyCount;
-    const std::vector<std::string> names =
-        ensemble::rowOutputNames(row.index, options.stats, options.trace);
-    RunOutput system("system file"), stats("stats file"), trace("trace file");
-    std::vector<RunOutput*> outputs{&system};
-    if (options.stats) {
-        outputs.push_back(&stats);
+    RowFiles files;
+    if (auto error = files.open(row, options)) {
+        return failed(*error);
     }
-    if (options.trace) {
-        outputs.push_back(&trace);
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (auto error = outputs[i]->open((fs::path(options.outDir) / names[i]).string())) {
-            return failed(*error);
-        }
-    }
-    RunSinks sinks;
-    if (options.stats) {
-        sinks.stats = &stats.stream();
-    }
-    if (options.trace) {
-        sinks.trace = &trace.stream();
-    }
-    const RunResult result = run.advance(row.plan, sinks, &progress.ticks);
+    const RunResult result = run.advance(row.plan, files.sinks(), &progress.ticks);
     s.bodies = result.bodies;
     s.energyDrift = result.energyDrift;
     s.seconds = result.seconds;
@@ -88,30 +168,19 @@ SummaryRow runRow(const BatchRow& row, const BatchOptions& options, Progress& pr
         s.message += (s.message.empty() ? "" : "; ") + line;
     }
     if (result.interrupted) {
-        for (RunOutput* output : outputs) {
-            output->abandon();
-        }
+        files.abandon();
         s.status = RowStatus::Interrupted;
         s.message =
             "stopped by " + signalName(stopSignal()) + " after tick " + std::to_string(result.done);
         return s;
     }
-    const std::vector<std::uint8_t> bytes = encodeSystem(run.model());
-    system.stream().write(reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<std::streamsize>(bytes.size()));
-    // No output of the row is put in place unless every one was written whole.
-    for (RunOutput* output : outputs) {
-        if (auto error = output->flush()) {
-            for (RunOutput* o : outputs) {
-                o->abandon();
-            }
-            return failed(*error);
-        }
+    if (auto error = files.finish(run.model())) {
+        return failed(*error);
     }
-    for (RunOutput* output : outputs) {
-        if (auto error = output->commit()) {
-            return failed(*error);
-        }
+    if (result.held) {
+        s.status = RowStatus::Held;
+        s.message = "tick " + std::to_string(result.done) + ": " + std::string(kHeldText) +
+                    (s.message.empty() ? "" : "; ") + s.message;
     }
     return s;
 }
@@ -123,22 +192,36 @@ std::string slurp(const fs::path& path, bool* ok) {
     return text;
 }
 
-// What earlier runs into this folder recorded: summary.csv and the rows' own summaries.
-std::vector<SummaryRow> earlierRows(const fs::path& folder) {
-    std::vector<SummaryRow> rows;
+std::vector<SummaryRow> summaryIn(const fs::path& file) {
     bool ok = false;
-    const std::string text = slurp(folder / "summary.csv", &ok);
+    const std::string text = slurp(file, &ok);
     std::string error;
     if (ok && !text.empty()) {
         if (auto parsed = ensemble::parseSummary(text, &error)) {
-            rows = std::move(*parsed);
+            return *parsed;
         }
     }
+    return {};
+}
+
+// What earlier runs into this folder recorded: summary.csv and the rows' own summaries.
+std::vector<SummaryRow> earlierRows(const fs::path& folder) {
+    std::vector<SummaryRow> rows = summaryIn(folder / "summary.csv");
     ensemble::Merged merged = ensemble::mergeRowSummaries(folder);
     if (merged.error.empty()) {
         rows.insert(rows.end(), merged.rows.begin(), merged.rows.end());
     }
     return rows;
+}
+
+std::optional<std::vector<SummaryRow>> recordIn(const fs::path& folder, std::string* error) {
+    bool ok = false;
+    const std::string text = slurp(folder / "run.txt", &ok);
+    if (!ok) {
+        *error = (folder / "run.txt").string() + ": cannot be read; not a sweep's folder";
+        return std::nullopt;
+    }
+    return ensemble::recordedRows(text, error);
 }
 
 bool writeText(const fs::path& path, const std::string& text) {
@@ -167,18 +250,53 @@ void drawProgress(const Progress& p, std::chrono::steady_clock::time_point start
     std::cerr << line << std::flush;
 }
 
+// The bar, redrawn a few times a second on a thread of its own while the rows run.
+class ProgressBar {
+  public:
+    ProgressBar(const Progress& progress, bool shown) : progress_(progress) {
+        if (shown) {
+            thread_ = std::thread([this] { draw(); });
+        }
+    }
+    ~ProgressBar() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                finished_ = true;
+            }
+            done_.notify_one();
+            thread_.join();
+        }
+    }
+
+  private:
+    void draw() {
+        std::unique_lock lock(mutex_);
+        while (!done_.wait_for(lock, std::chrono::milliseconds(250), [&] { return finished_; })) {
+            drawProgress(progress_, started_);
+        }
+        drawProgress(progress_, started_);
+        std::cerr << '\n';
+    }
+    const Progress& progress_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
 // The files the batch writes that exist now, by device and inode: a row that read one of them
 // would read what another row is replacing, and no two runs would agree on it.
-std::vector<FileIdentity> existingOutputs(const fs::path& folder,
-                                          const std::vector<const BatchRow*>& rows,
+std::vector<FileIdentity> existingOutputs(const fs::path& folder, const std::vector<BatchRow>& rows,
                                           const BatchOptions& options) {
-    std::vector<std::string> names{"summary.csv", "run.txt"};
-    for (const BatchRow* row : rows) {
+    std::vector<std::string> names{"summary.csv", "run.txt", kLockName};
+    for (const BatchRow& row : rows) {
         for (const std::string& name :
-             ensemble::rowOutputNames(row->index, options.stats, options.trace)) {
+             ensemble::rowOutputNames(row.index, options.stats, options.trace)) {
             names.push_back(name);
         }
-        names.push_back(ensemble::rowSummaryName(row->index));
+        names.push_back(ensemble::rowSummaryName(row.index));
     }
     std::vector<FileIdentity> found;
     for (const std::string& name : names) {
@@ -206,156 +324,360 @@ std::optional<std::string> readsAnOutput(const BatchRow& row,
     return std::nullopt;
 }
 
-}  // namespace
+// A temporary of the atomic writes: ".sdr" and six letters or digits.
+bool isTemporaryName(const std::string& name) {
+    return name.size() == 10 && name.starts_with(".sdr") &&
+           std::all_of(name.begin() + 4, name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
 
-int runBatch(const std::vector<BatchRow>& rows, const BatchOptions& options) {
-    const fs::path folder(options.outDir);
+// Once the folder is ours alone, what a killed run left half-written goes.
+void removeTemporaries(const fs::path& folder) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
-        std::cerr << "sidereon-run: " << options.outDir << ": cannot make the folder\n";
-        return 2;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code typeError;
+        if (isTemporaryName(entry.path().filename().string()) &&
+            entry.symlink_status(typeError).type() == fs::file_type::regular) {
+            fs::remove(entry.path(), typeError);
+        }
+    }
+}
+
+// The folder held for one run: an exclusive lock for a sweep or a merge, a shared one for the
+// tasks of an array (which write rows of their own). The kernel lets go of it when the
+// process ends however it ends, so a dead run's lock file is simply taken over.
+class FolderLock {
+  public:
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
     }
 
-    std::vector<const BatchRow*> chosen;
+    std::optional<std::string> take(const fs::path& folder, bool exclusive) {
+        const fs::path path = folder / kLockName;
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) {
+            return path.string() + ": cannot open the folder's lock";
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            const std::string owner = std::to_string(::getpid()) + '\n';
+            if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, owner.data(), owner.size(), 0) !=
+                                                static_cast<ssize_t>(owner.size())) {
+                return path.string() + ": cannot write the folder's lock";
+            }
+            removeTemporaries(folder);
+            if (exclusive || ::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
+                return std::nullopt;
+            }
+        } else if (!exclusive && ::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
+            return std::nullopt;
+        }
+        char owner[32] = {};
+        const ssize_t n = ::pread(fd_, owner, sizeof owner - 1, 0);
+        std::string pid(owner, n > 0 ? static_cast<std::size_t>(n) : 0);
+        pid.erase(std::remove(pid.begin(), pid.end(), '\n'), pid.end());
+        return folder.string() + ": another sidereon-run" +
+               (pid.empty() ? std::string() : " (process " + pid + ")") +
+               " is writing into this folder; wait for it to end or choose another --out-dir";
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// The rows --index chooses (all without it), each checked against the files the run writes.
+std::optional<std::vector<BatchRow>> chosenRows(const std::vector<BatchRow>& rows,
+                                                const BatchOptions& options,
+                                                const fs::path& folder) {
+    std::vector<BatchRow> chosen;
     for (const BatchRow& row : rows) {
         if (!options.onlyIndex || row.index == *options.onlyIndex) {
-            chosen.push_back(&row);
+            chosen.push_back(row);
         }
     }
     std::vector<FileIdentity> written = existingOutputs(folder, chosen, options);
+    written.push_back(identifyFile((folder / "run.txt").string()));
     if (!options.table.empty()) {
         const FileIdentity table = identifyFile(options.table);
         for (const FileIdentity& output : written) {
             if (sameFile(table, output)) {
                 std::cerr << "sidereon-run: " << options.table
                           << ": the table is a file this run writes under --out-dir\n";
-                return 2;
+                return std::nullopt;
             }
         }
     }
-    if (!writeText(folder / "run.txt", options.runRecord)) {
-        std::cerr << "sidereon-run: " << (folder / "run.txt").string() << ": cannot write it\n";
-        return 2;
-    }
-    written.push_back(identifyFile((folder / "run.txt").string()));
-    std::vector<BatchRow> checked;
-    checked.reserve(chosen.size());
-    for (const BatchRow* row : chosen) {
-        checked.push_back(*row);
-        if (checked.back().error.empty()) {
-            if (auto error = readsAnOutput(*row, written)) {
-                checked.back().error = *error;
+    for (BatchRow& row : chosen) {
+        if (row.error.empty()) {
+            if (auto error = readsAnOutput(row, written)) {
+                row.error = *error;
             }
         }
     }
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        chosen[i] = &checked[i];
-    }
-    std::vector<std::optional<SummaryRow>> results(chosen.size());
-    std::vector<std::size_t> toRun;
-    const std::vector<SummaryRow> earlier =
-        options.resume ? earlierRows(folder) : std::vector<SummaryRow>{};
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        const long long index = chosen[i]->index;
-        if (options.resume &&
-            ensemble::rowComplete(folder, index, options.stats, options.trace, earlier)) {
-            for (const SummaryRow& r : earlier) {
-                if (r.index == index && r.status == RowStatus::Ok) {
-                    results[i] = r;
-                }
-            }
-        } else {
-            toRun.push_back(i);
-        }
-    }
+    return chosen;
+}
 
-    Progress progress;
-    progress.rows = static_cast<long long>(toRun.size());
-    for (std::size_t i : toRun) {
-        progress.totalTicks += chosen[i]->error.empty() ? chosen[i]->plan.steps : 0;
+// --resume: the rows whose outputs are those of the same cells, as run.txt and a summary both
+// record them; the rest (changed, failed, interrupted, never run) run again.
+std::vector<std::optional<SummaryRow>> keptRows(const std::vector<BatchRow>& chosen,
+                                                const BatchOptions& options,
+                                                const fs::path& folder) {
+    std::vector<std::optional<SummaryRow>> kept(chosen.size());
+    if (!options.resume) {
+        return kept;
     }
+    std::string error;
+    const auto recorded = recordIn(folder, &error);
+    const std::vector<SummaryRow> earlier = earlierRows(folder);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const SummaryRow planned = plannedCells(chosen[i]);
+        const auto index = static_cast<std::size_t>(planned.index);
+        const bool same = recorded && index < recorded->size() &&
+                          ensemble::sameCells((*recorded)[index], planned);
+        if (same) {
+            kept[i] = ensemble::keptRow(folder, planned, options.stats, options.trace, earlier);
+        } else if (recorded && index < recorded->size()) {
+            std::cerr << "sidereon-run: row " << planned.index
+                      << ": run again, its cells or the command line are not those run.txt "
+                         "records\n";
+        }
+    }
+    return kept;
+}
+
+// The summary's rows: each row's result, or "interrupted" for one the stop kept from starting.
+std::vector<SummaryRow> finishedRows(const std::vector<BatchRow>& chosen,
+                                     std::vector<std::optional<SummaryRow>>& results) {
+    std::vector<SummaryRow> summary;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!results[i]) {
+            SummaryRow s = plannedCells(chosen[i]);
+            s.status = RowStatus::Interrupted;
+            s.message = "not started: stopped by " + signalName(stopSignal());
+            results[i] = s;
+        }
+        summary.push_back(*results[i]);
+    }
+    return summary;
+}
+
+int exitStatus(const std::vector<SummaryRow>& summary) {
+    if (const int stoppedBy = stopSignal(); stoppedBy != 0) {
+        std::cerr << "sidereon-run: interrupted by " << signalName(stoppedBy)
+                  << "; --resume runs the interrupted rows again\n";
+        return 128 + stoppedBy;
+    }
+    bool anyFailed = false, anyHeld = false;
+    for (const SummaryRow& row : summary) {
+        if (row.status == RowStatus::Error) {
+            anyFailed = true;
+            std::cerr << "sidereon-run: row " << row.index << ": " << row.message << '\n';
+        } else if (row.status == RowStatus::Held) {
+            anyHeld = true;
+            std::cerr << "sidereon-run: row " << row.index << " held: " << row.message << '\n';
+        }
+    }
+    return anyFailed ? 1 : anyHeld ? kHeldExit : 0;
+}
+
+std::optional<std::string> prepareFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        return folder.string() + ": cannot make the folder";
+    }
+    return std::nullopt;
+}
+
+int failed(const std::string& message) {
+    std::cerr << "sidereon-run: " << message << '\n';
+    return kUsageExit;
+}
+
+// The row a merge writes for `index`: a summary of the cells run.txt records that ended "ok"
+// (the row's own file first, then the earlier summary.csv), else one that did not, else
+// "missing".
+SummaryRow mergedRow(const SummaryRow& recorded, const std::vector<SummaryRow>& own,
+                     const std::vector<SummaryRow>& earlier) {
+    const SummaryRow* found = nullptr;
+    for (const std::vector<SummaryRow>* source : {&own, &earlier}) {
+        for (const SummaryRow& r : *source) {
+            if (ensemble::sameCells(r, recorded) &&
+                (found == nullptr ||
+                 (found->status != RowStatus::Ok && r.status == RowStatus::Ok))) {
+                found = &r;
+            }
+        }
+    }
+    if (found != nullptr) {
+        return *found;
+    }
+    SummaryRow missing = recorded;
+    missing.status = RowStatus::Missing;
+    const bool stale = std::any_of(own.begin(), own.end(),
+                                   [&](const SummaryRow& r) { return r.index == recorded.index; });
+    missing.message = ensemble::rowSummaryName(recorded.index) +
+                      (stale ? " was run with other cells than run.txt records" : " is missing");
+    return missing;
+}
+
+long long finishedCount(const std::vector<SummaryRow>& rows) {
+    return std::count_if(rows.begin(), rows.end(), [](const SummaryRow& r) {
+        return r.status == RowStatus::Ok || r.status == RowStatus::Held;
+    });
+}
+
+}  // namespace
+
+SummaryRow plannedCells(const BatchRow& row) {
+    SummaryRow s;
+    s.index = row.index;
+    s.system = row.system;
+    s.file = row.plan.random ? std::string() : row.plan.system;
+    s.random = row.plan.random;
+    s.settings = row.plan.settings;
+    s.method = methodName(row.plan.method);
+    s.steps = row.plan.steps;
+    s.every = row.plan.every;
+    s.kappa = row.plan.kappa;
+    s.accuracy = row.plan.accuracy;
+    s.perturb = row.plan.perturb;
+    s.seed = row.plan.seed;
+    return s;
+}
+
+std::vector<SummaryRow> runRows(const std::vector<BatchRow>& rows, const BatchOptions& options) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<double> cost(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        cost[i] = estimatedCost(rows[i]);
+    }
+    // The longest first, so that no worker starts a long row when the others are nearly done.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
+    Progress progress;
+    progress.rows = static_cast<long long>(rows.size());
+    for (const BatchRow& row : rows) {
+        progress.totalTicks += row.error.empty() ? row.plan.steps : 0;
+    }
+    std::vector<std::optional<SummaryRow>> results(rows.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (;;) {
             const std::size_t k = next.fetch_add(1);
-            if (k >= toRun.size() || stopSignal() != 0) {
+            if (k >= order.size() || stopSignal() != 0) {
                 return;
             }
-            const std::size_t i = toRun[k];
-            results[i] = runRow(*chosen[i], options, progress);
+            results[order[k]] = runRow(rows[order[k]], options, progress);
             progress.rowsDone.fetch_add(1);
         }
     };
-    const auto started = std::chrono::steady_clock::now();
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool finished = false;
-    std::thread bar;
-    if (options.progress) {
-        bar = std::thread([&] {
-            std::unique_lock lock(doneMutex);
-            while (!doneSignal.wait_for(lock, std::chrono::milliseconds(250),
-                                        [&] { return finished; })) {
-                drawProgress(progress, started);
-            }
-            drawProgress(progress, started);
-            std::cerr << '\n';
-        });
-    }
-    const int workers =
-        static_cast<int>(std::min<std::size_t>(std::max(1, options.jobs), toRun.size()));
-    std::vector<std::thread> threads;
-    for (int t = 1; t < workers; ++t) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    if (bar.joinable()) {
-        {
-            std::lock_guard lock(doneMutex);
-            finished = true;
+    {
+        ProgressBar bar(progress, options.progress);
+        const int workers =
+            static_cast<int>(std::min<std::size_t>(std::max(1, options.jobs), rows.size()));
+        std::vector<std::jthread> threads;
+        for (int t = 1; t < workers; ++t) {
+            threads.emplace_back(work);
         }
-        doneSignal.notify_one();
-        bar.join();
+        work();
+    }
+    return finishedRows(rows, results);
+}
+
+int runBatch(const std::vector<BatchRow>& rows, const BatchOptions& options) {
+    const fs::path folder(options.outDir);
+    if (auto error = prepareFolder(folder)) {
+        return failed(*error);
+    }
+    FolderLock lock;
+    if (auto error = lock.take(folder, !options.onlyIndex)) {
+        return failed(*error);
+    }
+    const auto chosen = chosenRows(rows, options, folder);
+    if (!chosen) {
+        return kUsageExit;
+    }
+    std::vector<std::optional<SummaryRow>> results = keptRows(*chosen, options, folder);
+
+    ensemble::RunRecord record = options.record;
+    record.rows.clear();
+    for (const BatchRow& row : rows) {
+        record.rows.push_back(plannedCells(row));
+    }
+    if (!writeText(folder / "run.txt", ensemble::runRecordText(record))) {
+        return failed((folder / "run.txt").string() + ": cannot write it");
     }
 
-    const int stoppedBy = stopSignal();
-    bool anyFailed = false;
+    std::vector<BatchRow> toRun;
+    std::vector<std::size_t> where;
+    for (std::size_t i = 0; i < chosen->size(); ++i) {
+        if (!results[i]) {
+            toRun.push_back((*chosen)[i]);
+            where.push_back(i);
+        }
+    }
+    const std::vector<SummaryRow> ran = runRows(toRun, options);
     std::vector<SummaryRow> summary;
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (!results[i]) {  // never started: the stop came first
-            SummaryRow s;
-            s.index = chosen[i]->index;
-            s.system = chosen[i]->system;
-            s.method = methodName(chosen[i]->plan.method);
-            s.steps = chosen[i]->plan.steps;
-            s.status = RowStatus::Interrupted;
-            s.message = "not started: stopped by " + signalName(stoppedBy);
-            results[i] = s;
-        }
-        if (results[i]->status == RowStatus::Error) {
-            anyFailed = true;
-            std::cerr << "sidereon-run: row " << results[i]->index << ": " << results[i]->message
-                      << '\n';
-        }
-        summary.push_back(*results[i]);
+    for (std::size_t k = 0; k < ran.size(); ++k) {
+        results[where[k]] = ran[k];
+    }
+    for (const std::optional<SummaryRow>& r : results) {
+        summary.push_back(*r);
     }
     const fs::path summaryPath = options.onlyIndex
                                      ? folder / ensemble::rowSummaryName(*options.onlyIndex)
                                      : folder / "summary.csv";
     if (!writeText(summaryPath, ensemble::summaryText(summary))) {
-        std::cerr << "sidereon-run: " << summaryPath.string() << ": cannot write the summary\n";
-        return 2;
+        return failed(summaryPath.string() + ": cannot write the summary");
     }
-    if (stoppedBy != 0) {
-        std::cerr << "sidereon-run: interrupted by " << signalName(stoppedBy)
-                  << "; --resume runs the interrupted rows again\n";
-        return 128 + stoppedBy;
+    return exitStatus(summary);
+}
+
+int mergeSummaries(const std::string& folderName) {
+    const fs::path folder(folderName);
+    FolderLock lock;
+    if (auto error = lock.take(folder, true)) {
+        return failed(*error);
     }
-    return anyFailed ? 1 : 0;
+    std::string error;
+    const auto recorded = recordIn(folder, &error);
+    if (!recorded) {
+        return failed(error);
+    }
+    const ensemble::Merged own = ensemble::mergeRowSummaries(folder);
+    if (!own.error.empty()) {
+        return failed(own.error);
+    }
+    const std::vector<SummaryRow> earlier = summaryIn(folder / "summary.csv");
+    std::vector<SummaryRow> merged;
+    for (const SummaryRow& row : *recorded) {
+        merged.push_back(mergedRow(row, own.rows, earlier));
+    }
+    const fs::path target = folder / "summary.csv";
+    if (finishedCount(merged) < finishedCount(earlier)) {
+        std::cerr << "sidereon-run: " << target.string() << " holds " << finishedCount(earlier)
+                  << " finished rows, the merge " << finishedCount(merged)
+                  << "; it is left as it is\n";
+        return 1;
+    }
+    if (!writeText(target, ensemble::summaryText(merged))) {
+        return failed(target.string() + ": cannot write the summary");
+    }
+    long long notOk = 0;
+    for (const SummaryRow& row : merged) {
+        if (row.status != RowStatus::Ok) {
+            ++notOk;
+            std::cerr << "sidereon-run: row " << row.index << " " << statusName(row.status) << ": "
+                      << row.message << '\n';
+        }
+    }
+    return notOk == 0 ? 0 : 1;
 }
 
 }  // namespace sidereon::tools

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -65,37 +66,51 @@ struct Options {
     std::string merge;
 };
 
-// The runner's options; each row stores what it takes into `o`.
-tools::CommandLine runnerCommandLine(Options& o) {
-    auto takeKappa = [&o](std::string_view text) -> std::optional<std::string> {
+using Take = std::function<std::optional<std::string>(std::string_view)>;
+
+// Each taker stores what it reads into the options, or says what the option needs.
+Take takeKappa(Options& o) {
+    return [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = parseReal(text)) {
             o.kappa = *v;
             return std::nullopt;
         }
         return "needs a number";
     };
-    auto takeAccuracy = [&o](std::string_view text) -> std::optional<std::string> {
+}
+
+Take takeAccuracy(Options& o) {
+    return [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = parseInt32(text); v && *v >= 1) {
             o.accuracy = *v;
             return std::nullopt;
         }
         return "needs a whole number of 1 or more";
     };
-    auto takePerturb = [&o](std::string_view text) -> std::optional<std::string> {
+}
+
+Take takePerturb(Options& o) {
+    return [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = parseReal(text); v && *v >= 0.0 && *v <= 1.0) {
             o.perturb = *v;
             return std::nullopt;
         }
         return "needs a number from 0 to 1";
     };
-    auto takeSeed = [&o](std::string_view text) -> std::optional<std::string> {
+}
+
+Take takeSeed(Options& o) {
+    return [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = ensemble::parseSeed(text)) {
             o.seed = *v;
             return std::nullopt;
         }
         return "needs a whole number from 0 to 18446744073709551615";
     };
-    auto takeRandom = [&o](std::string_view text) -> std::optional<std::string> {
+}
+
+Take takeRandom(Options& o) {
+    return [&o](std::string_view text) -> std::optional<std::string> {
         if (auto v = parseInt32(text);
             v && *v >= ensemble::kMinRandomBodies && *v <= ensemble::kMaxRandomBodies) {
             o.random = *v;
@@ -104,66 +119,87 @@ tools::CommandLine runnerCommandLine(Options& o) {
         return "needs a number of bodies from " + std::to_string(ensemble::kMinRandomBodies) +
                " to " + std::to_string(ensemble::kMaxRandomBodies);
     };
-    auto takeJobs = [&o](std::string_view text) -> std::optional<std::string> {
-        long long jobs = 0;
-        if (auto needs = tools::takeCount(&jobs, 1)(text)) {
+}
+
+// A count of at least `least` into an optional.
+Take takeCountInto(std::optional<long long>* to, long long least) {
+    return [to, least](std::string_view text) -> std::optional<std::string> {
+        long long value = 0;
+        if (auto needs = tools::takeCount(&value, least)(text)) {
             return needs;
         }
-        o.jobs = jobs;
+        *to = value;
         return std::nullopt;
     };
-    auto takeIndex = [&o](std::string_view text) -> std::optional<std::string> {
-        long long index = 0;
-        if (auto needs = tools::takeCount(&index, 0)(text)) {
-            return needs;
-        }
-        o.index = index;
+}
+
+Take flag(bool* to) {
+    return [to](std::string_view) -> std::optional<std::string> {
+        *to = true;
         return std::nullopt;
     };
-    auto flag = [](bool* to) {
-        return [to](std::string_view) -> std::optional<std::string> {
-            *to = true;
-            return std::nullopt;
-        };
+}
+
+// The rows of one run: what it reads, how it ticks, what it writes.
+std::vector<tools::OptionRow> runOptionRows(Options& o) {
+    return {
+        tools::settingsOption(&o.settings),
+        tools::stepsOption(&o.steps, "the number of ticks (default 1000)"),
+        {"--out", "FILE", "write the final system as the program saves one",
+         tools::takeText(&o.out)},
+        {"--trace", "FILE", "CSV lines of the bodies every K-th tick (many runs: -)",
+         tools::takeText(&o.trace)},
+        {"--stats", "FILE", "CSV energies, momentum, centre of mass (many runs: -)",
+         tools::takeText(&o.stats)},
+        tools::everyOption(&o.every, "the interval of the trace and the stats (default 1)"),
+        tools::methodOption(&o.method),
+        {"--kappa", "G", "Kappa, as typed into the tool bar", takeKappa(o)},
+        {"--accuracy", "AC", "the accuracy (1 / time step), as typed there", takeAccuracy(o)},
+        {"--perturb", "P", "scale each coordinate by 1 + P u, u from [-1, 1)", takePerturb(o)},
+        {"--seed", "S", "the seed of --perturb and --random (default 0)", takeSeed(o)},
+        {"--random", "N", "a bound system of N random bodies, not SYSTEM", takeRandom(o)},
     };
+}
+
+// The rows of many runs.
+std::vector<tools::OptionRow> batchOptionRows(Options& o) {
+    return {
+        {"--sweep", "TABLE", "one run per row of a CSV table", tools::takeText(&o.sweep)},
+        {"--out-dir", "DIR", "each run's NNNN.pla, stats, trace; summary.csv, run.txt",
+         tools::takeText(&o.outDir)},
+        {"--jobs", "N", "worker threads (default: the processors allowed)",
+         takeCountInto(&o.jobs, 1)},
+        {"--index", "I", "row I alone, its summary in NNNN.summary.csv",
+         takeCountInto(&o.index, 0)},
+        {"--index-from-env", "VAR", "--index from an environment variable",
+         tools::takeText(&o.indexEnv)},
+        {"--resume", "", "keep the rows whose outputs are complete and of the same cells",
+         flag(&o.resume)},
+        {"--quiet", "", "no progress bar", flag(&o.quiet)},
+        {"--merge-summaries", "DIR", "join DIR's NNNN.summary.csv into DIR/summary.csv",
+         tools::takeText(&o.merge)},
+    };
+}
+
+// The runner's options; each row stores what it takes into `o`.
+tools::CommandLine runnerCommandLine(Options& o) {
+    std::vector<tools::OptionRow> rows = runOptionRows(o);
+    for (tools::OptionRow& row : batchOptionRows(o)) {
+        rows.push_back(std::move(row));
+    }
     return {
         .program = "sidereon-run",
         .operand = "SYSTEM",
         .summary =
             "Advances a saved system (.pla) without the window and prints a summary line;\n"
             "with --sweep or --out-dir, runs many on worker threads.",
-        .options =
-            {
-                tools::settingsOption(&o.settings),
-                tools::stepsOption(&o.steps, "the number of ticks (default 1000)"),
-                {"--out", "FILE", "write the final system as the program saves one",
-                 tools::takeText(&o.out)},
-                {"--trace", "FILE", "CSV lines of the bodies every K-th tick (many runs: -)",
-                 tools::takeText(&o.trace)},
-                {"--stats", "FILE", "CSV energies, momentum, centre of mass (many runs: -)",
-                 tools::takeText(&o.stats)},
-                tools::everyOption(&o.every, "the interval of the trace and the stats (default 1)"),
-                tools::methodOption(&o.method),
-                {"--kappa", "G", "Kappa, as typed into the tool bar", takeKappa},
-                {"--accuracy", "AC", "the accuracy (1 / time step), as typed there", takeAccuracy},
-                {"--perturb", "P", "scale each coordinate by 1 + P u, u from [-1, 1)", takePerturb},
-                {"--seed", "S", "the seed of --perturb and --random (default 0)", takeSeed},
-                {"--random", "N", "a bound system of N random bodies, not SYSTEM", takeRandom},
-                {"--sweep", "TABLE", "one run per row of a CSV table", tools::takeText(&o.sweep)},
-                {"--out-dir", "DIR", "each run's NNNN.pla, stats, trace; summary.csv, run.txt",
-                 tools::takeText(&o.outDir)},
-                {"--jobs", "N", "worker threads (default: the processors allowed)", takeJobs},
-                {"--index", "I", "row I alone, its summary in NNNN.summary.csv", takeIndex},
-                {"--index-from-env", "VAR", "--index from an environment variable",
-                 tools::takeText(&o.indexEnv)},
-                {"--resume", "", "skip the rows whose outputs are complete", flag(&o.resume)},
-                {"--quiet", "", "no progress bar", flag(&o.quiet)},
-                {"--merge-summaries", "DIR", "join DIR's NNNN.summary.csv into DIR/summary.csv",
-                 tools::takeText(&o.merge)},
-            },
+        .options = std::move(rows),
         .epilogue =
-            "Exit status: 0 on success, 1 when a row of many failed, 2 on a usage error or a\n"
-            "file that cannot be read or written, 130 or 143 when SIGINT or SIGTERM stopped\n"
+            "Exit status: 0 on success, 1 when a row of many failed (or, of --merge-summaries,\n"
+            "was not ok), 2 on a usage error or a file that cannot be read or written, 3 when\n"
+            "a tick held a body at the end of the range of numbers (the run stops there, as\n"
+            "the window does; the outputs hold the run up to that tick; of many runs, that row\n"
+            "is marked held and the others run on), 130 or 143 when SIGINT or SIGTERM stopped\n"
             "the run after a tick (the outputs then hold the run up to it; of many runs, the\n"
             "rows then running are marked interrupted, and --resume runs them again).\n",
         .version = "sidereon-run " SIDEREON_VERSION
@@ -320,29 +356,15 @@ int runSingle(const Options& options) {
               << (result.energyDrift ? tools::realShortest(*result.energyDrift)
                                      : std::string("nan"))
               << ' ' << rate << " method=" << methodName(run.model().method) << '\n';
+    if (result.held) {
+        std::cerr << "sidereon-run: tick " << result.done << ": " << tools::kHeldText
+                  << " The outputs hold the run up to that tick.\n";
+        return tools::kHeldExit;
+    }
     if (stoppedBy != 0) {
         std::cerr << "sidereon-run: interrupted by " << (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM")
                   << " after tick " << result.done << "; the outputs hold the run up to it\n";
         return 128 + stoppedBy;
-    }
-    return 0;
-}
-
-int mergeSummaries(const std::string& folder) {
-    const ensemble::Merged merged = ensemble::mergeRowSummaries(folder);
-    if (!merged.error.empty()) {
-        return fail(merged.error);
-    }
-    const std::string text = ensemble::summaryText(merged.rows);
-    const std::string target = (fs::path(folder) / "summary.csv").string();
-    if (!writeFileAtomically(target, reinterpret_cast<const std::uint8_t*>(text.data()),
-                             text.size())) {
-        return fail(target + ": cannot write the summary");
-    }
-    for (const ensemble::SummaryRow& row : merged.rows) {
-        if (row.status != ensemble::RowStatus::Ok) {
-            return 1;
-        }
     }
     return 0;
 }
@@ -364,6 +386,161 @@ std::optional<std::string> readTable(const std::string& path, std::string* error
     return text;
 }
 
+// One system, read or made at random, without --sweep or --out-dir.
+int runOne(const tools::CommandLine& line, Options& options,
+           const std::vector<std::string>& operands) {
+    for (const auto& [given, name] :
+         {std::pair{options.jobs.has_value(), "--jobs"},
+          std::pair{options.index.has_value() || !options.indexEnv.empty(), "--index"},
+          std::pair{options.resume, "--resume"}}) {
+        if (given) {
+            return usageError(line, std::string(name) + " needs --sweep or --out-dir");
+        }
+    }
+    if (options.random ? !operands.empty() : operands.size() != 1) {
+        return usageError(line, operands.size() > 1 ? "more than one SYSTEM given"
+                                : options.random    ? "--random takes no SYSTEM"
+                                                    : "no SYSTEM given");
+    }
+    if (!options.random) {
+        options.system = operands.front();
+    }
+    return runSingle(options);
+}
+
+// What many runs refuse of the options; --index-from-env read into --index.
+std::optional<std::string> batchOptionError(Options& options) {
+    if (options.outDir.empty()) {
+        return "--sweep needs --out-dir";
+    }
+    if (!options.out.empty()) {
+        return "--out names one file; with --out-dir each row writes NNNN.pla";
+    }
+    for (const auto& [value, name] :
+         {std::pair{&options.stats, "--stats"}, std::pair{&options.trace, "--trace"}}) {
+        if (!value->empty() && *value != "-") {
+            return std::string("with --out-dir, ") + name +
+                   " takes - (each row's file beside its NNNN.pla)";
+        }
+    }
+    if (!options.indexEnv.empty()) {
+        std::string error;
+        options.index = ensemble::indexFromEnvironment(options.indexEnv, &error);
+        if (!options.index) {
+            return "--index-from-env: " + error;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    return path.empty() ? path : fs::absolute(path, ec).string();
+}
+
+// A table's row over the command line's plan.
+tools::BatchRow sweepRow(const ensemble::SweepRow& r, const tools::RunPlan& defaults) {
+    tools::BatchRow row;
+    row.index = r.index;
+    row.error = r.error;
+    row.plan = defaults;
+    const ensemble::RunChoices& c = r.choices;
+    if (c.random) {
+        row.plan.random = c.random;
+        row.plan.system.clear();
+        row.system = "random " + std::to_string(*c.random);
+    } else {
+        row.plan.random.reset();
+        row.plan.system = c.system;
+        row.system = r.system;
+    }
+    if (!c.settings.empty()) {
+        row.plan.settings = c.settings;
+    }
+    row.plan.method = c.method.value_or(row.plan.method);
+    row.plan.steps = c.steps.value_or(row.plan.steps);
+    row.plan.kappa = c.kappa ? c.kappa : row.plan.kappa;
+    row.plan.accuracy = c.accuracy ? c.accuracy : row.plan.accuracy;
+    row.plan.perturb = c.perturb.value_or(row.plan.perturb);
+    row.plan.seed = c.seed.value_or(row.plan.seed);
+    return row;
+}
+
+// The table's rows, its paths taken from its own folder; the record learns the table.
+std::optional<std::string> tableRows(const Options& options, const tools::RunPlan& defaults,
+                                     std::vector<tools::BatchRow>& rows,
+                                     ensemble::RunRecord& record) {
+    std::string error;
+    const auto text = readTable(options.sweep, &error);
+    if (!text) {
+        return error;
+    }
+    record.table = absolute(options.sweep);
+    record.tableChecksum = ensemble::sha256Hex(*text);
+    const ensemble::SweepTable table =
+        ensemble::parseSweepTable(*text, fs::path(record.table).parent_path());
+    if (!table.error.empty()) {
+        return options.sweep + ": " + table.error;
+    }
+    for (const ensemble::SweepRow& r : table.rows) {
+        rows.push_back(sweepRow(r, defaults));
+    }
+    return std::nullopt;
+}
+
+// Many runs: a table's rows, one random system or several SYSTEM files, under --out-dir.
+int runMany(const tools::CommandLine& line, Options& options,
+            const std::vector<std::string>& operands, int argc, char** argv) {
+    if (auto error = batchOptionError(options)) {
+        return usageError(line, *error);
+    }
+    tools::RunPlan defaults = planFromOptions(options);
+    defaults.settings = absolute(defaults.settings);
+    tools::BatchOptions batch;
+    std::vector<tools::BatchRow> rows;
+    if (!options.sweep.empty()) {
+        if (!operands.empty() || options.random) {
+            return usageError(line,
+                              "--sweep takes its systems from the table, not SYSTEM or "
+                              "--random");
+        }
+        if (auto error = tableRows(options, defaults, rows, batch.record)) {
+            return fail(*error);
+        }
+        batch.table = options.sweep;
+    } else if (options.random) {
+        if (!operands.empty()) {
+            return usageError(line, "--random takes no SYSTEM");
+        }
+        rows.push_back({0, "random " + std::to_string(*options.random), defaults, ""});
+    } else if (operands.empty()) {
+        return usageError(line, "no SYSTEM given");
+    }
+    for (std::size_t i = 0; options.sweep.empty() && i < operands.size(); ++i) {
+        tools::BatchRow row{static_cast<long long>(i), operands[i], defaults, ""};
+        row.plan.system = absolute(operands[i]);
+        rows.push_back(std::move(row));
+    }
+    if (options.index && *options.index >= static_cast<long long>(rows.size())) {
+        return usageError(line, "--index " + std::to_string(*options.index) +
+                                    " is not a row: there are " + std::to_string(rows.size()));
+    }
+    batch.outDir = options.outDir;
+    batch.stats = !options.stats.empty();
+    batch.trace = !options.trace.empty();
+    batch.jobs =
+        static_cast<int>(std::min<long long>(options.jobs.value_or(ensemble::defaultJobs()), 4096));
+    batch.resume = options.resume;
+    batch.onlyIndex = options.index;
+    batch.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    batch.record.version = SIDEREON_VERSION;
+    batch.record.arguments.assign(argv, argv + argc);
+    std::error_code ec;
+    batch.record.workingFolder = fs::current_path(ec).string();
+    batch.record.outDir = absolute(options.outDir);
+    return tools::runBatch(rows, batch);
+}
+
 int run(int argc, char** argv) {
     Options options;
     const tools::CommandLine line = runnerCommandLine(options);
@@ -373,136 +550,17 @@ int run(int argc, char** argv) {
     }
     tools::installStopHandlers("sidereon-run");
     const std::vector<std::string>& operands = parsed.operands;
-
     if (!options.merge.empty()) {
         if (!operands.empty() || !options.sweep.empty() || !options.outDir.empty() ||
             options.random) {
             return usageError(line, "--merge-summaries takes no run");
         }
-        return mergeSummaries(options.merge);
+        return tools::mergeSummaries(options.merge);
     }
-    const bool batch = !options.sweep.empty() || !options.outDir.empty();
-    if (!batch) {
-        for (const auto& [given, name] :
-             {std::pair{options.jobs.has_value(), "--jobs"},
-              std::pair{options.index.has_value() || !options.indexEnv.empty(), "--index"},
-              std::pair{options.resume, "--resume"}}) {
-            if (given) {
-                return usageError(line, std::string(name) + " needs --sweep or --out-dir");
-            }
-        }
-        if (options.random ? !operands.empty() : operands.size() != 1) {
-            return usageError(line, operands.size() > 1 ? "more than one SYSTEM given"
-                                    : options.random    ? "--random takes no SYSTEM"
-                                                        : "no SYSTEM given");
-        }
-        if (!options.random) {
-            options.system = operands.front();
-        }
-        return runSingle(options);
+    if (options.sweep.empty() && options.outDir.empty()) {
+        return runOne(line, options, operands);
     }
-
-    if (options.outDir.empty()) {
-        return usageError(line, "--sweep needs --out-dir");
-    }
-    if (!options.out.empty()) {
-        return usageError(line, "--out names one file; with --out-dir each row writes NNNN.pla");
-    }
-    for (const auto& [value, name] :
-         {std::pair{&options.stats, "--stats"}, std::pair{&options.trace, "--trace"}}) {
-        if (!value->empty() && *value != "-") {
-            return usageError(line, std::string("with --out-dir, ") + name +
-                                        " takes - (each row's file beside its NNNN.pla)");
-        }
-    }
-    if (!options.indexEnv.empty()) {
-        std::string error;
-        options.index = ensemble::indexFromEnvironment(options.indexEnv, &error);
-        if (!options.index) {
-            return usageError(line, "--index-from-env: " + error);
-        }
-    }
-
-    const tools::RunPlan defaults = planFromOptions(options);
-    std::vector<tools::BatchRow> rows;
-    std::string tablePath, tableChecksum;
-    if (!options.sweep.empty()) {
-        if (!operands.empty() || options.random) {
-            return usageError(line,
-                              "--sweep takes its systems from the table, not SYSTEM or "
-                              "--random");
-        }
-        std::string error;
-        const auto text = readTable(options.sweep, &error);
-        if (!text) {
-            return fail(error);
-        }
-        tablePath = options.sweep;
-        tableChecksum = ensemble::sha256Hex(*text);
-        const ensemble::SweepTable table =
-            ensemble::parseSweepTable(*text, fs::path(options.sweep).parent_path());
-        if (!table.error.empty()) {
-            return fail(options.sweep + ": " + table.error);
-        }
-        for (const ensemble::SweepRow& r : table.rows) {
-            tools::BatchRow row;
-            row.index = r.index;
-            row.error = r.error;
-            row.plan = defaults;
-            const ensemble::RunChoices& c = r.choices;
-            if (c.random) {
-                row.plan.random = c.random;
-                row.plan.system.clear();
-                row.system = "random " + std::to_string(*c.random);
-            } else {
-                row.plan.random.reset();
-                row.plan.system = c.system;
-                row.system = r.system;
-            }
-            if (!c.settings.empty()) {
-                row.plan.settings = c.settings;
-            }
-            row.plan.method = c.method.value_or(row.plan.method);
-            row.plan.steps = c.steps.value_or(row.plan.steps);
-            row.plan.kappa = c.kappa ? c.kappa : row.plan.kappa;
-            row.plan.accuracy = c.accuracy ? c.accuracy : row.plan.accuracy;
-            row.plan.perturb = c.perturb.value_or(row.plan.perturb);
-            row.plan.seed = c.seed.value_or(row.plan.seed);
-            rows.push_back(std::move(row));
-        }
-    } else if (options.random) {
-        if (!operands.empty()) {
-            return usageError(line, "--random takes no SYSTEM");
-        }
-        rows.push_back({0, "random " + std::to_string(*options.random), defaults, ""});
-    } else {
-        if (operands.empty()) {
-            return usageError(line, "no SYSTEM given");
-        }
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            tools::BatchRow row{static_cast<long long>(i), operands[i], defaults, ""};
-            row.plan.system = operands[i];
-            rows.push_back(std::move(row));
-        }
-    }
-    if (options.index && *options.index >= static_cast<long long>(rows.size())) {
-        return usageError(line, "--index " + std::to_string(*options.index) +
-                                    " is not a row: there are " + std::to_string(rows.size()));
-    }
-
-    tools::BatchOptions batchOptions;
-    batchOptions.outDir = options.outDir;
-    batchOptions.stats = !options.stats.empty();
-    batchOptions.trace = !options.trace.empty();
-    batchOptions.jobs =
-        static_cast<int>(std::min<long long>(options.jobs.value_or(ensemble::defaultJobs()), 4096));
-    batchOptions.resume = options.resume;
-    batchOptions.onlyIndex = options.index;
-    batchOptions.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
-    batchOptions.table = tablePath;
-    batchOptions.runRecord = ensemble::runRecordText(
-        SIDEREON_VERSION, std::vector<std::string>(argv, argv + argc), tablePath, tableChecksum);
-    return tools::runBatch(rows, batchOptions);
+    return runMany(line, options, operands, argc, argv);
 }
 
 }  // namespace

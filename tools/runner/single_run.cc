@@ -105,9 +105,10 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
     // A stop takes effect between ticks, so every output ends on the whole rows of the last
     // tick taken.
     long long unpublished = 0;
-    while (done < plan.steps && !(stopped = stopSignal() != 0)) {
+    bool held = false;
+    while (!held && done < plan.steps && !(stopped = stopSignal() != 0)) {
         const long long step = ++done;
-        AdvanceOneStep(model);
+        held = AdvanceOneStep(model);
         // Published in batches, so that a sweep's workers do not contend for one counter.
         if (ticks && ++unpublished == 64) {
             ticks->fetch_add(unpublished, std::memory_order_relaxed);
@@ -124,7 +125,9 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
         ticks->fetch_add(unpublished, std::memory_order_relaxed);
     }
     result.interrupted = stopped && done < plan.steps;
-    if (result.interrupted && sinks.stats && done % plan.every != 0) {
+    result.held = held;
+    if ((result.interrupted || held) && sinks.stats && done % plan.every != 0 &&
+        done != plan.steps) {
         // The last row is the state the run ended in, as after a run's last tick.
         statsRow(*sinks.stats, ComputeSystemStats(model.bodies, model.settings.Kappa), done);
     }

@@ -45,6 +45,7 @@ struct RunResult {
     std::optional<double> energyDrift;
     double seconds = 0;
     bool interrupted = false;  // a signal ended it before its last tick
+    bool held = false;         // tick `done` held a body at the end of the range: it ends there
 };
 
 // Message boxes as lines, each distinct one once per run, in the order shown.
@@ -71,8 +72,10 @@ class SingleRun {
     // the perturbation. A message when any of it fails; nothing has ticked then.
     std::optional<std::string> prepare(const RunPlan& plan);
 
-    // Writes the outputs' headers and first rows, then ticks until the plan's count or until
-    // SIGINT or SIGTERM asks the process to stop (looked at before every tick). The ticks
+    // Writes the outputs' headers and first rows, then ticks until the plan's count, until a
+    // tick holds a body at the end of the range (where the window stops; that tick is the
+    // last, and the stats end on its row), or until SIGINT or SIGTERM asks the process to
+    // stop (looked at before every tick). The ticks
     // taken are added to `ticks`, where there is one, every 64 ticks and at the end. The
     // trace is finished before it returns.
     RunResult advance(const RunPlan& plan, const RunSinks& sinks,

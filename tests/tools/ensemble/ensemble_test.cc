@@ -324,10 +324,48 @@ TEST(SweepTableTest, AHeaderThatCannotBeUsedFailsTheTable) {
     EXPECT_TRUE(onlyHeader.rows.empty());
 }
 
+// A cell is read as its option reads its text: a blank is part of it, refused where the option
+// would refuse it and kept in a path; a spreadsheet's byte-order mark is no part of the header.
+TEST(SweepTableTest, CellsAreReadAsStrictlyAsTheirOptions) {
+    const struct {
+        std::string row;
+        std::string error;  // empty: the row is taken
+    } cases[] = {
+        {"a.pla,\"IAS15 \",5", "method must be one of euler, leapfrog, pefrl, ias15, not 'IAS15 '"},
+        {"a.pla, ias15,5", "not ' ias15'"},
+        {"a.pla,ias15, 5", "steps needs a whole number of 0 or more, not ' 5'"},
+        {"a.pla,ias15,\"5 \"", "not '5 '"},
+        {"a.pla,ias15,5", ""},
+    };
+    for (const auto& c : cases) {
+        const SweepTable t = parseSweepTable("system,method,steps\n" + c.row + "\n", "/t");
+        ASSERT_EQ(t.error, "") << c.row;
+        ASSERT_EQ(t.rows.size(), 1u);
+        if (c.error.empty()) {
+            EXPECT_EQ(t.rows[0].error, "") << c.row;
+        } else {
+            EXPECT_NE(t.rows[0].error.find(c.error), std::string::npos)
+                << c.row << " gave: " << t.rows[0].error;
+        }
+    }
+    const SweepTable spaced = parseSweepTable("system\n\" my run .pla \"\n", "/t");
+    ASSERT_EQ(spaced.rows.size(), 1u);
+    EXPECT_EQ(spaced.rows[0].system, " my run .pla ");
+    EXPECT_EQ(spaced.rows[0].choices.system, "/t/ my run .pla ");
+
+    const SweepTable marked = parseSweepTable("\xEF\xBB\xBFsystem,steps\r\na.pla,3\r\n", "/t");
+    ASSERT_EQ(marked.error, "");
+    ASSERT_EQ(marked.rows.size(), 1u);
+    EXPECT_EQ(marked.rows[0].choices.steps, 3);
+    EXPECT_EQ(parseSweepTable(" system\na.pla\n", "/t").error,
+              "unknown column ' system' in the header");
+}
+
 TEST(SweepTableTest, StrictCountsAndSeeds) {
     EXPECT_EQ(parseCount("0"), 0);
-    EXPECT_EQ(parseCount(" 12 "), 12);
-    for (const char* bad : {"", "-1", "+1", "1e3", "0x1", "1 2", "99999999999999999999"}) {
+    EXPECT_EQ(parseCount("12"), 12);
+    for (const char* bad :
+         {"", " 12 ", "12 ", "-1", "+1", "1e3", "0x1", "1 2", "99999999999999999999"}) {
         EXPECT_FALSE(parseCount(bad)) << bad;
     }
     EXPECT_EQ(parseSeed("18446744073709551615"), ~0ULL);
@@ -338,6 +376,7 @@ SummaryRow row(long long index, RowStatus status, std::string message = "") {
     SummaryRow r;
     r.index = index;
     r.system = "sys/a,b.pla";
+    r.file = "/data/sys/a,b.pla";
     r.method = "euler";
     r.steps = 100;
     r.bodies = 3;
@@ -348,25 +387,47 @@ SummaryRow row(long long index, RowStatus status, std::string message = "") {
     return r;
 }
 
-TEST(SummaryTest, RowsInIndexOrderWithQuotedCells) {
-    const std::string text = summaryText({row(2, RowStatus::Error, "a.pla: cannot open, \"gone\""),
-                                          row(0, RowStatus::Ok), row(1, RowStatus::Interrupted)});
+TEST(SummaryTest, RowsInIndexOrderWithEveryCellQuoted) {
+    SummaryRow random = row(1, RowStatus::Interrupted);
+    random.system = "random 40";
+    random.file.clear();
+    random.random = 40;
+    random.seed = 18446744073709551615ULL;
+    SummaryRow typed = row(3, RowStatus::Held, "tick 9: held");
+    typed.settings = "/data/my settings.cng";
+    typed.method = "ias15";
+    typed.every = 50;
+    typed.kappa = 1e7;
+    typed.accuracy = 300;
+    typed.perturb = 0.001;
+    const std::string text =
+        summaryText({row(2, RowStatus::Error, "a.pla: cannot open, \"gone\""),
+                     row(0, RowStatus::Ok), random, typed, row(4, RowStatus::Missing)});
     EXPECT_EQ(text,
-              "index,system,method,steps,bodies,energy_drift,seconds,status,message\n"
-              "0,\"sys/a,b.pla\",euler,100,3,0.1,1.235,ok,\n"
-              "1,\"sys/a,b.pla\",euler,100,3,nan,1.235,interrupted,\n"
-              "2,\"sys/a,b.pla\",euler,100,3,2.1,1.235,error,\"a.pla: cannot open, "
-              "\"\"gone\"\"\"\n");
+              "index,system,file,random,settings,method,steps,every,kappa,accuracy,perturb,seed,"
+              "bodies,energy_drift,seconds,status,message\n"
+              "0,\"sys/a,b.pla\",\"/data/sys/a,b.pla\",,,euler,100,1,,,0,0,3,0.1,1.235,ok,\n"
+              "1,random 40,,40,,euler,100,1,,,0,18446744073709551615,3,nan,1.235,interrupted,\n"
+              "2,\"sys/a,b.pla\",\"/data/sys/a,b.pla\",,,euler,100,1,,,0,0,3,2.1,1.235,error,"
+              "\"a.pla: cannot open, \"\"gone\"\"\"\n"
+              "3,\"sys/a,b.pla\",\"/data/sys/a,b.pla\",,/data/my settings.cng,ias15,100,50,"
+              "1e+07,300,0.001,0,3,3.1,1.235,held,tick 9: held\n"
+              "4,\"sys/a,b.pla\",\"/data/sys/a,b.pla\",,,euler,100,1,,,0,0,3,4.1,1.235,missing,\n");
     std::string error;
     const auto back = parseSummary(text, &error);
     ASSERT_TRUE(back) << error;
-    ASSERT_EQ(back->size(), 3u);
+    ASSERT_EQ(back->size(), 5u);
     EXPECT_EQ(summaryText(*back), text);
     EXPECT_EQ((*back)[2].message, "a.pla: cannot open, \"gone\"");
     EXPECT_FALSE((*back)[1].energyDrift);
+    EXPECT_TRUE(sameCells((*back)[1], random));
+    EXPECT_TRUE(sameCells((*back)[3], typed));
+    EXPECT_FALSE(sameCells((*back)[3], row(3, RowStatus::Held)));
 
     EXPECT_FALSE(parseSummary("index,system\n0,a\n", &error));
-    EXPECT_FALSE(parseSummary(std::string(kSummaryHeader) + "\n0,a,euler,1,1,0,0,done,\n", &error));
+    std::string done = summaryLine(row(0, RowStatus::Ok));
+    done.replace(done.rfind(",ok,"), 4, ",done,");
+    EXPECT_FALSE(parseSummary(std::string(kSummaryHeader) + "\n" + done + "\n", &error));
     EXPECT_EQ(error, "line 2: unknown status 'done'");
 }
 
@@ -430,23 +491,33 @@ TEST_F(SummaryFolderTest, MergeNamesTheFileAtFault) {
               std::string::npos);
 }
 
-TEST_F(SummaryFolderTest, ResumeKeepsOnlyRowsThatEndedWithEveryOutput) {
+TEST_F(SummaryFolderTest, ResumeKeepsOnlyRowsOfTheSameCellsThatEndedWithEveryOutput) {
     const std::vector<SummaryRow> earlier = {row(0, RowStatus::Ok), row(1, RowStatus::Ok),
                                              row(2, RowStatus::Interrupted),
-                                             row(3, RowStatus::Error)};
-    for (int i = 0; i < 4; ++i) {
+                                             row(3, RowStatus::Error), row(5, RowStatus::Held)};
+    for (int i = 0; i < 6; ++i) {
         write(rowStem(i) + ".pla", "x");
     }
     write("0000.stats.csv", "x");
     fs::create_directory(dir / "0001.stats.csv");  // not a file
-    EXPECT_TRUE(rowComplete(dir, 0, false, false, earlier));
-    EXPECT_TRUE(rowComplete(dir, 0, true, false, earlier));
-    EXPECT_FALSE(rowComplete(dir, 0, true, true, earlier)) << "its trace is missing";
-    EXPECT_TRUE(rowComplete(dir, 1, false, false, earlier));
-    EXPECT_FALSE(rowComplete(dir, 1, true, false, earlier));
-    EXPECT_FALSE(rowComplete(dir, 2, false, false, earlier)) << "interrupted";
-    EXPECT_FALSE(rowComplete(dir, 3, false, false, earlier)) << "failed";
-    EXPECT_FALSE(rowComplete(dir, 4, false, false, earlier)) << "never ran";
+    auto kept = [&](int index, bool stats, bool trace) {
+        return keptRow(dir, row(index, RowStatus::Ok), stats, trace, earlier).has_value();
+    };
+    EXPECT_TRUE(kept(0, false, false));
+    EXPECT_TRUE(kept(0, true, false));
+    EXPECT_FALSE(kept(0, true, true)) << "its trace is missing";
+    EXPECT_TRUE(kept(1, false, false));
+    EXPECT_FALSE(kept(1, true, false));
+    EXPECT_FALSE(kept(2, false, false)) << "interrupted";
+    EXPECT_FALSE(kept(3, false, false)) << "failed";
+    EXPECT_FALSE(kept(4, false, false)) << "never ran";
+    EXPECT_TRUE(kept(5, false, false)) << "held: the same cells hold at the same tick";
+    SummaryRow changed = row(0, RowStatus::Ok);
+    changed.seed = 777;
+    EXPECT_FALSE(keptRow(dir, changed, false, false, earlier)) << "another seed";
+    changed = row(0, RowStatus::Ok);
+    changed.method = "leapfrog";
+    EXPECT_FALSE(keptRow(dir, changed, false, false, earlier)) << "another method";
 }
 
 TEST(Sha256Test, KnownDigests) {
@@ -465,13 +536,36 @@ TEST(Sha256Test, KnownDigests) {
     }
 }
 
-TEST(RunRecordTest, NamesVersionCommandAndTable) {
-    EXPECT_EQ(runRecordText("1.2", {"sidereon-run", "--sweep", "my table.csv", "it's"},
-                            "my table.csv", "abc"),
+TEST(RunRecordTest, NamesVersionCommandFoldersTableAndEveryRow) {
+    RunRecord record;
+    record.version = "1.2";
+    record.arguments = {"sidereon-run", "--sweep", "my table.csv", "it's"};
+    record.workingFolder = "/home/me";
+    record.table = "/home/me/my table.csv";
+    record.tableChecksum = "abc";
+    record.outDir = "/home/me/out";
+    record.rows = {row(0, RowStatus::Ok), row(1, RowStatus::Ok)};
+    record.rows[1].seed = 7;
+    const std::string text = runRecordText(record);
+    EXPECT_EQ(text,
               "version: 1.2\ncommand: sidereon-run --sweep 'my table.csv' 'it'\\''s'\n"
-              "table: 'my table.csv'\ntable_sha256: abc\n");
-    EXPECT_EQ(runRecordText("1.2", {"sidereon-run", "a.pla"}, "", ""),
-              "version: 1.2\ncommand: sidereon-run a.pla\n");
+              "working_folder: /home/me\ntable: '/home/me/my table.csv'\ntable_sha256: abc\n"
+              "out_dir: /home/me/out\nrows: 2\n" +
+                  std::string(kCellsHeader) + "\n" + cellsLine(record.rows[0]) + "\n" +
+                  cellsLine(record.rows[1]) + "\n");
+    std::string error;
+    const auto rows = recordedRows(text, &error);
+    ASSERT_TRUE(rows) << error;
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_TRUE(sameCells((*rows)[1], record.rows[1]));
+    EXPECT_FALSE(sameCells((*rows)[0], record.rows[1]));
+
+    record.table.clear();
+    record.rows.clear();
+    EXPECT_EQ(runRecordText(record).find("\ntable"), std::string::npos);
+    EXPECT_TRUE(recordedRows(runRecordText(record), &error)->empty());
+    EXPECT_FALSE(recordedRows("version: 1.2\ncommand: sidereon-run a.pla\n", &error));
+    EXPECT_FALSE(recordedRows(text.substr(0, text.size() - 10), &error)) << "a row cut short";
     EXPECT_EQ(shellQuoted(""), "''");
 }
 

@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "commands/model.h"
+#include "common/options.h"
 #include "files/system_file.h"
 #include "render/picture.h"
 #include "renderer/frame_sink.h"
 #include "renderer/progress_bar.h"
 #include "support/systems.h"
 #include "support/temp_folder.h"
+#include "tools/held_system.h"
 
 namespace sidereon {
 namespace {
@@ -278,6 +280,32 @@ TEST_F(SidereonRenderTest, AStoppedRunLeavesNoFrames) {
 
 // The standard settings show both kinds of arrow; the render draws only those its flags ask
 // for: velocities blue, accelerations red, over the frame without them.
+// Where the window stops, the renderer stops: the frames up to the held tick, a whole video,
+// its own exit status and the window's words.
+TEST_F(SidereonRenderTest, AHeldTickEndsTheFramesThereWithItsOwnStatus) {
+    testing::writeHeldSystem(folder / "held.pla", folder / "held.cng");
+    const std::string said = "sidereon-render: tick " + std::to_string(testing::kFirstHeldTick) +
+                             ": " + std::string(tools::kHeldText);
+    const std::string common = "--settings " + (folder / "held.cng").string() +
+                               " --method ias15 --steps 400 --every 50 --size 32x24 --out ";
+    fs::create_directory(folder / "frames");
+    const Result frames = run(common + (folder / "frames" / "%03d.png").string() + " " +
+                              (folder / "held.pla").string());
+    EXPECT_EQ(frames.exitCode, tools::kHeldExit) << frames.err;
+    EXPECT_NE(frames.err.find(said), std::string::npos) << frames.err;
+    // Ticks 0, 50, ..., 200; none after the held tick 211.
+    EXPECT_EQ(filesIn(folder / "frames"),
+              (std::vector<std::string>{"000.png", "001.png", "002.png", "003.png", "004.png"}));
+
+    fs::create_directory(folder / "video");
+    const fs::path video = folder / "video" / "held.mp4";
+    const Result recorded = run(common + video.string() + " " + (folder / "held.pla").string());
+    EXPECT_EQ(recorded.exitCode, tools::kHeldExit) << recorded.err;
+    EXPECT_NE(recorded.err.find(said), std::string::npos) << recorded.err;
+    EXPECT_EQ(filesIn(folder / "video"), (std::vector<std::string>{"held.mp4"}));
+    EXPECT_GT(fs::file_size(video), 0u);
+}
+
 TEST_F(SidereonRenderTest, DrawsTheVectorsItsFlagsAskForAndNoOthers) {
     const std::string sys = system();
     const auto frame = [&](const std::string& flags, const char* name) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -23,15 +24,18 @@
 #include <vector>
 
 #include "commands/model.h"
+#include "common/options.h"
 #include "core/collisions.h"
 #include "core/integrators/method.h"
 #include "core/simulation.h"
+#include "core/status_texts.h"
 #include "core/system_stats.h"
 #include "files/records.h"
 #include "files/settings_apply.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
+#include "tools/held_system.h"
 
 namespace sidereon {
 namespace {
@@ -1088,6 +1092,60 @@ TEST_F(SignalStopTest, SigkillLeavesEveryOlderFileWhole) {
         written += fs::file_size(dir / name);
     }
     EXPECT_GT(written, 65536u);
+}
+
+// Where the window stops, the runner stops: the first held tick ends the run with its own exit
+// status and the window's words, and every output holds the run up to that tick.
+TEST_F(SidereonRunTest, AHeldTickEndsTheRunThereWithItsOwnStatus) {
+    testing::writeHeldSystem(path("held.pla"), path("held.cng"));
+    const long long held = testing::kFirstHeldTick;
+    const struct {
+        long long steps;
+        int exitCode;
+        long long done;
+    } cases[] = {
+        {held - 1, 0, held - 1}, {held, tools::kHeldExit, held}, {400, tools::kHeldExit, held}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const Result r =
+            run("--settings " + path("held.cng") + " --method ias15 --steps " +
+                std::to_string(c.steps) + " --every 50 --stats " + path("st.csv") + " --trace " +
+                path("tr.csv") + " --out " + path("end.pla") + " " + path("held.pla"));
+        ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out.rfind("steps=" + std::to_string(c.done) + " bodies=2 ", 0), 0u) << r.out;
+        const std::string said =
+            "sidereon-run: tick " + std::to_string(held) + ": " + std::string(tools::kHeldText);
+        EXPECT_EQ(r.err.find(said) != std::string::npos, c.exitCode != 0) << r.err;
+        // The stats end on the last tick taken; the trace keeps its interval.
+        std::istringstream stats(slurp(path("st.csv")));
+        std::string line, last;
+        long long rows = 0;
+        while (std::getline(stats, line)) {
+            last = line;
+            ++rows;
+        }
+        EXPECT_EQ(last.substr(0, last.find(',')), std::to_string(c.done));
+        EXPECT_EQ(rows, 1 + 1 + c.done / 50 + (c.done % 50 != 0 ? 1 : 0));
+        const std::string trace = slurp(path("tr.csv"));
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1 + 2 * (c.done / 50));
+        EXPECT_EQ(slurp(path("end.pla")).size(), 2 * SystemRecord::kSize);
+    }
+    // The same run with the standard step is not held: the step's own closest-pair shrink.
+    EXPECT_EQ(run("--settings " + path("held.cng") + " --steps 400 " + path("held.pla")).exitCode,
+              0);
+}
+
+// The runner's English is the window's English translation of its state panel.
+TEST(HeldText, IsTheWindowsTranslation) {
+    std::ifstream in(std::string(SIDEREON_EXAMPLES_DIR) + "/../translations/sidereon_en.ts");
+    const std::string ts(std::istreambuf_iterator<char>(in), {});
+    std::string english(tools::kHeldText);
+    for (std::size_t at = 0; (at = english.find('\'', at)) != std::string::npos; at += 6) {
+        english.replace(at, 1, "&apos;");
+    }
+    const std::string pair = "<source>" + std::string(kOutOfRangeText) +
+                             "</source>\n        <translation>" + english + "</translation>";
+    EXPECT_NE(ts.find(pair), std::string::npos);
 }
 
 }  // namespace

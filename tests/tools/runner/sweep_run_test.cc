@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/options.h"
 #include "ensemble/sha256.h"
 #include "ensemble/summary.h"
+#include "files/records.h"
+#include "runner/batch_run.h"
+#include "tools/held_system.h"
 
 namespace sidereon {
 namespace {
@@ -106,7 +113,8 @@ class SweepRunTest : public ::testing::Test {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(dir / folder)) {
             const std::string name = entry.path().filename().string();
-            if (name != "summary.csv" && name != "run.txt" && !name.ends_with(".summary.csv")) {
+            if (name != "summary.csv" && name != "run.txt" && name != ".sidereon-run.lock" &&
+                !name.ends_with(".summary.csv")) {
                 files[name] = slurp(entry.path());
             }
         }
@@ -138,6 +146,12 @@ const char* const kSingleArgs[] = {
     "--method leapfrog --steps 100 --accuracy 200 systems/two-around-heavy.pla",
     "--method ias15 --steps 120 --kappa 5e6 --perturb 0.0001 --seed 1 systems/lagrange.pla",
 };
+
+std::string shortest(double v) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
+}
 
 std::string stem(int i) {
     return ensemble::rowStem(i);
@@ -291,11 +305,15 @@ TEST_F(SweepRunTest, RunRecordNamesVersionCommandAndTheTablesChecksum) {
     ASSERT_EQ(run("--sweep table.csv --out-dir 'out dir' --quiet").exitCode, 0);
     const std::string record = slurp(dir / "out dir" / "run.txt");
     const std::string version = run("--version").out;
+    // Paths absolute and the working folder named, so that the record reads alike anywhere.
     EXPECT_EQ(record, "version: " + version.substr(13, version.find('\n') - 13) +
                           "\ncommand: " + std::string(SIDEREON_RUN_PATH) +
-                          " --sweep table.csv --out-dir 'out dir' --quiet\ntable: table.csv\n"
-                          "table_sha256: " +
-                          ensemble::sha256Hex(slurp(dir / "table.csv")) + "\n");
+                          " --sweep table.csv --out-dir 'out dir' --quiet\nworking_folder: " +
+                          dir.string() + "\ntable: " + (dir / "table.csv").string() +
+                          "\ntable_sha256: " + ensemble::sha256Hex(slurp(dir / "table.csv")) +
+                          "\nout_dir: '" + (dir / "out dir").string() + "'\nrows: 1\n" +
+                          std::string(ensemble::kCellsHeader) + "\n0,systems/lagrange.pla," +
+                          (dir / "systems/lagrange.pla").string() + ",,,euler,10,1,,,0,0\n");
 }
 
 TEST_F(SweepRunTest, ResumeRunsOnlyTheRowsThatAreNotComplete) {
@@ -359,10 +377,19 @@ TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun)
         const std::string folder = "cut" + std::to_string(signal);
         const pid_t pid = spawnRunner(
             dir, {"--sweep", "table.csv", "--out-dir", folder, "--stats", "-", "--jobs", "3"});
-        // Once the first row is in place, others are running and the last not started.
+        // The longest rows start first: once the first of them is in place, others are
+        // running and the shortest, row 0, is not started.
+        auto anyInPlace = [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(dir / folder, ec)) {
+                if (entry.path().extension() == ".pla") {
+                    return true;
+                }
+            }
+            return false;
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(dir / folder / "0000.pla") &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (!anyInPlace() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ::kill(pid, signal);
@@ -395,7 +422,11 @@ TEST_F(SweepRunTest, ASignalMarksRunningRowsInterruptedAndResumeCompletesTheRun)
             }
         }
         EXPECT_GT(interrupted, 0);
-        EXPECT_EQ(cut.back().status, RowStatus::Interrupted);
+        EXPECT_EQ(cut.front().status, RowStatus::Interrupted);
+        for (const SummaryRow& row : cut) {
+            EXPECT_TRUE(row.status != RowStatus::Ok || row.index >= 6)
+                << "row " << row.index << " ended before the longest rows";
+        }
         for (const auto& entry : fs::directory_iterator(dir / folder)) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".sdr"))
                 << "a temporary left: " << entry.path();
@@ -535,6 +566,355 @@ TEST_F(SweepRunTest, AProgressBarOnlyOnATerminal) {
     const Result piped = run("--sweep table.csv --out-dir c");
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(piped.exitCode, 0);
+}
+
+// A held row is a result of its own: marked held with its outputs whole up to that tick, the
+// other rows run on, and the sweep ends with the held status.
+TEST_F(SweepRunTest, AHeldRowIsMarkedHeldAndTheOthersRunOn) {
+    testing::writeHeldSystem(dir / "held.pla", dir / "held.cng");
+    write("table.csv",
+          "system,method,steps,settings\n"
+          "systems/lagrange.pla,,100,\n"
+          "held.pla,ias15,400,held.cng\n"
+          "systems/figure-eight.pla,leapfrog,100,\n");
+    const Result r = run("--sweep table.csv --out-dir out --stats - --every 50 --jobs 2");
+    EXPECT_EQ(r.exitCode, tools::kHeldExit) << r.err;
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, RowStatus::Ok);
+    EXPECT_EQ(rows[2].status, RowStatus::Ok);
+    EXPECT_EQ(rows[1].status, RowStatus::Held);
+    const std::string tick = "tick " + std::to_string(testing::kFirstHeldTick) + ": ";
+    EXPECT_EQ(rows[1].message.rfind(tick + std::string(tools::kHeldText), 0), 0u)
+        << rows[1].message;
+    EXPECT_NE(r.err.find("row 1 held: " + tick), std::string::npos) << r.err;
+    // The row's outputs are those of the run alone, which stops at the same tick.
+    ASSERT_EQ(run("--settings held.cng --method ias15 --steps 400 --every 50 --out a.pla "
+                  "--stats a.csv held.pla")
+                  .exitCode,
+              tools::kHeldExit);
+    EXPECT_EQ(slurp(dir / "out" / "0001.pla"), slurp(dir / "a.pla"));
+    EXPECT_EQ(slurp(dir / "out" / "0001.stats.csv"), slurp(dir / "a.csv"));
+    // Held is a finished result: --resume keeps it and runs nothing again.
+    std::ofstream(dir / "out" / "0001.pla", std::ios::app) << "mark";
+    const Result resumed = run("--sweep table.csv --out-dir out --stats - --every 50 --resume");
+    EXPECT_EQ(resumed.exitCode, tools::kHeldExit) << resumed.err;
+    EXPECT_EQ(slurp(dir / "out" / "0001.pla"), slurp(dir / "a.pla") + "mark");
+}
+
+// --resume keeps a row only when run.txt and its summary say it was run with the cells it has
+// now; a changed row (its seed, its ticks, or the command line's method) is run again, and
+// the folder ends as a fresh run of the new table would leave it.
+TEST_F(SweepRunTest, ResumeRunsAgainTheRowsWhoseCellsOrCommandLineChanged) {
+    const std::string before =
+        "system,method,steps,perturb,seed\n"
+        "systems/lagrange.pla,,200,0.001,1\n"
+        "systems/figure-eight.pla,,200,0.001,2\n"
+        "systems/close-binary.pla,pefrl,200,,\n";
+    const struct {
+        std::string table;
+        std::string options;
+        std::vector<int> rerun;
+    } cases[] = {
+        {"system,method,steps,perturb,seed\n"
+         "systems/lagrange.pla,,200,0.001,1\n"
+         "systems/figure-eight.pla,,200,0.001,777\n"
+         "systems/close-binary.pla,pefrl,200,,\n",
+         "",
+         {1}},
+        {"system,method,steps,perturb,seed\n"
+         "systems/lagrange.pla,,200,0.001,1\n"
+         "systems/figure-eight.pla,,200,0.001,2\n"
+         "systems/close-binary.pla,pefrl,250,,\n",
+         "",
+         {2}},
+        {before, " --method leapfrog", {0, 1}},  // row 2 names its own method
+        {before, " --every 7", {0, 1, 2}},
+        {before, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table + c.options);
+        fs::remove_all(dir / "out");
+        fs::remove_all(dir / "fresh");
+        write("table.csv", before);
+        ASSERT_EQ(run("--sweep table.csv --out-dir out --stats -").exitCode, 0);
+        for (int i = 0; i < 3; ++i) {
+            std::ofstream(dir / "out" / (stem(i) + ".pla"), std::ios::app) << "mark";
+        }
+        write("table.csv", c.table);
+        const Result resumed =
+            run("--sweep table.csv --out-dir out --stats - --resume" + c.options);
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+        ASSERT_EQ(run("--sweep table.csv --out-dir fresh --stats -" + c.options).exitCode, 0);
+        auto after = outputs("out");
+        const auto fresh = outputs("fresh");
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = stem(i) + ".pla";
+            const bool rerun = std::find(c.rerun.begin(), c.rerun.end(), i) != c.rerun.end();
+            EXPECT_EQ(after[name] == fresh.at(name) + "mark", !rerun) << name;
+            EXPECT_EQ(
+                resumed.err.find("row " + std::to_string(i) + ": run again") != std::string::npos,
+                rerun)
+                << resumed.err;
+            after[name] = fresh.at(name);
+        }
+        EXPECT_EQ(after, fresh);
+        EXPECT_EQ(summaryWithoutSeconds("out"), summaryWithoutSeconds("fresh"));
+        // run.txt records the cells each row holds now.
+        const std::string record = slurp(dir / "out" / "run.txt");
+        const std::string freshRecord = slurp(dir / "fresh" / "run.txt");
+        EXPECT_EQ(record.substr(record.find("\nrows: ")),
+                  freshRecord.substr(freshRecord.find("\nrows: ")));
+    }
+}
+
+// The merge reads the number of rows from run.txt: every row has a line, a row without its
+// summary is "missing", anything but all rows "ok" fails, and a summary with more finished
+// rows is never replaced by one with fewer.
+TEST_F(SweepRunTest, MergeWritesEveryRowAndFailsUnlessAllAreOk) {
+    std::string table = "system,steps,seed,perturb\n";
+    for (int i = 0; i < 6; ++i) {
+        table += "systems/lagrange.pla,50," + std::to_string(i) + ",0.001\n";
+    }
+    write("table.csv", table);
+    for (int i : {0, 2, 3}) {
+        ASSERT_EQ(run("--sweep table.csv --out-dir t --index " + std::to_string(i)).exitCode, 0);
+    }
+    const Result partial = run("--merge-summaries t");
+    EXPECT_EQ(partial.exitCode, 1);
+    std::vector<SummaryRow> rows = summary("t");
+    ASSERT_EQ(rows.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const bool ran = i == 0 || i == 2 || i == 3;
+        EXPECT_EQ(rows[i].status, ran ? RowStatus::Ok : RowStatus::Missing) << i;
+        EXPECT_EQ(rows[i].seed, static_cast<std::uint64_t>(i));
+        EXPECT_EQ(partial.err.find("row " + std::to_string(i) + " missing") != std::string::npos,
+                  !ran)
+            << partial.err;
+    }
+    // A whole local run into the folder: its rows complete the merge.
+    ASSERT_EQ(run("--sweep table.csv --out-dir t --resume").exitCode, 0);
+    const std::string whole = summaryWithoutSeconds("t");
+    const Result complete = run("--merge-summaries t");
+    EXPECT_EQ(complete.exitCode, 0) << complete.err;
+    EXPECT_EQ(summaryWithoutSeconds("t"), whole);
+
+    // The table changed and one row run anew: the other row files and the summary's rows are
+    // of other cells than run.txt now records, so the merge has one finished row against the
+    // summary's six, and leaves the summary as it is.
+    std::string changed = table;
+    for (std::size_t at = 0; (at = changed.find(",50,", at)) != std::string::npos; at += 4) {
+        changed.replace(at, 4, ",60,");
+    }
+    write("table.csv", changed);
+    ASSERT_EQ(run("--sweep table.csv --out-dir t --index 4").exitCode, 0);
+    const std::string kept = slurp(dir / "t" / "summary.csv");
+    const Result stale = run("--merge-summaries t");
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_EQ(slurp(dir / "t" / "summary.csv"), kept) << "replaced by fewer finished rows";
+    EXPECT_NE(stale.err.find("holds 6 finished rows, the merge 1"), std::string::npos) << stale.err;
+    fs::remove(dir / "t" / "summary.csv");
+    EXPECT_EQ(run("--merge-summaries t").exitCode, 1);
+    rows = summary("t");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].status, RowStatus::Ok);
+    EXPECT_EQ(rows[0].status, RowStatus::Missing);
+    EXPECT_EQ(rows[0].steps, 60);
+    EXPECT_NE(rows[0].message.find("0000.summary.csv was run with other cells"), std::string::npos)
+        << rows[0].message;
+    EXPECT_NE(rows[1].message.find("0001.summary.csv is missing"), std::string::npos)
+        << rows[1].message;
+
+    // Not a sweep's folder: no run.txt to say how many rows it has.
+    fs::create_directory(dir / "empty");
+    const Result empty = run("--merge-summaries empty");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.err.find("run.txt: cannot be read; not a sweep's folder"), std::string::npos)
+        << empty.err;
+    EXPECT_FALSE(fs::exists(dir / "empty" / "summary.csv"));
+}
+
+// One folder, one sweep at a time: a second is refused while the first holds the folder's
+// lock, the lock of a process that has ended is taken over, and what a killed run left
+// half-written is removed when the folder is taken again.
+TEST_F(SweepRunTest, ASecondSweepIntoTheFolderIsRefusedAndADeadOnesLeftoversGo) {
+    write("table.csv", "system,steps\nsystems/lagrange.pla,20\nsystems/figure-eight.pla,20\n");
+    ASSERT_EQ(run("--sweep table.csv --out-dir out").exitCode, 0);
+    const std::string whole = slurp(dir / "out" / "0000.pla");
+    {
+        const int held = ::open((dir / "out" / ".sidereon-run.lock").c_str(), O_RDWR);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        for (const std::string& args : {std::string("--sweep table.csv --out-dir out"),
+                                        std::string("--sweep table.csv --out-dir out --index 1"),
+                                        std::string("--merge-summaries out")}) {
+            const Result second = run(args);
+            EXPECT_EQ(second.exitCode, 2) << args;
+            EXPECT_NE(second.err.find("another sidereon-run"), std::string::npos) << second.err;
+        }
+        ::close(held);
+    }
+    // The tasks of one array share the folder.
+    {
+        const int task = ::open((dir / "out" / ".sidereon-run.lock").c_str(), O_RDWR);
+        ASSERT_EQ(::flock(task, LOCK_SH | LOCK_NB), 0);
+        EXPECT_EQ(run("--sweep table.csv --out-dir out --index 1").exitCode, 0);
+        EXPECT_EQ(run("--sweep table.csv --out-dir out").exitCode, 2);
+        ::close(task);
+    }
+    // A lock file left by a process long gone, and a temporary of a killed run.
+    write("out/.sidereon-run.lock", "999999999\n");
+    write("out/.sdrAbC123", "half a file");
+    write("out/.sdrnot_one", "not a temporary's name");
+    const Result again = run("--sweep table.csv --out-dir out --resume");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_FALSE(fs::exists(dir / "out" / ".sdrAbC123"));
+    EXPECT_TRUE(fs::exists(dir / "out" / ".sdrnot_one"));
+    EXPECT_EQ(slurp(dir / "out" / "0000.pla"), whole);
+}
+
+TEST_F(SweepRunTest, AKilledSweepsTemporariesGoWhenTheFolderIsTakenAgain) {
+    write("table.csv", longTable());
+    const pid_t pid = spawnRunner(
+        dir, {"--sweep", "table.csv", "--out-dir", "out", "--stats", "-", "--jobs", "2"});
+    auto temporaries = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir / "out", ec)) {
+            n += entry.path().filename().string().starts_with(".sdr");
+        }
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    int wait = 0;
+    ::waitpid(pid, &wait, 0);
+    ASSERT_GT(temporaries(), 0);
+    write("small.csv", "system,steps\nsystems/lagrange.pla,10\n");
+    const Result next = run("--sweep small.csv --out-dir out --quiet");
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(temporaries(), 0);
+}
+
+// A spreadsheet's "CSV UTF-8" table runs; a cell is read as strictly as its option.
+TEST_F(SweepRunTest, ATableWithAByteOrderMarkRunsAndCellsAreStrict) {
+    write("table.csv",
+          "\xEF\xBB\xBFsystem,method,steps\r\n"
+          "systems/lagrange.pla,ias15,20\r\n"
+          "systems/lagrange.pla,\"IAS15 \",20\r\n");
+    const Result r = run("--sweep table.csv --out-dir out");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].status, RowStatus::Ok) << rows[0].message;
+    EXPECT_EQ(rows[1].status, RowStatus::Error);
+    EXPECT_NE(rows[1].message.find("not 'IAS15 '"), std::string::npos) << rows[1].message;
+    const Result option = run("--method 'IAS15 ' --steps 20 systems/lagrange.pla");
+    EXPECT_EQ(option.exitCode, 2) << "the option refuses the same text";
+}
+
+// Everything a row was run with is in its folder: each row of the summary, run again from
+// another folder with its cells as options, gives the very same bytes.
+TEST_F(SweepRunTest, EachRowRunsAgainFromItsFolderAlone) {
+    fs::create_directories(dir / "study");
+    auto settings = encode(defaultSettings(PlatformFamily::NT));
+    std::ofstream(dir / "study" / "my settings.cng", std::ios::binary)
+        .write(reinterpret_cast<const char*>(settings.data()),
+               static_cast<std::streamsize>(settings.size()));
+    std::string table = kTable;
+    const std::string first = "systems/lagrange.pla,,200,,,,,,\n";
+    table.replace(table.find(first), first.size(),
+                  "systems/lagrange.pla,,200,,,,,,\"my settings.cng\"\n");
+    std::ofstream(dir / "study" / "table.csv") << table;
+    fs::rename(dir / "systems", dir / "study" / "systems");
+    const Result sweep =
+        shell("cd study && " + std::string(SIDEREON_RUN_PATH) +
+              " --sweep table.csv --out-dir ../out --stats - --every 40 --kappa 3e6");
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    const std::vector<SummaryRow> rows = summary("out");
+    ASSERT_EQ(rows.size(), std::size(kSingleArgs));
+    EXPECT_NE(slurp(dir / "out" / "run.txt").find("working_folder: " + (dir / "study").string()),
+              std::string::npos);
+    for (const SummaryRow& row : rows) {
+        SCOPED_TRACE(row.index);
+        std::string args = " --method " + row.method + " --steps " + std::to_string(row.steps) +
+                           " --every " + std::to_string(row.every) + " --perturb " +
+                           shortest(row.perturb) + " --seed " + std::to_string(row.seed);
+        if (!row.settings.empty()) {
+            args += " --settings '" + row.settings + "'";
+        }
+        if (row.kappa) {
+            args += " --kappa " + shortest(*row.kappa);
+        }
+        if (row.accuracy) {
+            args += " --accuracy " + std::to_string(*row.accuracy);
+        }
+        args += row.random ? " --random " + std::to_string(*row.random) : " '" + row.file + "'";
+        const Result again = shell("cd / && " + std::string(SIDEREON_RUN_PATH) + args + " --out " +
+                                   path("again.pla") + " --stats " + path("again.csv"));
+        ASSERT_EQ(again.exitCode, 0) << args << ": " << again.err;
+        EXPECT_EQ(slurp(dir / "out" / (stem(row.index) + ".pla")), slurp(dir / "again.pla"));
+        EXPECT_EQ(slurp(dir / "out" / (stem(row.index) + ".stats.csv")), slurp(dir / "again.csv"));
+    }
+    EXPECT_EQ(rows[0].settings, (dir / "study" / "my settings.cng").string());
+    EXPECT_EQ(rows[2].random, 12);
+    EXPECT_EQ(rows[2].seed, 7u);
+    EXPECT_EQ(rows[3].kappa, 2e7) << "the row's own over the command line's";
+    EXPECT_EQ(rows[1].kappa, 3e6);
+}
+
+// The entry point for a program with rows of its own: no folder, no files, the summary rows in
+// the rows' order, each what the sweep's summary says of the same row.
+TEST_F(SweepRunTest, RunRowsWithoutAFolderGivesTheSweepsSummaryRows) {
+    testing::writeHeldSystem(dir / "held.pla", dir / "held.cng");
+    write("table.csv",
+          "system,method,steps,seed,random,settings\n"
+          ",ias15,150,7,12,\n"
+          "systems/lagrange.pla,,200,,,\n"
+          "held.pla,ias15,400,,,held.cng\n"
+          "systems/missing.pla,,10,,,\n");
+    const Result sweep = run("--sweep table.csv --out-dir out --jobs 3");
+    ASSERT_EQ(sweep.exitCode, 1) << sweep.err;
+    const std::vector<SummaryRow> expected = summary("out");
+
+    std::vector<tools::BatchRow> rows(4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].index = static_cast<long long>(i);
+    }
+    rows[0].system = "random 12";
+    rows[0].plan.method = IntegrationMethod::Ias15;
+    rows[0].plan.steps = 150;
+    rows[0].plan.seed = 7;
+    rows[0].plan.random = 12;
+    rows[1].system = "systems/lagrange.pla";
+    rows[1].plan.steps = 200;
+    rows[1].plan.system = (dir / "systems" / "lagrange.pla").string();
+    rows[2].system = "held.pla";
+    rows[2].plan.method = IntegrationMethod::Ias15;
+    rows[2].plan.steps = 400;
+    rows[2].plan.system = (dir / "held.pla").string();
+    rows[2].plan.settings = (dir / "held.cng").string();
+    rows[3].system = "systems/missing.pla";
+    rows[3].plan.steps = 10;
+    rows[3].plan.system = (dir / "systems" / "missing.pla").string();
+    tools::BatchOptions options;
+    options.jobs = 3;
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    const std::vector<SummaryRow> got = tools::runRows(rows, options);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(ensemble::sameCells(got[i], expected[i])) << i;
+        EXPECT_EQ(got[i].status, expected[i].status) << i << ": " << got[i].message;
+        EXPECT_EQ(got[i].bodies, expected[i].bodies) << i;
+        EXPECT_EQ(got[i].energyDrift, expected[i].energyDrift) << i;
+        EXPECT_EQ(got[i].message, expected[i].message) << i;
+    }
+    EXPECT_EQ(got[2].status, RowStatus::Held);
+    EXPECT_EQ(got[3].status, RowStatus::Error);
 }
 
 }  // namespace
