@@ -77,7 +77,9 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const unsigned buttons = buttonSet(event->buttons() | event->button());
-    if (int slot = discAt(pos)) {
+    // With "Pravítko" on, a left press on a disc starts a tape there instead.
+    const bool tapeTakesIt = model_.classroom.tape && event->button() == Qt::LeftButton;
+    if (int slot = tapeTakesIt ? 0 : discAt(pos)) {
         if (event->button() == Qt::LeftButton) {
             capture_ = Capture::Disc;
         }

@@ -48,7 +48,7 @@ struct CommandEntry {
 // Every command of the main window, once.
 const CommandEntry kCommands[] = {
     {Command::StartOrStop, "SpeedButton1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Start"),
-     QT_TRANSLATE_NOOP("sidereon::TForm1", "Start(Stop)"), ToolIcon::StartStop, false,
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Start(Stop) – mezerník"), ToolIcon::StartStop, false,
      &TForm1::SpeedButton1Click},
     {Command::ResetView, "SpeedButton2", QT_TRANSLATE_NOOP("sidereon::TForm1", "Reset"),
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Souřadnice na střed"), ToolIcon::ResetView, false,
@@ -132,6 +132,25 @@ const CommandEntry kCommands[] = {
     {Command::RecordVideo, "Nahrvatvideo1",
      QT_TRANSLATE_NOOP("sidereon::TForm1", "Nahrávat video…"), nullptr, std::nullopt, false,
      &TForm1::Nahrvatvideo1Click},
+    {Command::Step, "Krok1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Krok"),
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Krok – šipka vpravo"), ToolIcon::Step, false,
+     &TForm1::Krok1Click},
+    {Command::ToggleTape, "Pravitko1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Pravítko"), nullptr,
+     std::nullopt, true, &TForm1::Pravitko1Click},
+    {Command::ToggleValues, "Hodnoty1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Hodnoty"), nullptr,
+     std::nullopt, true, &TForm1::Hodnoty1Click},
+    {Command::ToggleFollowedValues, "JenSledovane1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Jen sledované těleso"), nullptr, std::nullopt, true,
+     &TForm1::JenSledovane1Click},
+    {Command::ToggleNames, "Jmena1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Jména"), nullptr,
+     std::nullopt, true, &TForm1::Jmena1Click},
+    {Command::ToggleLargePrint, "VelkePismo1", QT_TRANSLATE_NOOP("sidereon::TForm1", "Velké písmo"),
+     nullptr, std::nullopt, true, &TForm1::VelkePismo1Click},
+    {Command::ToggleShortLabels, "KratkePopisky1",
+     QT_TRANSLATE_NOOP("sidereon::TForm1", "Krátké popisky"), nullptr, std::nullopt, true,
+     &TForm1::KratkePopisky1Click},
+    {Command::ToggleNoLabels, "BezPopisku1", QT_TRANSLATE_NOOP("sidereon::TForm1", "bez popisků"),
+     nullptr, std::nullopt, true, &TForm1::BezPopisku1Click},
 };
 static_assert(std::size(kCommands) == TForm1::kCommandCount, "one row per command");
 
@@ -145,6 +164,7 @@ constexpr Item kSeparator{nullptr, Command::StartOrStop};
 
 const Item kToolBarItems[] = {
     {"SpeedButton1", Command::StartOrStop},
+    {"Krok1", Command::Step},
     {"SpeedButton2", Command::ResetView},
     {"SpeedButton3", Command::ClearBodies},
     kSeparator,
@@ -206,7 +226,15 @@ const Menu kMenus[] = {
       {"SledovatTeziste1", Command::ToggleFollowCentre},
       kSeparator,
       {"Meritko1", Command::ToggleScaleBar},
-      {"Mrizka1", Command::ToggleGrid}}},
+      {"Mrizka1", Command::ToggleGrid},
+      kSeparator,
+      {"Pravitko1", Command::ToggleTape},
+      {"Hodnoty1", Command::ToggleValues},
+      {"JenSledovane1", Command::ToggleFollowedValues},
+      {"Jmena1", Command::ToggleNames},
+      {"VelkePismo1", Command::ToggleLargePrint},
+      {"KratkePopisky1", Command::ToggleShortLabels},
+      {"BezPopisku1", Command::ToggleNoLabels}}},
     {QT_TRANSLATE_NOOP("sidereon::TForm1", "Pomoc"),
      {{"Pomoc2", Command::ShowHelp}, {"Oprogramu1", Command::ShowAbout}}},
 };

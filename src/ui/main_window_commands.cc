@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtMath>
 
+#include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/method_choice.h"
 #include "commands/model.h"
@@ -259,8 +260,12 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
     if (settings != nullptr) {
         ChooseMethod(model_, settings->method());
         SetTrailLength(model_, settings->trailLength());
+        if (const VectorLabels labels = settings->vectorLabels(); labels != VectorLabels::Full) {
+            SetVectorLabels(model_, labels);
+        }
     }
     showMethod();
+    showVectorLabels();
 }
 
 void TForm1::showMethod() {

@@ -9,6 +9,7 @@
 #include "core/integrators/method.h"
 #include "files/user_folder.h"
 #include "ui/language.h"
+#include "view/vector_overlay.h"
 
 namespace sidereon {
 
@@ -41,6 +42,11 @@ class ProgramSettings {
     // trails' length at start when the file names none.
     int trailLength() const;
     void setTrailLength(int ticks);
+
+    // "Krátké popisky" and "bez popisků" as last chosen (`[view] vector_labels=full|short|
+    // none`); the full labels when the file names none this program knows.
+    VectorLabels vectorLabels() const;
+    void setVectorLabels(VectorLabels labels);
 
   private:
     QVariant value(const QString& key) const;

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/body_table.h"
+#include "core/view_state.h"
+#include "files/body_names.h"
+#include "view/vector_overlay.h"
+
+namespace sidereon {
+
+// One end of the measuring tape: a world point, or the centre of the body in `slot`.
+struct TapeEnd {
+    WorldPoint at;
+    int slot = 0;  // none
+};
+
+struct MeasuringTape {
+    bool shown = false;     // a tape lies on the view
+    bool dragging = false;  // its far end follows the pointer
+    TapeEnd from, to;
+};
+
+// The paces of "Rychlost", slowest first: ticks per clock tick, or clock ticks per tick.
+inline constexpr int kPaceCount = 6;  // ¼×, ½×, 1×, 2×, 4×, 8×
+inline constexpr int kNormalPace = 2;
+
+// The classroom's additions to the view and the run, every one off at start.
+struct Classroom {
+    bool tape = false;  // "Pravítko": left drags measure instead of adding bodies
+    MeasuringTape measure;
+    bool values = false;        // "Hodnoty"
+    bool followedOnly = false;  // "Jen sledované těleso": the values of the followed body alone
+    bool names = false;         // "Jména"
+    BodyNameList bodyNames;     // by slot; edited in the body dialog, kept beside the file
+    bool largePrint = false;    // "Velké písmo"
+    VectorLabels vectorLabels = VectorLabels::Full;  // "Krátké popisky", "bez popisků"
+    int pace = kNormalPace;                          // "Rychlost", an index into the paces
+    int paceCount = 0;                               // clock ticks since the last slow tick
+};
+
+// Follows the table: a body that goes takes its name with it, and a tape end held at it
+// stays where the body last stood.
+class ClassroomNews : public BodyTableListener {
+  public:
+    ClassroomNews(Classroom& classroom, const BodyTable& table)
+        : classroom_(classroom), table_(table) {}
+    void bodiesChanged(BodyNews news, int slot) override;
+
+  private:
+    void release(TapeEnd& end, int slot);
+
+    Classroom& classroom_;
+    const BodyTable& table_;
+};
+
+}  // namespace sidereon
