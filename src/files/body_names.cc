@@ -108,6 +108,7 @@ BodyNamesParse parseBodyNames(std::string_view bytes) {
     if (bytes.size() > kMaxNamesFileBytes) {
         return result;
     }
+    BodyNameList names;  // handed out only once the whole file is good
     std::size_t at = 0;
     int previous = 0;
     for (int line = 1; at < bytes.size(); ++line) {
@@ -134,13 +135,14 @@ BodyNamesParse parseBodyNames(std::string_view bytes) {
             return result;
         }
         previous = *index;
-        result.names[static_cast<std::size_t>(*index)] = std::string(name);
+        names[static_cast<std::size_t>(*index)] = std::string(name);
     }
     if (bytes.empty()) {
         return result;  // not even the header
     }
     result.ok = true;
     result.line = 0;
+    result.names = std::move(names);
     return result;
 }
 
