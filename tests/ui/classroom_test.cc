@@ -161,33 +161,31 @@ TEST_F(ClassroomTest, StepWhileRunningStandsFirstThenTakesOneTick) {
 
 TEST_F(ClassroomTest, HeldStepRepeatsAndStandsOnRelease) {
     addOrbit();
+    // The step counter counts the ticks since the run last stood.
+    const std::int32_t& ticks = model.step.StepCounter;
+    ASSERT_EQ(ticks, 0);
     QToolButton* step = window->stepButton();
-    const std::vector<std::uint64_t> start = bits(model);
     QTest::mousePress(step, Qt::LeftButton);
-    runEventLoop(kStepRepeatDelayMs + 200);
+    runEventLoop(kStepRepeatDelayMs / 2);
+    EXPECT_EQ(ticks, 0) << "no repeat before the delay";
+    runEventLoop(kStepRepeatDelayMs / 2 + 200);
     QTest::mouseRelease(step, Qt::LeftButton);
-    const double afterButton = model.bodies[2].Y;
-    EXPECT_NE(bits(model), start);
-    // Many ticks, not the one of a click: compare with 5 ticks of a run from the start.
-    std::unique_ptr<Model> five = detachedCopy(model);
-    ClearBodies(*five);
-    AddBody(*five, kRed, 0, 0, 0, 0, 4);
-    AddBody(*five, kBlue, 150, 0, 0, std::sqrt(model.settings.Kappa * 4 / 150), 1);
-    runTicks(*five, 5);
-    EXPECT_GT(afterButton, five->bodies[2].Y);
+    const std::int32_t afterButton = ticks;
+    EXPECT_GT(afterButton, 5) << "held, it repeats";
     runEventLoop(50);
-    EXPECT_EQ(model.bodies[2].Y, afterButton) << "it stands once released";
+    EXPECT_EQ(ticks, afterButton) << "it stands once released";
 
-    // The Right-arrow key alike.
+    // The Right-arrow key alike: one tick at once, then the repeat.
     QWidget* focus = QApplication::focusWidget();
     ASSERT_EQ(focus, window->canvas());
     QTest::keyPress(focus, Qt::Key_Right);
+    EXPECT_EQ(ticks, afterButton + 1);
     runEventLoop(kStepRepeatDelayMs + 200);
     QTest::keyRelease(focus, Qt::Key_Right);
-    const double afterKey = model.bodies[2].Y;
-    EXPECT_GT(afterKey, afterButton);
+    const std::int32_t afterKey = ticks;
+    EXPECT_GT(afterKey, afterButton + 5);
     runEventLoop(50);
-    EXPECT_EQ(model.bodies[2].Y, afterKey);
+    EXPECT_EQ(ticks, afterKey);
     EXPECT_FALSE(model.run.Running());
 }
 
