@@ -119,6 +119,8 @@ void TForm1::showToolBarPrint() {
     for (QLineEdit* edit : edits_) {
         edit->setFixedSize(65 * scale, 24 * scale);
     }
+    paceLabel_->setMinimumWidth(paceLabel_->fontMetrics().horizontalAdvance(QStringLiteral("8×")) +
+                                4);
     layoutBars();
 }
 

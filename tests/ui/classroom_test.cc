@@ -20,6 +20,7 @@
 #include "commands/body_dialog_logic.h"
 #include "commands/classroom.h"
 #include "commands/method_choice.h"
+#include "commands/mouse.h"
 #include "commands/run_control.h"
 #include "commands/system_commands.h"
 #include "commands/view_commands.h"
@@ -298,7 +299,9 @@ TEST_F(ClassroomTest, TheTapeMeasuresInModelUnitsUnderZoomAndPan) {
     save(image, "classroom_tape.png");
 
     // Zoomed in twice and panned: the same length, the ends where the world points now fall.
-    model.view.Zoom *= 1.21;
+    window->mouse()->FormMouseWheelUp();
+    window->mouse()->FormMouseWheelUp();
+    ASSERT_NEAR(model.view.Zoom, 1.21, 1e-12);
     PanViewUp(model);
     overlay = buildClassroomOverlay(model);
     EXPECT_EQ(overlay.tapeLabel.text, formatGeneral(length, 4, model.decimalSeparator));
@@ -310,6 +313,20 @@ TEST_F(ClassroomTest, TheTapeMeasuresInModelUnitsUnderZoomAndPan) {
     EXPECT_NEAR(overlay.tapeTo.y, fb.y, 1e-9);
     EXPECT_NEAR(overlay.tapeTo.x - overlay.tapeFrom.x, 300 * 1.21, 1e-6);
     save(shot(), "classroom_tape_zoomed.png");
+
+    // While the view follows a body of a run, the tape stays on the world points it measures.
+    const int planet = addOrbit().second;
+    model.bodies.FollowIndex = planet;
+    const double offsetBefore = model.view.OffsetY;
+    clickToolBar("SpeedButton1");
+    runEventLoop(100);
+    clickToolBar("SpeedButton1");
+    ASSERT_NE(model.view.OffsetY, offsetBefore) << "the view moved with the body";
+    overlay = buildClassroomOverlay(model);
+    EXPECT_EQ(overlay.tapeLabel.text, formatGeneral(length, 4, model.decimalSeparator));
+    const WorldPoint ra = WorldToScreenExact(model.view, a.x, a.y);
+    EXPECT_EQ(overlay.tapeFrom.x, ra.x);
+    EXPECT_EQ(overlay.tapeFrom.y, ra.y);
 
     tape->trigger();
     EXPECT_FALSE(buildClassroomOverlay(model).tape);
