@@ -17,27 +17,43 @@ void ClassroomNews::release(TapeEnd& end, int slot) {
     if (end.slot == slot) {
         const Body& b = table_.at(slot);
         end.at = WorldPoint{b.X, b.Y};  // where it last stood
-        end.slot = 0;
+        end.slot = mergedInto_;         // or the body it merged into
     }
 }
 
 void ClassroomNews::bodiesChanged(BodyNews news, int slot) {
     switch (news) {
+        case BodyNews::Added:
+            mergedInto_ = classroom_.collisionPass ? slot : 0;
+            pairLeft_ = mergedInto_ != 0 ? 2 : 0;
+            namedMass_ = 0;
+            break;
         case BodyNews::Removed:
             if (slot >= 1 && slot <= kMaxBodies) {
-                classroom_.bodyNames[static_cast<std::size_t>(slot)].clear();
+                std::string& name = classroom_.bodyNames[static_cast<std::size_t>(slot)];
+                if (mergedInto_ != 0 && !name.empty() &&
+                    (classroom_.bodyNames[static_cast<std::size_t>(mergedInto_)].empty() ||
+                     table_.at(slot).Mass > namedMass_)) {
+                    namedMass_ = table_.at(slot).Mass;
+                    classroom_.bodyNames[static_cast<std::size_t>(mergedInto_)] = std::move(name);
+                }
+                name.clear();
                 release(classroom_.measure.from, slot);
                 release(classroom_.measure.to, slot);
             }
+            if (pairLeft_ > 0 && --pairLeft_ == 0) {
+                mergedInto_ = 0;
+            }
             break;
         case BodyNews::Cleared:
+            mergedInto_ = 0;
+            pairLeft_ = 0;
             for (int n = 1; n <= kMaxBodies; ++n) {
                 classroom_.bodyNames[static_cast<std::size_t>(n)].clear();
                 release(classroom_.measure.from, n);
                 release(classroom_.measure.to, n);
             }
             break;
-        case BodyNews::Added:
         case BodyNews::Refresh:
             break;
     }

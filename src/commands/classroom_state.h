@@ -39,10 +39,13 @@ struct Classroom {
     VectorLabels vectorLabels = VectorLabels::Full;  // "Krátké popisky", "bez popisků"
     int pace = kNormalPace;                          // "Rychlost", an index into the paces
     int paceCount = 0;                               // clock ticks since the last slow tick
+    bool collisionPass = false;  // the news now are a collision pass's (HandleCollisions)
 };
 
 // Follows the table: a body that goes takes its name with it, and a tape end held at it
-// stays where the body last stood.
+// stays where the body last stood. In a collision pass a merge is news of the merged body
+// added, then of the pair removed: the merged body takes the name of the heavier named one
+// of the pair, and the tape ends held at either.
 class ClassroomNews : public BodyTableListener {
   public:
     ClassroomNews(Classroom& classroom, const BodyTable& table)
@@ -54,6 +57,9 @@ class ClassroomNews : public BodyTableListener {
 
     Classroom& classroom_;
     const BodyTable& table_;
+    int mergedInto_ = 0;    // the merged body whose pair is being removed
+    int pairLeft_ = 0;      // how many of the pair are still to go
+    double namedMass_ = 0;  // the mass of the one whose name the merged body took
 };
 
 }  // namespace sidereon

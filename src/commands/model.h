@@ -116,7 +116,9 @@ inline void DrawAccelerationVectors(Model& m) {
                             m.classroom.vectorLabels);
 }
 inline void HandleCollisions(Model& m) {
+    m.classroom.collisionPass = true;  // a merged body keeps a name (ClassroomNews)
     HandleCollisions(m.bodies, m.settings, m.dialogs, &m.status);
+    m.classroom.collisionPass = false;
 }
 // The step of the chosen method over the whole state, its report shown at once: a run whose
 // step had to hold a body stops and says why.

@@ -88,15 +88,33 @@ TEST_F(ClassroomRulesTest, NamesGoWithTheirBodies) {
     ASSERT_TRUE(SetBodyName(model, c, "Daleký"));
     EXPECT_FALSE(SetBodyName(model, c, " mezera"));
     EXPECT_EQ(model.classroom.bodyNames[static_cast<std::size_t>(c)], "Daleký");
+    // A tape end held at the light one of the touching pair.
+    ShowTape(model, true);
+    model.classroom.measure.shown = true;
+    model.classroom.measure.from.slot = b;
     HandleCollisions(model);
     ASSERT_EQ(model.bodies.BodyCount, 2);
-    // The merged body is a new one, in a slot of its own, without a name.
+    // The merged body, in a slot of its own, takes the heavier one's name, and the tape end.
+    int merged = 0;
     for (int n = 1; n <= kMaxBodies; ++n) {
-        if (n != c) {
-            EXPECT_TRUE(model.classroom.bodyNames[static_cast<std::size_t>(n)].empty()) << n;
+        if (model.bodies.at(n).Active && n != c) {
+            merged = n;
         }
     }
+    ASSERT_NE(merged, 0);
+    ASSERT_NE(merged, a);
+    ASSERT_NE(merged, b);
+    EXPECT_EQ(model.classroom.bodyNames[static_cast<std::size_t>(merged)], "Velký");
+    EXPECT_TRUE(model.classroom.bodyNames[static_cast<std::size_t>(a)].empty());
+    EXPECT_TRUE(model.classroom.bodyNames[static_cast<std::size_t>(b)].empty());
     EXPECT_EQ(model.classroom.bodyNames[static_cast<std::size_t>(c)], "Daleký");
+    EXPECT_EQ(model.classroom.measure.from.slot, merged);
+    // Outside a collision pass, a body added and another removed share nothing.
+    const int added = AddBody(model, kRed, -500, 0, 0, 0, 1);
+    RemoveBody(model, c);
+    EXPECT_TRUE(model.classroom.bodyNames[static_cast<std::size_t>(added)].empty());
+    c = AddBody(model, kBlue, 500, 0, 0, 0, 1);
+    ASSERT_TRUE(SetBodyName(model, c, "Daleký"));
 
     // An edit without the name field keeps the name; with it, takes the field's. An edit
     // puts the body into the first free slot, and the name goes along.
