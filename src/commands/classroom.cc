@@ -163,8 +163,12 @@ TapeEnd tapeEndAt(const Model& model, int x, int y) {
 
 }  // namespace
 
+bool tapeTakesPress(const Model& model, unsigned buttons) {
+    return model.classroom.tape && (buttons & kLeftButton) != 0;
+}
+
 bool TapePointerDown(Model& model, int x, int y, unsigned buttons) {
-    if (!model.classroom.tape || (buttons & kLeftButton) == 0) {
+    if (!tapeTakesPress(model, buttons)) {
         return false;
     }
     MeasuringTape& t = model.classroom.measure;

@@ -50,6 +50,9 @@ void ShowTape(Model& model, bool on);
 inline constexpr int kTapeSnapPixels = 6;
 // The body whose centre a tape end at this surface point holds, or 0.
 int tapeSnapSlot(const Model& model, int x, int y);
+// Whether a press of these buttons (MouseButton bits) is the tape's, on a disc as well as
+// on the empty surface: the left button while "Pravítko" is on.
+bool tapeTakesPress(const Model& model, unsigned buttons);
 // The pointer's events while the tape is on; each says whether the tape took it (the left
 // button), so that the body commands do not see it.
 bool TapePointerDown(Model& model, int x, int y, unsigned buttons);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "commands/classroom.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "render/color_resolve.h"
@@ -78,8 +79,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     }
     const unsigned buttons = buttonSet(event->buttons() | event->button());
     // With "Pravítko" on, a left press on a disc starts a tape there instead.
-    const bool tapeTakesIt = model_.classroom.tape && event->button() == Qt::LeftButton;
-    if (int slot = tapeTakesIt ? 0 : discAt(pos)) {
+    if (int slot = tapeTakesPress(model_, buttonSet(event->button())) ? 0 : discAt(pos)) {
         if (event->button() == Qt::LeftButton) {
             capture_ = Capture::Disc;
         }
