@@ -3,6 +3,7 @@
 // "Pravítko", "Hodnoty", "Jména", "Velké písmo" and "Krátké popisky".
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,17 @@ class ClassroomTest : public testing::WindowFixture {
         const int sun = AddBody(model, kRed, 0, 0, 0, 0, 4);
         const int planet = AddBody(model, kBlue, 150, 0, 0, v, 1);
         return {sun, planet};
+    }
+    // Once `dialog` is up, picks `name` and accepts.
+    void answerWhenShown(QFileDialog* dialog, const QString& name) {
+        QTimer::singleShot(0, dialog, [dialog, name] {
+            if (!dialog->isVisible()) {
+                ADD_FAILURE() << "dialog not shown";
+                return;
+            }
+            dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
     }
     void drag(QPoint from, QPoint to) {
         sendToCanvas(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -445,9 +457,8 @@ TEST_F(ClassroomTest, NamesAreEditedInTheDialogSavedBesideTheFileAndLoadedBack) 
     // Saved: the system's bytes as always, the names beside them.
     const std::string file = (folder / "soustava.pla").string();
     const std::vector<std::uint8_t> systemBytes = encodeSystem(model);
-    OneFile files;
-    files.files.push_back(file);
-    SaveSystem(model, files);
+    answerWhenShown(window->fileDialogs().SaveDialog1, QString::fromStdString(file));
+    window->saveSystem();  // "Uložit", through the window's own file dialog
     const std::string saved = testing::TempFolder::read(file);
     EXPECT_EQ(saved, std::string(systemBytes.begin(), systemBytes.end()));
     EXPECT_EQ(testing::TempFolder::read(file + ".names"), "sidereon-names 1\n1 Slunce\n2 Měsíc\n");
@@ -455,22 +466,24 @@ TEST_F(ClassroomTest, NamesAreEditedInTheDialogSavedBesideTheFileAndLoadedBack) 
     // Loaded back into a cleared window.
     ClearSystem(model);
     EXPECT_TRUE(model.classroom.bodyNames[1].empty()) << "the names go with their bodies";
-    files.files.push_back(file);
-    LoadSystem(model, files);
+    answerWhenShown(window->fileDialogs().OpenDialog1, QString::fromStdString(file));
+    window->loadSystem();  // "Nahrát"
     EXPECT_EQ(model.bodies.BodyCount, 2);
     EXPECT_EQ(model.classroom.bodyNames[1], "Slunce");
     EXPECT_EQ(model.classroom.bodyNames[2], "Měsíc");
     EXPECT_EQ(dialogs.messages.size(), 1u);
+    save(shot(), "classroom_names_loaded.png");
 
     // A bad names file is refused with a message; the bodies load without names.
     testing::TempFolder::write(file + ".names", "sidereon-names 1\n2 Měsíc\n1 Slunce\n");
-    files.files.push_back(file);
-    LoadSystem(model, files);
+    answerWhenShown(window->fileDialogs().OpenDialog1, QString::fromStdString(file));
+    window->loadSystem();
     EXPECT_EQ(model.bodies.BodyCount, 2);
     EXPECT_TRUE(model.classroom.bodyNames[1].empty());
     EXPECT_TRUE(model.classroom.bodyNames[2].empty());
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, kNamesLoadErrorText);
+    OneFile files;
     // So is one naming a body the file does not hold.
     testing::TempFolder::write(file + ".names", "sidereon-names 1\n3 Kometa\n");
     files.files.push_back(file);
