@@ -368,6 +368,18 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>IAS15 (15. řád, adaptivní krok)</source>
         <translation>IAS15 (15th order, adaptive step)</translation>
     </message>
+    <message>
+        <source>Jméno tělesa může mít nejvýše 64 bajtů, nesmí obsahovat řídicí znaky a nesmí začínat ani končit mezerou!</source>
+        <translation>A body's name may have at most 64 bytes, no control characters and no space at either end!</translation>
+    </message>
+    <message>
+        <source>Soubor se jmény těles je poškozen nebo neplatný. Tělesa se načetla bez jmen.</source>
+        <translation>The file of the bodies' names is damaged or not valid. The bodies were loaded without names.</translation>
+    </message>
+    <message>
+        <source>Chyba při zápisu jmen těles do souboru!</source>
+        <translation>Error writing the bodies' names to the file!</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::QtFileDialogs</name>
@@ -433,10 +445,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Start</source>
         <translation>Start</translation>
-    </message>
-    <message>
-        <source>Start(Stop)</source>
-        <translation>Start/Stop</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -671,6 +679,51 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
 Program poběží se standardním nastavením a nic do ní neuloží.</source>
         <translation>The settings folder “%1” cannot be used: %2.
 The program runs on the standard settings and saves nothing there.</translation>
+
+    </message>
+    <message>
+        <source>Start(Stop) – mezerník</source>
+        <translation>Start/Stop – Space</translation>
+    </message>
+    <message>
+        <source>Krok</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Krok – šipka vpravo</source>
+        <translation>Step – Right arrow</translation>
+    </message>
+    <message>
+        <source>Pravítko</source>
+        <translation>Ruler</translation>
+    </message>
+    <message>
+        <source>Hodnoty</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>Jen sledované těleso</source>
+        <translation>Followed body only</translation>
+    </message>
+    <message>
+        <source>Jména</source>
+        <translation>Names</translation>
+    </message>
+    <message>
+        <source>Velké písmo</source>
+        <translation>Large print</translation>
+    </message>
+    <message>
+        <source>Krátké popisky</source>
+        <translation>Short labels</translation>
+    </message>
+    <message>
+        <source>bez popisků</source>
+        <translation>no labels</translation>
+    </message>
+    <message>
+        <source>Rychlost</source>
+        <translation>Pace</translation>
     </message>
 </context>
 <context>
@@ -742,6 +795,10 @@ The program runs on the standard settings and saves nothing there.</translation>
     <message>
         <source>Přidat</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>Jméno:</source>
+        <translation>Name:</translation>
     </message>
 </context>
 <context>

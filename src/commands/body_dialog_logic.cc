@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/body_dialog_logic.h"
 
+#include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/model.h"
 #include "core/collisions.h"
@@ -8,7 +9,8 @@
 
 namespace sidereon {
 
-bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
+bool ApplyBodyDialog(Model& model, const BodyDialogInput& in,
+                     std::optional<std::string_view> givenName) {
     const char sep = model.decimalSeparator;
     auto x = parseReal(in.x, sep);
     auto y = parseReal(in.y, sep);
@@ -22,12 +24,26 @@ bool ApplyBodyDialog(Model& model, const BodyDialogInput& in) {
         model.bodies.SelectedBody = 0;
         return false;
     }
+    if (givenName && !givenName->empty() && !isValidBodyName(*givenName)) {
+        if (model.dialogs != nullptr) {
+            model.dialogs->showMessage(kInvalidNameText, "Chyba");
+        }
+        model.bodies.SelectedBody = 0;
+        return false;
+    }
     EditSnapshot before = takeEditSnapshot(model, nullptr);
     const bool edit = in.mode == 2;
+    std::string name = givenName ? std::string(*givenName) : std::string();
     if (edit && in.editedBody >= 1 && in.editedBody <= kMaxBodies) {
+        if (!givenName) {
+            name = model.classroom.bodyNames[static_cast<std::size_t>(in.editedBody)];
+        }
         RemoveBody(model, in.editedBody);
     }
     int slot = AddBody(model, in.color, *x, *y, *vx, *vy, *mass);
+    if (slot != 0) {
+        SetBodyName(model, slot, name);
+    }
     if (edit && in.follow) {
         model.bodies.FollowIndex = slot;
         model.extras.followCentre = false;  // one follow at a time

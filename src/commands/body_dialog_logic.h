@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/color.h"
@@ -23,7 +24,11 @@ struct BodyDialogInput {
 // The dialog's apply: parse the five fields, refuse a mass of 0 or below (message, nothing
 // changed), replace or add the body, follow it if asked, resolve collisions. SelectedBody is
 // 0 afterwards in every case. True when the dialog should close.
-bool ApplyBodyDialog(Model& model, const BodyDialogInput& input);
+// `name` is the name field while "Jména" is on (empty: no name; a name that breaks the names
+// file's rules is refused with a message, nothing changed); without one, an edited body keeps
+// its name.
+bool ApplyBodyDialog(Model& model, const BodyDialogInput& input,
+                     std::optional<std::string_view> name = std::nullopt);
 // The dialog's "Odstranit": the body in that slot goes. A slot outside 1..100 is ignored.
 void DeleteBody(Model& model, int slot);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/classroom_state.h"
 #include "commands/history.h"
 #include "commands/run_control.h"
 #include "core/body_table.h"
@@ -48,6 +49,7 @@ struct ModelParts {
     ViewExtras extras;               // preview, centre of mass, grid, scale bar
     double simulatedTime = 0.0;      // since the last start, for the scale bar's readout
     PointedVelocity aim;             // while the middle button points a velocity
+    Classroom classroom;             // step, tape, values, names, large print, pace
 };
 
 // The whole application state, one instance of each part: the application object creates it
@@ -57,6 +59,7 @@ struct ModelParts {
 struct Model : ModelParts {
     Model() { listen(); }
     ~Model() {
+        bodies.removeListener(&classroomNews);
         bodies.removeListener(&trails);
         bodies.removeListener(&discs);
     }
@@ -72,9 +75,11 @@ struct Model : ModelParts {
     void listen() {
         bodies.addListener(&discs);
         bodies.addListener(&trails);
+        bodies.addListener(&classroomNews);
     }
 
     DiscView discs{bodies, view, canvas};
+    ClassroomNews classroomNews{classroom, bodies};
 };
 
 // The lower layers' operations over the whole state, for the commands and their tests.
@@ -103,13 +108,17 @@ inline void ClearCanvas(Model& m) {
     ClearCanvas(m.canvas);
 }
 inline void DrawVelocityVectors(Model& m) {
-    DrawVelocityVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator);
+    DrawVelocityVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator,
+                        m.classroom.vectorLabels);
 }
 inline void DrawAccelerationVectors(Model& m) {
-    DrawAccelerationVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator);
+    DrawAccelerationVectors(m.canvas, m.bodies, m.view, m.settings, m.decimalSeparator,
+                            m.classroom.vectorLabels);
 }
 inline void HandleCollisions(Model& m) {
+    m.classroom.collisionPass = true;  // a merged body keeps a name (ClassroomNews)
     HandleCollisions(m.bodies, m.settings, m.dialogs, &m.status);
+    m.classroom.collisionPass = false;
 }
 // The step of the chosen method over the whole state, its report shown at once: a run whose
 // step had to hold a body stops and says why (true then).

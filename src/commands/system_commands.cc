@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/system_commands.h"
 
+#include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/model.h"
 #include "commands/view_commands.h"
@@ -32,8 +33,11 @@ void readSystemFile(Model& model, const std::string& file) {
         show(model, kLoadErrorText, kLoadErrorCaption);
     } else {
         ClearBodies(model);
-        if (readSystemRecords(model, in.stream()).error != LoadError::None) {
+        const LoadOutcome outcome = readSystemRecords(model, in.stream());
+        if (outcome.error != LoadError::None) {
             show(model, kLoadErrorText, kLoadErrorCaption);
+        } else {
+            LoadBodyNames(model, file, outcome.bodiesAdded);
         }
     }
 }
@@ -49,7 +53,9 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
     std::vector<std::uint8_t> bytes = encodeSystem(model);
     if (!writeFileAtomically(*file, bytes.data(), bytes.size())) {
         show(model, kSaveErrorText, kErrorCaption);
+        return;
     }
+    SaveBodyNames(model, *file);
 }
 
 void LoadSystem(Model& model, FileDialogs& dialogs) {

@@ -58,7 +58,7 @@ class BodyTableListener {
 // Slots 1..100; slot number 0 means "no body" wherever one is stored or returned.
 class BodyTable {
   public:
-    static constexpr int kMaxListeners = 4;
+    static constexpr int kMaxListeners = 6;
 
     // Throws std::out_of_range for a slot outside 1..100: a caller fault, never user input.
     Body& operator[](int slot);

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/classroom.h"
 #include "commands/model.h"
 #include "core/number_text.h"
 #include "core/system_stats.h"
+#include "render/classroom_painter.h"
 #include "render/color_resolve.h"
 #include "render/picture.h"
 #include "view/trails.h"
@@ -135,7 +137,8 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
     frame->size = size;
     frame->devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
-    frame->font = font;
+    frame->classroom = buildClassroomOverlay(model);
+    frame->font = scaledFont(font, frame->classroom.textScale);
     const auto& ops = model.canvas.ops();
     frame->ops.resize(ops.size());
     frame->discsAt = std::min(model.canvas.discsAt(), ops.size());
@@ -421,6 +424,7 @@ void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
     paintOps(painter, frame, split, frame.ops.size());
     paintCross(painter, frame);
     paintScaleBar(painter, frame);
+    paintClassroomOverlay(painter, frame.font, frame.classroom);
 }
 
 FrameRenderer::FrameRenderer(QObject* parent)

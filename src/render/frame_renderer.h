@@ -13,6 +13,7 @@
 
 #include "core/view_state.h"
 #include "preview/preview.h"
+#include "view/classroom_overlay.h"
 #include "view/scale_bar.h"
 
 class QPainter;
@@ -83,6 +84,9 @@ struct FrameSnapshot {
     double barPixels = 0.0;
     QString barLabel;
     QString timeLabel;  // the simulated time since the last start
+
+    // The classroom's additions (tape, values, names, the text scale), painted last.
+    ClassroomOverlay classroom;
 };
 
 // How far the scale bar may reach, and its distance from the surface's lower left corner.

@@ -75,6 +75,13 @@ void TForm2::build() {
     CheckBox1 = withText(new QCheckBox(other), QT_TR_NOOP("Sledovat"));
     CheckBox1->setGeometry(6, 82, 130, 20);
 
+    nameLabel_ = withText(new QLabel(this), QT_TR_NOOP("Jméno:"));
+    nameLabel_->setGeometry(160, 187, 42, 16);
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName(QStringLiteral("EditName"));
+    nameEdit_->setGeometry(203, 184, 100, 21);
+    nameEdit_->setMaxLength(static_cast<int>(kMaxBodyNameBytes));
+
     Button3 = withText(new QPushButton(this), QT_TR_NOOP("Odstranit"));
     Button3->setGeometry(158, 152, 145, 24);
     Button1 = withText(new QPushButton(this), QT_TR_NOOP("Použít"));
@@ -134,6 +141,14 @@ void TForm2::FormShow() {
     Button3->setVisible(edit);
     Button4->setVisible(edit);
     CheckBox1->setVisible(edit);
+    // "Jména": the body's name, empty for a new one.
+    const bool named = model_.classroom.names;
+    nameLabel_->setVisible(named);
+    nameEdit_->setVisible(named);
+    const bool known = edit && EditedBody >= 1 && EditedBody <= kMaxBodies;
+    nameEdit_->setText(
+        known ? fromUtf8(model_.classroom.bodyNames[static_cast<std::size_t>(EditedBody)])
+              : QString());
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -168,7 +183,12 @@ void TForm2::Button1Click() {
     BodyDialogInput input{texts[0],   texts[1],   texts[2],
                           texts[3],   texts[4],   panelColor_,
                           DialogMode, EditedBody, CheckBox1->isChecked()};
-    if (ApplyBodyDialog(model_, input)) {
+    const std::string name = nameEdit_->text().toStdString();
+    std::optional<std::string_view> given;
+    if (!nameEdit_->isHidden()) {
+        given = name;
+    }
+    if (ApplyBodyDialog(model_, input, given)) {
         accept();
     }
 }

@@ -10,6 +10,7 @@
 #include "core/color.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -41,6 +42,8 @@ class TForm2 : public QDialog, public BodyDialog {
     void FormShow();
 
     QLineEdit* edit(int index) const { return edits_[static_cast<std::size_t>(index - 1)]; }
+    // "Jméno": shown while "Jména" is on.
+    QLineEdit* nameEdit() const { return nameEdit_; }
     Color panelColor() const { return panelColor_; }
 
     int DialogMode = 1;
@@ -65,6 +68,8 @@ class TForm2 : public QDialog, public BodyDialog {
 
     Model& model_;
     std::array<QLineEdit*, 5> edits_{};
+    QLabel* nameLabel_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
     Color panelColor_ = Color::rgb(255, 0, 0);
     QColorDialog ColorDialog1;
     QColor lastConfirmed_ = Qt::black;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "commands/classroom.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "render/color_resolve.h"
@@ -77,7 +78,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const unsigned buttons = buttonSet(event->buttons() | event->button());
-    if (int slot = discAt(pos)) {
+    // With "Pravítko" on, a left press on a disc starts a tape there instead.
+    if (int slot = tapeTakesPress(model_, buttonSet(event->button())) ? 0 : discAt(pos)) {
         if (event->button() == Qt::LeftButton) {
             capture_ = Capture::Disc;
         }

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "commands/classroom.h"
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "commands/presets_logic.h"
@@ -107,6 +108,7 @@ TForm1::TForm1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mode
     createCanvas();
     createToolBar();
     createParameterFields();
+    createClassroomControls();
     createStatusBar();
     createArrowButtons();
     createPopupMenu1();
@@ -287,14 +289,21 @@ void TForm1::mouseCommand(F&& f) {
 void TForm1::setBodyDialog(TForm2* dialog) {
     bodyDialog_ = dialog;
     mouse_ = std::make_unique<MouseHandlers>(model_, fields_, *dialog);
+    // "Pravítko" takes the left button's drags while it is on.
     connect(canvas_, &CanvasWidget::surfaceMoved, this, [this](QPoint p, unsigned buttons) {
-        mouseCommand([&](MouseHandlers& m) { m.FormMouseMove(p.x(), p.y(), buttons); });
+        if (!TapePointerMove(model_, p.x(), p.y())) {
+            mouseCommand([&](MouseHandlers& m) { m.FormMouseMove(p.x(), p.y(), buttons); });
+        }
     });
     connect(canvas_, &CanvasWidget::surfacePressed, this, [this](QPoint p, unsigned buttons) {
-        mouseCommand([&](MouseHandlers& m) { m.FormMouseDown(p.x(), p.y(), buttons); });
+        if (!TapePointerDown(model_, p.x(), p.y(), buttons)) {
+            mouseCommand([&](MouseHandlers& m) { m.FormMouseDown(p.x(), p.y(), buttons); });
+        }
     });
     connect(canvas_, &CanvasWidget::surfaceReleased, this, [this](QPoint p, unsigned buttons) {
-        mouseCommand([&](MouseHandlers& m) { m.FormMouseUp(p.x(), p.y(), buttons); });
+        if (!TapePointerUp(model_, p.x(), p.y(), buttons)) {
+            mouseCommand([&](MouseHandlers& m) { m.FormMouseUp(p.x(), p.y(), buttons); });
+        }
     });
     connect(canvas_, &CanvasWidget::discPressed, this, [this](int slot, unsigned buttons) {
         mouseCommand([&](MouseHandlers& m) { m.DiscMouseDown(slot, buttons); });
@@ -423,7 +432,7 @@ void TForm1::createTimer() {
 void TForm1::layoutBars() {
     const int w = canvas_->width();
     const int h = canvas_->height();
-    ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
+    ToolBar1->setGeometry(0, 0, w, kToolBarHeight * textScale(model_));
     StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
     // A cross of arrow buttons kept at the bottom right corner, above the status bar.
     const int right = w - 8;
@@ -463,7 +472,7 @@ void TForm1::refreshNow() {
 }
 
 void TForm1::onTimer1() {
-    Timer1Timer(model_);
+    PacedTimer1Timer(model_);  // one Timer1Timer a clock tick at the usual pace
 }
 
 // The clock runs only while the simulation does: a stopped tick changes nothing, and a

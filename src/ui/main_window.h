@@ -30,7 +30,9 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class QSlider;
 class QToolBar;
+class QToolButton;
 
 namespace sidereon {
 
@@ -151,8 +153,18 @@ class TForm1 : public QMainWindow,
         RecordVideo,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
         LoadSystemFromPopup,
+        // The classroom's: "Krok" on the tool bar; "Pravítko", "Hodnoty", "Jen sledované
+        // těleso", "Jména", "Velké písmo", "Krátké popisky", "bez popisků" in "Zobrazit".
+        Step,
+        ToggleTape,
+        ToggleValues,
+        ToggleFollowedValues,
+        ToggleNames,
+        ToggleLargePrint,
+        ToggleShortLabels,
+        ToggleNoLabels,
     };
-    static constexpr int kCommandCount = static_cast<int>(Command::LoadSystemFromPopup) + 1;
+    static constexpr int kCommandCount = static_cast<int>(Command::ToggleNoLabels) + 1;
     QAction* commandAction(Command command) const {
         return actions_[static_cast<std::size_t>(command)];
     }
@@ -227,6 +239,21 @@ class TForm1 : public QMainWindow,
     void toggleScaleBar();
     void toggleGrid();
     PreviewDriver* previewDriver() const { return preview_; }
+    // The classroom's commands (main_window_classroom.cc): "Krok", "Pravítko", "Hodnoty",
+    // "Jen sledované těleso", "Jména", "Velké písmo", "Krátké popisky", "bez popisků".
+    void stepOnce();
+    void toggleTape();
+    void toggleValues();
+    void toggleFollowedValues();
+    void toggleNames();
+    void toggleLargePrint();
+    void toggleShortLabels();
+    void toggleNoLabels();
+    // "Rychlost" on the tool bar: its slider (0 for ¼× up to 5 for 8×) and its text.
+    QSlider* paceSlider() const { return paceSlider_; }
+    QLabel* paceLabel() const { return paceLabel_; }
+    // The tool bar's "Krok" button, which repeats while held.
+    QToolButton* stepButton() const;
     void Pomoc2Click();
     void Oprogramu1Click();
     void Reset1Click();
@@ -295,6 +322,10 @@ class TForm1 : public QMainWindow,
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Space starts and stops, Right steps while the run stands (held, it repeats); a text
+    // field with the focus keeps both keys for itself.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     void finishCreate();  // what every start does once the settings are in effect
@@ -322,6 +353,12 @@ class TForm1 : public QMainWindow,
     void createPopupMenu1();
     void createTimer();
     void createFrameClock();
+    // "Krok"'s repeat and "Rychlost"'s slider on the tool bar.
+    void createClassroomControls();
+    // The tool bar's texts at the size "Velké písmo" asks for.
+    void showToolBarPrint();
+    // "Krátké popisky" and "bez popisků" checked as the labels in use are.
+    void showVectorLabels();
     // Asks for a length in ticks between the bounds; none when cancelled.
     std::optional<int> askTicks(const char* title, const char* label, int value, int min, int max);
     void listenToTheModel();
@@ -369,6 +406,9 @@ class TForm1 : public QMainWindow,
     bool FullScreenNext = true;
     int wheelRemainder_ = 0;
     bool shownOnce_ = false;
+    QSlider* paceSlider_ = nullptr;
+    QLabel* paceLabel_ = nullptr;
+    QTimer stepHold_;  // Right held: "Krok" at every clock tick after the repeat delay
 };
 
 }  // namespace sidereon

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QtMath>
 
+#include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/method_choice.h"
 #include "commands/model.h"
@@ -259,8 +260,12 @@ void TForm1::useProgramSettings(ProgramSettings* settings) {
         ChooseMethod(model_, settings->method());
         SetTrailLength(model_, settings->trailLength());
         SetPreviewLength(model_, settings->previewLength());
+        if (const VectorLabels labels = settings->vectorLabels(); labels != VectorLabels::Full) {
+            SetVectorLabels(model_, labels);
+        }
     }
     showMethod();
+    showVectorLabels();
 }
 
 void TForm1::showMethod() {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "commands/body_dialog_logic.h"
+#include "commands/classroom.h"
 #include "commands/parameter_fields.h"
 #include "commands/run_control.h"
 #include "commands/settings_dialog_logic.h"
@@ -74,6 +75,14 @@ constexpr Entry kTexts[] = {
                                           "Sidereon ho ponechá beze změny a použije standardní "
                                           "nastavení.")},
     {kErrorCaption, QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Chyba")},
+    {kInvalidNameText, QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                                         "Jméno tělesa může mít nejvýše 64 bajtů, nesmí obsahovat "
+                                         "řídicí znaky a nesmí začínat ani končit mezerou!")},
+    {kNamesLoadErrorText, QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                                            "Soubor se jmény těles je poškozen nebo neplatný. "
+                                            "Tělesa se načetla bez jmen.")},
+    {kNamesSaveErrorText,
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Chyba při zápisu jmen těles do souboru!")},
     {kFatalCaption, QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Osudová chyba")},
     // Texts the lower layers write without a constant of their own.
     {"Simulátor je připraven...",

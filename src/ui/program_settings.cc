@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "commands/classroom.h"
 #include "core/view_state.h"
 #include "preview/preview.h"
 #include "view/trails.h"
@@ -22,6 +23,7 @@ const QString kMethodKey = QStringLiteral("simulation/method");
 const QString kTrailLengthKey = QStringLiteral("view/trail_length");
 const QString kPreviewLengthKey = QStringLiteral("view/preview_length");
 const QString kLanguageKey = QStringLiteral("ui/language");
+const QString kVectorLabelsKey = QStringLiteral("view/vector_labels");
 
 // QSettings would block on a FIFO, and its atomic save would put a plain file in place of a
 // device; only a regular file, or none yet, is ours to read and write.
@@ -98,6 +100,19 @@ int ProgramSettings::previewLength() const {
 void ProgramSettings::setPreviewLength(int ticks) {
     setValue(kPreviewLengthKey,
              QString::number(std::clamp(ticks, kMinPreviewTicks, kMaxPreviewTicks)));
+}
+
+VectorLabels ProgramSettings::vectorLabels() const {
+    const QByteArray name = value(kVectorLabelsKey).toString().toUtf8();
+    return vectorLabelsFromName(
+               std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        .value_or(VectorLabels::Full);
+}
+
+void ProgramSettings::setVectorLabels(VectorLabels labels) {
+    const std::string_view name = vectorLabelsName(labels);
+    setValue(kVectorLabelsKey,
+             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 }  // namespace sidereon

@@ -9,6 +9,7 @@
 #include "core/integrators/method.h"
 #include "files/user_folder.h"
 #include "ui/language.h"
+#include "view/vector_overlay.h"
 
 namespace sidereon {
 
@@ -46,6 +47,11 @@ class ProgramSettings {
     // bounds; the preview's length at start when the file names none.
     int previewLength() const;
     void setPreviewLength(int ticks);
+
+    // "Krátké popisky" and "bez popisků" as last chosen (`[view] vector_labels=full|short|
+    // none`); the full labels when the file names none this program knows.
+    VectorLabels vectorLabels() const;
+    void setVectorLabels(VectorLabels labels);
 
   private:
     QVariant value(const QString& key) const;

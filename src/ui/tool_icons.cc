@@ -95,6 +95,20 @@ QIcon makeToolIcon(ToolIcon kind) {
             p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
             break;
         }
+        case ToolIcon::Step: {
+            QPainterPath play;
+            play.moveTo(4, 4);
+            play.lineTo(12, 10);
+            play.lineTo(4, 16);
+            play.closeSubpath();
+            p.setPen(QPen(QColor(0, 90, 0), 1));
+            p.setBrush(QColor(40, 170, 40));
+            p.drawPath(play);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 90, 0));
+            p.drawRect(QRectF(13.5, 4, 2.5, 12));
+            break;
+        }
         case ToolIcon::FullScreen:
             p.setPen(QPen(QColor(40, 40, 120), 1.5));
             p.setBrush(QColor(200, 210, 240));

@@ -15,6 +15,7 @@ enum class ToolIcon {
     FullScreen,
     ClearBodies,
     Help,
+    Step,  // "Krok": one tick
 };
 
 QIcon makeToolIcon(ToolIcon kind);

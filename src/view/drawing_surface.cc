@@ -58,6 +58,7 @@ std::string_view DrawOp::textView() const {
         auto general = [&](double v) {
             n += formatGeneralTo(text_ + n, cap - n, v, 15, separator);
         };
+        auto brief = [&](double v) { n += formatGeneralTo(text_ + n, cap - n, v, 4, separator); };
         auto fixed = [&](double v) { n += formatFixedTo(text_ + n, cap - n, v, 5, 1, separator); };
         switch (format) {
             case LabelFormat::Plain:
@@ -77,6 +78,16 @@ std::string_view DrawOp::textView() const {
                 fixed(a);
                 put(" Y=");
                 fixed(b);
+                break;
+            case LabelFormat::ShortMass:
+                put("m=");
+                brief(a);
+                break;
+            case LabelFormat::ShortPair:
+                put("X=");
+                brief(a);
+                put(" Y=");
+                brief(b);
                 break;
             case LabelFormat::Pointed:
                 put("X=");

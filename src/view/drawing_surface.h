@@ -18,6 +18,8 @@ enum class LabelFormat : std::uint8_t {
     Velocity,      // "X=" Round(a) " Y=" Round(b), general format
     Acceleration,  // "X=" a " Y=" b, fixed format 5 digits, 1 decimal
     Pointed,       // "X=" a " Y=" b, general format
+    ShortMass,     // "m=" a, 4 significant digits ("Krátké popisky")
+    ShortPair,     // "X=" a " Y=" b, 4 significant digits
 };
 
 struct DrawOp {

@@ -24,7 +24,7 @@ std::optional<std::int32_t> offsetPixel(std::int32_t base, double offset) {
 enum class Overlay { Velocity, Acceleration };
 
 void drawOverlay(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
-                 const Settings& settings, char sep, Overlay kind) {
+                 const Settings& settings, char sep, Overlay kind, VectorLabels labels) {
     const bool velocity = kind == Overlay::Velocity;
     const double scale = velocity ? settings.VelocityVectorScale : settings.AccelerationVectorScale;
     const Color pen = velocity ? kBlue : kRed;
@@ -47,17 +47,24 @@ void drawOverlay(DrawingSurface& canvas, const BodyTable& table, const ViewState
             canvas.line(*bx, *by, *tx, *ty, pen);
         }
 
+        if (labels == VectorLabels::None) {
+            continue;
+        }
+        const bool brief = labels == VectorLabels::Short;
         auto mx = offsetPixel(*bx, b.Shape.width / 2.0);
         auto my = offsetPixel(*by, b.Shape.height / 2.0);
         if (mx && my) {
-            canvas.label(*mx, *my, LabelFormat::Mass, b.Mass, 0, sep, kLabelText, background);
+            canvas.label(*mx, *my, brief ? LabelFormat::ShortMass : LabelFormat::Mass, b.Mass, 0,
+                         sep, kLabelText, background);
         }
 
         auto lx = offsetPixel(*bx, scale * vx * view.Zoom);
         auto ly = offsetPixel(*by, scale * vy * view.Zoom);
         if (lx && ly) {
-            canvas.label(*lx, *ly, velocity ? LabelFormat::Velocity : LabelFormat::Acceleration, vx,
-                         vy, sep, kLabelText, background);
+            const LabelFormat format = brief      ? LabelFormat::ShortPair
+                                       : velocity ? LabelFormat::Velocity
+                                                  : LabelFormat::Acceleration;
+            canvas.label(*lx, *ly, format, vx, vy, sep, kLabelText, background);
         }
     }
 }
@@ -65,16 +72,16 @@ void drawOverlay(DrawingSurface& canvas, const BodyTable& table, const ViewState
 }  // namespace
 
 void DrawVelocityVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
-                         const Settings& settings, char separator) {
+                         const Settings& settings, char separator, VectorLabels labels) {
     if (settings.ShowVelocityVectors) {
-        drawOverlay(canvas, table, view, settings, separator, Overlay::Velocity);
+        drawOverlay(canvas, table, view, settings, separator, Overlay::Velocity, labels);
     }
 }
 
 void DrawAccelerationVectors(DrawingSurface& canvas, const BodyTable& table, const ViewState& view,
-                             const Settings& settings, char separator) {
+                             const Settings& settings, char separator, VectorLabels labels) {
     if (settings.ShowAccelerationVectors) {
-        drawOverlay(canvas, table, view, settings, separator, Overlay::Acceleration);
+        drawOverlay(canvas, table, view, settings, separator, Overlay::Acceleration, labels);
     }
 }
 

@@ -107,9 +107,9 @@ TEST_F(ActionsTest, ACommandReachedFromTwoPlacesIsTheSameAction) {
         Command command;
     } cases[] = {
         {"Start / Start(Stop)", popup, 0, bar, 0, Command::StartOrStop},
-        {"Reset / Souřadnice na střed", popup, 1, bar, 1, Command::ResetView},
-        {"Smazat vše / Smazat tělesa", popup, 2, bar, 2, Command::ClearBodies},
-        {"Pomoc / Pomoc", menus.at(3), 0, bar, 9, Command::ShowHelp},
+        {"Reset / Souřadnice na střed", popup, 1, bar, 2, Command::ResetView},
+        {"Smazat vše / Smazat tělesa", popup, 2, bar, 3, Command::ClearBodies},
+        {"Pomoc / Pomoc", menus.at(3), 0, bar, 10, Command::ShowHelp},
         {"Uložit / Uložit", popup, 7, menus.at(0), 4, Command::SaveSystem},
     };
     for (const auto& c : cases) {
@@ -232,10 +232,32 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
                         << action->objectName().toStdString();
                 }
             }
+            const struct {
+                Command command;
+                bool Classroom::*flag;
+            } classroom[] = {{Command::ToggleTape, &Classroom::tape},
+                             {Command::ToggleValues, &Classroom::values},
+                             {Command::ToggleFollowedValues, &Classroom::followedOnly},
+                             {Command::ToggleNames, &Classroom::names},
+                             {Command::ToggleLargePrint, &Classroom::largePrint}};
+            for (const auto& e : classroom) {
+                if (action == window->commandAction(e.command)) {
+                    EXPECT_EQ(model.classroom.*e.flag, action->isChecked())
+                        << action->objectName().toStdString();
+                }
+            }
+            if (action == window->commandAction(Command::ToggleShortLabels)) {
+                EXPECT_EQ(model.classroom.vectorLabels == VectorLabels::Short, action->isChecked());
+            }
+            if (action == window->commandAction(Command::ToggleNoLabels)) {
+                EXPECT_EQ(model.classroom.vectorLabels == VectorLabels::None, action->isChecked());
+            }
         }
     }
-    // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka".
-    EXPECT_EQ(checkable, 6);
+    // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka",
+    // then the classroom's "Pravítko", "Hodnoty", "Jen sledované těleso", "Jména", "Velké
+    // písmo", "Krátké popisky", "bez popisků".
+    EXPECT_EQ(checkable, 13);
 }
 
 // No menu item shows a picture, not even one whose action the tool bar shows with one: each

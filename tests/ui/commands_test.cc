@@ -443,20 +443,39 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
     // Each menu's items in order. The extras close the menus they join: "Soubor" ends with
     // "Uložit obrázek…" and "Nahrávat video…" after a separator, "Nástroje" with the undo items
     // and then "Metoda výpočtu", each after a separator, "Zobrazit" with the trails' length
-    // and clearing beside "Stopy" and then the preview, the centre of mass and the scale, each
-    // group after a separator, and "Pomoc" with "Jazyk / Language" after one. The undo items
-    // are the only ones with keys, so none of theirs can take a kept item's.
+    // and clearing beside "Stopy" and then the preview, the centre of mass, the scale and the
+    // classroom's additions, each group after a separator, and "Pomoc" with "Jazyk / Language"
+    // after one. The undo items are the only ones with keys, so none of theirs can take a kept
+    // item's.
     const QStringList menus[] = {
         {QStringLiteral("Nový Projekt"), QStringLiteral("Hotové Systémy"), "-",
          QStringLiteral("Nahrát"), QStringLiteral("Uložit"), "-", QStringLiteral("Odejít..."), "-",
          QStringLiteral("Uložit obrázek…"), QStringLiteral("Nahrávat video…")},
         {QStringLiteral("Nastavení"), "Energie a hybnost", "-", QStringLiteral("Zpět"), "Znovu",
          "-", QStringLiteral("Metoda výpočtu")},
-        {"ToolBar", "StatusBar", QStringLiteral("Šipky"), "Stopy", QStringLiteral("Délka stop…"),
-         "Smazat stopy", "-", QStringLiteral("Předpověď dráhy"),
-         QStringLiteral("Délka předpovědi…"), "-", QStringLiteral("Těžiště"),
-         QStringLiteral("Sledovat těžiště"), "-", QStringLiteral("Měřítko"),
-         QStringLiteral("Mřížka")},
+        {"ToolBar",
+         "StatusBar",
+         QStringLiteral("Šipky"),
+         "Stopy",
+         QStringLiteral("Délka stop…"),
+         "Smazat stopy",
+         "-",
+         QStringLiteral("Předpověď dráhy"),
+         QStringLiteral("Délka předpovědi…"),
+         "-",
+         QStringLiteral("Těžiště"),
+         QStringLiteral("Sledovat těžiště"),
+         "-",
+         QStringLiteral("Měřítko"),
+         QStringLiteral("Mřížka"),
+         "-",
+         QStringLiteral("Pravítko"),
+         "Hodnoty",
+         QStringLiteral("Jen sledované těleso"),
+         QStringLiteral("Jména"),
+         QStringLiteral("Velké písmo"),
+         QStringLiteral("Krátké popisky"),
+         QStringLiteral("bez popisků")},
         {"Pomoc", "O programu", "-", "Jazyk / Language"}};
     const QStringList withKeys{"undo", "redo"};
     for (int i = 0; i < 4; ++i) {

@@ -526,7 +526,7 @@ TEST_F(PreviewViewTest, PreviewLengthIsRemembered) {
         window->useProgramSettings(&settings);
         EXPECT_EQ(model.extras.previewTicks, ViewExtras{}.previewTicks);
         answerTicks(5000);
-        window->menuAction("DelkaPredpovedi1")->trigger();
+        window->menuAction("choosePreviewLength")->trigger();
         EXPECT_EQ(model.extras.previewTicks, 5000);
         EXPECT_EQ(ProgramSettings(folder.path()).previewLength(), 5000);
         window->useProgramSettings(nullptr);

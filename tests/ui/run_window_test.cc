@@ -34,7 +34,7 @@ using RunWindowTest = testing::WindowFixture;
 
 TEST_F(RunWindowTest, ToolBarAndStatusBarAreLaidOverTheSurface) {
     // The whole bar in its order; a null entry is a separator.
-    const QStringList hints = {QStringLiteral("Start(Stop)"),
+    const QStringList hints = {QStringLiteral("Start(Stop) – mezerník"),
                                QStringLiteral("Souřadnice na střed"),
                                QStringLiteral("Smazat tělesa"),
                                QString(),

@@ -82,7 +82,7 @@ TEST(TranslationTest, TheEnglishReadsAsEnglish) {
         {"sidereon::TForm3", "Hotové systémy", "Preset systems"},
         {"sidereon::TForm1", "ToolBar", "Toolbar"},
         {"sidereon::TForm1", "StatusBar", "Status bar"},
-        {"sidereon::TForm1", "Start(Stop)", "Start/Stop"},
+        {"sidereon::TForm1", "Start(Stop) – mezerník", "Start/Stop – Space"},
         {"sidereon::TForm1", "Načíst", "Load"},  // the pop-up's, as the menu's "Nahrát"
         {"sidereon::TForm1", "Počet kroků (100 až 100 000):", "Number of steps (100 to 100,000):"},
         {"sidereon::TForm1", "Počet kroků (100 až 20 000):", "Number of steps (100 to 20,000):"},
