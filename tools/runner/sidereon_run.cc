@@ -34,7 +34,9 @@
 #include "files/atomic_file.h"
 #include "files/system_file.h"
 #include "runner/batch_run.h"
+#include "runner/run_values.h"
 #include "runner/single_run.h"
+#include "runner/sweep_rows.h"
 
 namespace {
 
@@ -67,43 +69,22 @@ struct Options {
 
 // The runner's options; each row stores what it takes into `o`.
 tools::CommandLine runnerCommandLine(Options& o) {
-    auto takeKappa = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseReal(text)) {
-            o.kappa = *v;
+    // Each stores the value, or says what its option needs.
+    auto taking = [](auto* to, auto read) {
+        return [to, read](std::string_view text) -> std::optional<std::string> {
+            auto taken = read(text);
+            if (!taken.value) {
+                return taken.needs;
+            }
+            *to = *taken.value;
             return std::nullopt;
-        }
-        return "needs a number";
+        };
     };
-    auto takeAccuracy = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseInt32(text); v && *v >= 1) {
-            o.accuracy = *v;
-            return std::nullopt;
-        }
-        return "needs a whole number of 1 or more";
-    };
-    auto takePerturb = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseReal(text); v && *v >= 0.0 && *v <= 1.0) {
-            o.perturb = *v;
-            return std::nullopt;
-        }
-        return "needs a number from 0 to 1";
-    };
-    auto takeSeed = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = ensemble::parseSeed(text)) {
-            o.seed = *v;
-            return std::nullopt;
-        }
-        return "needs a whole number from 0 to 18446744073709551615";
-    };
-    auto takeRandom = [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseInt32(text);
-            v && *v >= ensemble::kMinRandomBodies && *v <= ensemble::kMaxRandomBodies) {
-            o.random = *v;
-            return std::nullopt;
-        }
-        return "needs a number of bodies from " + std::to_string(ensemble::kMinRandomBodies) +
-               " to " + std::to_string(ensemble::kMaxRandomBodies);
-    };
+    auto takeKappa = taking(&o.kappa, tools::kappaValue);
+    auto takeAccuracy = taking(&o.accuracy, tools::accuracyValue);
+    auto takePerturb = taking(&o.perturb, tools::perturbValue);
+    auto takeSeed = taking(&o.seed, tools::seedValue);
+    auto takeRandom = taking(&o.random, tools::randomBodiesValue);
     auto takeJobs = [&o](std::string_view text) -> std::optional<std::string> {
         long long jobs = 0;
         if (auto needs = tools::takeCount(&jobs, 1)(text)) {
@@ -444,32 +425,7 @@ int run(int argc, char** argv) {
         if (!table.error.empty()) {
             return fail(options.sweep + ": " + table.error);
         }
-        for (const ensemble::SweepRow& r : table.rows) {
-            tools::BatchRow row;
-            row.index = r.index;
-            row.error = r.error;
-            row.plan = defaults;
-            const ensemble::RunChoices& c = r.choices;
-            if (c.random) {
-                row.plan.random = c.random;
-                row.plan.system.clear();
-                row.system = "random " + std::to_string(*c.random);
-            } else {
-                row.plan.random.reset();
-                row.plan.system = c.system;
-                row.system = r.system;
-            }
-            if (!c.settings.empty()) {
-                row.plan.settings = c.settings;
-            }
-            row.plan.method = c.method.value_or(row.plan.method);
-            row.plan.steps = c.steps.value_or(row.plan.steps);
-            row.plan.kappa = c.kappa ? c.kappa : row.plan.kappa;
-            row.plan.accuracy = c.accuracy ? c.accuracy : row.plan.accuracy;
-            row.plan.perturb = c.perturb.value_or(row.plan.perturb);
-            row.plan.seed = c.seed.value_or(row.plan.seed);
-            rows.push_back(std::move(row));
-        }
+        rows = tools::batchRowsFromTable(table, defaults);
     } else if (options.random) {
         if (!operands.empty()) {
             return usageError(line, "--random takes no SYSTEM");
@@ -494,8 +450,7 @@ int run(int argc, char** argv) {
     batchOptions.outDir = options.outDir;
     batchOptions.stats = !options.stats.empty();
     batchOptions.trace = !options.trace.empty();
-    batchOptions.jobs =
-        static_cast<int>(std::min<long long>(options.jobs.value_or(ensemble::defaultJobs()), 4096));
+    batchOptions.jobs = tools::sweepJobs(options.jobs);
     batchOptions.resume = options.resume;
     batchOptions.onlyIndex = options.index;
     batchOptions.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
