@@ -198,9 +198,14 @@ class TraceBuilder {
             }
         }
         layOut(slots);
-        const auto cells = static_cast<std::size_t>(rows) * slots.size();
-        steps_.reserve(static_cast<std::size_t>(rows));
-        times_.reserve(static_cast<std::size_t>(rows));
+        // Room for the rows asked for, up to what a large trace takes; beyond that it grows.
+        constexpr std::size_t kMostReserved = std::size_t{1} << 24;
+        const std::size_t width = std::max<std::size_t>(1, slots.size());
+        const std::size_t reserved =
+            std::min(static_cast<std::size_t>(rows), kMostReserved / width);
+        const std::size_t cells = reserved * slots.size();
+        steps_.reserve(reserved);
+        times_.reserve(reserved);
         for (auto* column : columns()) {
             column->reserve(cells);
         }
@@ -448,6 +453,9 @@ SettingsView loadSettings(const fs::path& path) {
 }
 
 void save(Simulation& sim, const fs::path& path) {
+    if (path.empty()) {
+        throw FileFault("no system file named");
+    }
     Simulation::Use use(sim);
     tools::RunOutput out("system file");
     if (auto error = out.open(path.string())) {

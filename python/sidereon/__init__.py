@@ -65,7 +65,10 @@ def _column(bodies, name, dtype, default=None):
         if default is None:
             raise ValueError(f"bodies: no column {name!r}")
         return None
-    return np.ascontiguousarray(np.asarray(bodies[name]), dtype=dtype).reshape(-1)
+    column = np.ascontiguousarray(np.asarray(bodies[name]), dtype=dtype)
+    if column.ndim != 1:
+        raise ValueError(f"bodies: {name} needs one value per body, in one dimension")
+    return column
 
 
 def _set_bodies(self, bodies):

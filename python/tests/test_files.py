@@ -97,6 +97,8 @@ def test_bad_values_are_valueerrors(call, message):
 
 def test_save_into_a_missing_folder_is_an_oserror_and_keeps_nothing(tmp_path):
     sim = sidereon.preset("two-orbiting")
+    with pytest.raises(OSError, match="no system file named"):
+        sim.save("")
     with pytest.raises(OSError, match="system file"):
         sim.save(tmp_path / "no" / "such.pla")
     assert not (tmp_path / "no").exists()
@@ -193,6 +195,8 @@ def test_set_bodies_keeps_the_loads_checks():
         (dict(x=np.arange(101.0) * 100, y=np.zeros(101), vx=np.zeros(101), vy=np.zeros(101),
               mass=np.ones(101)), "Nelze dále přidávat planety"),
         (dict(x=[0.0], y=[0.0], vx=[0.0], mass=[1.0]), "no column 'vy'"),
+        (dict(x=[[0.0, 1.0]], y=[[0.0, 1.0]], vx=[[0.0, 0.0]], vy=[[0.0, 0.0]],
+              mass=[[1.0, 1.0]]), "x needs one value per body, in one dimension"),
         (dict(x=[0.0, 1.0], y=[0.0], vx=[0.0], vy=[0.0], mass=[1.0]), "one value per body"),
     ]
     for bodies, message in bad:

@@ -183,3 +183,30 @@ def test_a_run_releases_the_gil_and_a_second_caller_is_refused():
     worker.join()
     assert refused and spins > 10
     assert sim.steps == 60000
+
+
+def test_ctrl_c_stops_a_long_run_after_a_tick(tmp_path):
+    import os
+    import signal
+    import subprocess
+    import sys
+
+    child = subprocess.Popen([sys.executable, "-c", """
+import sidereon
+sim = sidereon.random_system(100, seed=1, accuracy=10**7)
+print("ready", flush=True)
+try:
+    sim.run(10**9, every=10**9)
+except KeyboardInterrupt:
+    print("stopped", sim.steps, flush=True)
+    sim.step()
+    print("after", sim.steps, flush=True)
+"""], stdout=subprocess.PIPE, text=True, env=dict(os.environ))
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(0.5)
+    child.send_signal(signal.SIGINT)
+    out, _ = child.communicate(timeout=60)
+    lines = out.split()
+    assert lines[0] == "stopped" and lines[2] == "after", out
+    stopped = int(lines[1])
+    assert 0 < stopped < 10**9 and int(lines[3]) == stopped + 1
