@@ -210,3 +210,29 @@ except KeyboardInterrupt:
     assert lines[0] == "stopped" and lines[2] == "after", out
     stopped = int(lines[1])
     assert 0 < stopped < 10**9 and int(lines[3]) == stopped + 1
+
+
+def test_vanished_slots_are_marked_and_match_the_runner(runner, tmp_path):
+    # The standard settings with "annihilate" in place of "merge" (bytes 64 and 65 of the
+    # record), and a pair that falls together.
+    from conftest import CORPUS
+
+    record = bytearray((CORPUS / "settings" / "nt_defaults").read_bytes())
+    record[64], record[65] = 0, 1
+    settings = tmp_path / "vanish.cng"
+    settings.write_bytes(bytes(record))
+    sim = sidereon.Simulation(settings=settings)
+    assert sim.annihilate_on_collision and not sim.merge_on_collision
+    sim.set_bodies(dict(x=[-30.0, 30.0, 5000.0], y=[0.0] * 3, vx=[0.0] * 3, vy=[0.0] * 3,
+                        mass=[1.0, 1.0, 1.0]))
+    sim.save(tmp_path / "start.pla")
+    trace = sim.run(2000, every=10)
+    assert trace.slot.tolist() == [1, 2, 3] and sim.body_count == 1
+    assert trace.active[0].all() and not trace.active[-1, :2].any() and trace.active[-1, 2]
+    assert np.isnan(trace.vx[-1, :2]).all()
+    runner("--settings", settings, "--steps", 2000, "--every", 10, "--trace", tmp_path / "t.csv",
+           "--out", tmp_path / "r.pla", tmp_path / "start.pla")
+    same = sidereon.load(tmp_path / "start.pla", settings=settings)
+    same_trace(module_trace(same.run(2000, every=10)), runner_trace(tmp_path / "t.csv"))
+    same.save(tmp_path / "m.pla")
+    assert (tmp_path / "m.pla").read_bytes() == (tmp_path / "r.pla").read_bytes()
