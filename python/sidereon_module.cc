@@ -61,20 +61,27 @@ struct FileFault : std::runtime_error {
     throw py::value_error(message);
 }
 
-// Python's whole numbers as the runner's option texts, so that its checks decide.
+// Python's numbers (numpy's scalars among them) as the runner's option texts, so that its
+// checks decide.
 std::string integerText(const py::handle& value, const char* name) {
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
-        badValue(std::string(name) + ": needs a whole number");
+    if (!py::isinstance<py::bool_>(value)) {
+        if (PyObject* index = PyNumber_Index(value.ptr())) {
+            return py::str(py::reinterpret_steal<py::object>(index)).cast<std::string>();
+        }
+        PyErr_Clear();
     }
-    return py::str(value).cast<std::string>();
+    badValue(std::string(name) + ": needs a whole number");
 }
 
 std::string realText(const py::handle& value, const char* name) {
-    if (py::isinstance<py::bool_>(value) ||
-        !(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value))) {
-        badValue(std::string(name) + ": needs a number");
+    if (!py::isinstance<py::bool_>(value) && !py::isinstance<py::str>(value)) {
+        const double v = PyFloat_AsDouble(value.ptr());
+        if (!(v == -1.0 && PyErr_Occurred())) {
+            return tools::realShortest(v);
+        }
+        PyErr_Clear();
     }
-    return tools::realShortest(value.cast<double>());
+    badValue(std::string(name) + ": needs a number");
 }
 
 template <typename T>
@@ -486,15 +493,8 @@ py::dict stats(const Simulation& sim) {
         if (first) {
             out[name.c_str()] = sim.steps;
         } else {
-            double v = 0.0;
+            double v = std::numeric_limits<double>::quiet_NaN();  // from_chars reads inf, nan
             std::from_chars(text.data(), text.data() + text.size(), v);
-            if (text == "nan" || text == "-nan") {
-                v = std::numeric_limits<double>::quiet_NaN();
-            } else if (text == "inf") {
-                v = std::numeric_limits<double>::infinity();
-            } else if (text == "-inf") {
-                v = -std::numeric_limits<double>::infinity();
-            }
             out[name.c_str()] = v;
         }
         first = false;

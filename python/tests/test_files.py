@@ -79,6 +79,8 @@ def test_file_errors_are_oserrors_with_the_runners_messages(runner, tmp_path):
 @pytest.mark.parametrize("call,message", [
     (lambda: sidereon.load(example("one-body"), kappa=float("nan")), "kappa: needs a number"),
     (lambda: sidereon.load(example("one-body"), kappa="big"), "kappa: needs a number"),
+    (lambda: sidereon.load(example("one-body"), kappa=10**400), "kappa: needs a number"),
+    (lambda: sidereon.load(example("one-body"), kappa=True), "kappa: needs a number"),
     (lambda: sidereon.load(example("one-body"), accuracy=0), "accuracy: needs a whole number of 1 or more"),
     (lambda: sidereon.load(example("one-body"), accuracy=2**31), "accuracy: needs a whole number of 1 or more"),
     (lambda: sidereon.load(example("one-body"), accuracy=1.5), "accuracy: needs a whole number"),
@@ -93,6 +95,17 @@ def test_file_errors_are_oserrors_with_the_runners_messages(runner, tmp_path):
 def test_bad_values_are_valueerrors(call, message):
     with pytest.raises(ValueError, match=message):
         call()
+
+
+def test_numpy_scalars_are_numbers(tmp_path):
+    a = sidereon.random_system(np.int32(6), seed=np.uint64(3), kappa=np.float32(2.5e7),
+                               accuracy=np.int64(400))
+    b = sidereon.random_system(6, seed=3, kappa=float(np.float32(2.5e7)), accuracy=400)
+    a.run(np.int16(50), every=np.uint8(5))
+    b.run(50, every=5)
+    a.save(tmp_path / "a.pla")
+    b.save(tmp_path / "b.pla")
+    assert (tmp_path / "a.pla").read_bytes() == (tmp_path / "b.pla").read_bytes()
 
 
 def test_save_into_a_missing_folder_is_an_oserror_and_keeps_nothing(tmp_path):
