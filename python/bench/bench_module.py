@@ -31,7 +31,7 @@ def spread(values, unit, scale=1.0):
     return f"min {v[0]:.4g}  median {statistics.median(v):.4g}  max {v[-1]:.4g} {unit}"
 
 
-# A time step small enough that the hundred bodies neither meet nor merge in 10^5 ticks.
+# A time step small enough that no bodies meet or merge while they are timed.
 ACCURACY = 10**7
 
 
@@ -67,7 +67,7 @@ def main():
     print("  sim.run / runner   ", spread(ratio, ""))
     print("  sim.run, every=1   ", spread(traced, "ticks/s"))
 
-    sim = sidereon.random_system(10, seed=1)
+    sim = sidereon.random_system(10, seed=1, accuracy=ACCURACY)
     step = sim.step
     calls, ticks = [], []
     for _ in range(ROUNDS):
@@ -79,6 +79,7 @@ def main():
         for _ in range(n):
             step()
         calls.append((time.perf_counter() - start) / n)
+    assert sim.body_count == 10
     print("10 bodies, one tick:")
     print("  the tick (step(n))  ", spread(ticks, "us", 1e6))
     print("  a sim.step() call   ", spread(calls, "us", 1e6))
