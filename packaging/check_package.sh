@@ -27,6 +27,19 @@ for f in bin/sidereon bin/sidereon-run bin/sidereon-render \
          share/doc/sidereon/copyright share/doc/sidereon/changelog.Debian.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# The Python module under the prefix's dist-packages, Debian's layout, where it imports.
+python_dir=lib/python3/dist-packages/sidereon
+if [ -d "$build/python/sidereon" ]; then
+    for f in __init__.py __init__.pyi py.typed; do
+        [ -f "$prefix/$python_dir/$f" ] || fail "not installed: $python_dir/$f"
+    done
+    ls "$prefix/$python_dir"/_sidereon.cpython-*.so >/dev/null 2>&1 ||
+        fail "not installed: $python_dir/_sidereon.cpython-*.so"
+    out=$(cd "$work" && PYTHONPATH=$prefix/lib/python3/dist-packages /usr/bin/python3 -c \
+        'import sidereon; print(sidereon.__file__, sidereon.__version__)' 2>&1) ||
+        fail "the installed module does not import: $out"
+    [[ $out == "$prefix/$python_dir/__init__.py $version" ]] || fail "python3 imported '$out'"
+fi
 # The install refreshed the prefix's caches: the file type and the entry are known there.
 if have update-mime-database; then
     grep -q '^application/x-sidereon-system:\*\.pla$' "$share/mime/globs" ||
@@ -229,6 +242,17 @@ for f in sidereon sidereon-run sidereon-render; do
         fail "$f is not stripped"
     fi
 done
+if [ -d "$build/python/sidereon" ]; then
+    dpkg-deb -c "$deb" | grep -q "\./usr/$python_dir/_sidereon\.cpython-.*\.so$" ||
+        fail "the package lacks the Python module"
+    # As after apt install: Debian's python3 finds it in /usr/lib/python3/dist-packages.
+    out=$(cd "$work" && PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+        'import sidereon; s = sidereon.preset("two-orbiting"); s.run(10); print(s.steps)' 2>&1) ||
+        fail "the packaged module does not import: $out"
+    [ "$out" = 10 ] || fail "the packaged module ran '$out'"
+    grep -q 'python3-numpy' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+        fail "the package does not recommend python3-numpy"
+fi
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/sidereon" --version 2>&1) ||
     fail "the unpacked program failed: $out"
 [ "$(head -n 1 <<<"$out")" = "Sidereon $version" ] && grep -q 'GPL-3.0-or-later' <<<"$out" ||

@@ -14,6 +14,7 @@
 #   tools/renderer (sidereon-render): render, video and below, common, renderer, Qt Core and
 #     Qt GUI headers
 #   tools/examples (the example writer): core, files, examples
+#   python (the Python module): commands and below, common, ensemble, runner; never Qt
 # Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +34,7 @@ declare -A allowed=(
     [runner]="core view preview files commands common ensemble runner"
     [renderer]="core view preview files commands video render common renderer"
     [examples]="core files examples"
+    [python]="core view preview files commands common ensemble runner"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -95,6 +97,9 @@ for program in common ensemble runner renderer examples; do
         check "tools/$program" "$program"
     fi
 done
+if [[ -d python ]]; then
+    check python python
+fi
 # Every source of tools/ belongs to one of those folders.
 while IFS= read -r -d '' file; do
     echo "$file: outside the tools' folders (common, ensemble, runner, renderer, examples)"
@@ -121,7 +126,7 @@ while IFS= read -r -d '' file; do
         echo "$file: an FFmpeg header outside src/video"
         failures=$((failures + 1))
     fi
-done < <(find src tools tests bench fuzz -path src/video -prune -o \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
+done < <(find src tools python tests bench fuzz -path src/video -prune -o \( -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 
 if ((failures)); then
     echo "layer check: $failures wrong include(s)"

@@ -17,7 +17,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # Qt's translation tools (lupdate, lrelease) and their CMake module.
           qt6-l10n-tools qt6-tools-dev
           # FFmpeg's libraries for the video files.
-          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
+          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+          # The Python module: pybind11, Debian's Python's headers and numpy.
+          pybind11-dev python3-dev python3-numpy)
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format and function-size checks, and a real X
     # server for the end-to-end checks (xprop reads the window class).
@@ -30,6 +32,8 @@ if [[ $mode == test ]]; then
                libglib2.0-bin libfile-mimeinfo-perl xdg-utils)
     # A Slurm cluster of this one machine for the job-array test, which runs as root.
     packages+=(slurm-wlm munge)
+    # The Python module's tests and its plotting example.
+    packages+=(python3-pytest python3-matplotlib)
 fi
 
 missing=()

@@ -21,12 +21,7 @@ void RunClock::bodiesChanged(BodyNews, int) {
 }
 
 double RunClock::lastTickLength() const {
-    // The standard step scales its time step by the factor of its closest pair; the others
-    // always cover a whole tick.
-    if (model_.method == IntegrationMethod::Euler) {
-        return model_.settings.TimeStep * model_.step.StepFactor;
-    }
-    return tickLength(model_.settings);
+    return sidereon::lastTickLength(model_);
 }
 
 void RunClock::startRun(std::int32_t counter) {

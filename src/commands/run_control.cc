@@ -55,12 +55,16 @@ void followCentreOfMass(Model& model) {
     }
 }
 
+double lastTickLength(const Model& model) {
+    // The standard step's own length shrinks near a close pair.
+    return model.method == IntegrationMethod::Euler
+               ? model.settings.TimeStep * model.step.StepFactor
+               : tickLength(model.settings);
+}
+
 void RunTick(Model& model) {
     AdvanceOneStep(model);
-    // The step's own length: the standard step's shrinks near a close pair.
-    model.simulatedTime += model.method == IntegrationMethod::Euler
-                               ? model.settings.TimeStep * model.step.StepFactor
-                               : tickLength(model.settings);
+    model.simulatedTime += lastTickLength(model);
     model.trails.record(model.bodies);  // nothing while "Stopy" is off
     ClearCanvas(model);
     PlaceDiscs(model);

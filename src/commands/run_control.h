@@ -58,6 +58,9 @@ void stopOutOfRange(Model& model);
 // One step, then the collision pass: how the system advances everywhere it does. True when the
 // step held a body at the end of the range (the run then stops, as after stopOutOfRange).
 bool AdvanceOneStep(Model& model);
+// The simulated time the latest tick covered: the standard step's time step scaled by its
+// closest pair's factor, the other methods' whole tickLength.
+double lastTickLength(const Model& model);
 // One tick: the step and its collisions, the trails when they are on, clear, place the
 // discs, both overlays, repaint the discs.
 void RunTick(Model& model);

@@ -50,4 +50,31 @@ std::span<const PresetBody> presetBodies(Preset preset) {
     return {};
 }
 
+std::string_view presetName(Preset preset) {
+    switch (preset) {
+        case Preset::OneBody:
+            return "one-body";
+        case Preset::TwoOrbiting:
+            return "two-orbiting";
+        case Preset::Lagrange:
+            return "lagrange";
+        case Preset::FourOrbiting:
+            return "four-orbiting";
+        case Preset::OneAroundHeavy:
+            return "one-around-heavy";
+        case Preset::TwoAroundHeavy:
+            return "two-around-heavy";
+    }
+    return {};
+}
+
+std::optional<Preset> presetFromName(std::string_view name) {
+    for (Preset preset : kAllPresets) {
+        if (presetName(preset) == name) {
+            return preset;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace sidereon

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/color.h"
 
@@ -24,5 +26,15 @@ struct PresetBody {
 
 // The bodies of a preset in the order they are added.
 std::span<const PresetBody> presetBodies(Preset preset);
+
+inline constexpr Preset kAllPresets[] = {Preset::OneBody,        Preset::TwoOrbiting,
+                                         Preset::Lagrange,       Preset::FourOrbiting,
+                                         Preset::OneAroundHeavy, Preset::TwoAroundHeavy};
+
+// The preset's name outside the window: its example file's stem ("two-orbiting"), the name
+// scripts ask for.
+std::string_view presetName(Preset preset);
+// A name as presetName gives it; nothing for any other text.
+std::optional<Preset> presetFromName(std::string_view name);
 
 }  // namespace sidereon

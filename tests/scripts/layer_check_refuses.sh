@@ -8,7 +8,8 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-mkdir -p "$tree/scripts" "$tree/tools/renderer" "$tree/tools/runner" "$tree/tools/common" "$tree/src/core/kernels"
+mkdir -p "$tree/scripts" "$tree/tools/renderer" "$tree/tools/runner" "$tree/tools/common" "$tree/src/core/kernels" \
+         "$tree/python"
 for layer in core view files commands render ui app; do
     mkdir -p "$tree/src/$layer"
 done
@@ -21,6 +22,7 @@ good() {
     printf '#include "commands/model.h"\n' >"$tree/tools/common/options.h"
     printf '#include "core/body_table.h"\n' >"$tree/src/core/kernels/lanes.h"
     printf '#include "core/kernels/lanes.h"\n' >"$tree/src/core/step.cc"
+    printf '#include "runner/single_run.h"\n#include "common/options.h"\n' >"$tree/python/module.cc"
     rm -f "$tree/tools/stray.cc"
 }
 good
@@ -47,5 +49,7 @@ tools/renderer/main.cc|#include "ui/window.h"|renderer may not include from ui
 tools/stray.cc|#include "commands/model.h"|outside the tools' folders
 src/commands/x.h|#include "core/kernels/lanes.h"|only the core may include from core/kernels
 src/core/kernels/lanes.h|#include "core/integrators/method.h"|core/kernels may not include from core/integrators
+python/module.cc|#include "render/frame.h"|python may not include from render
+python/module.cc|#include <QImage>|a Qt header below the windows
 ROWS
 echo "layer check refuses: every wrong include was named"

@@ -84,8 +84,13 @@ std::optional<std::string> loadSystem(Model& model, const std::string& path) {
     if (!in.isOpen()) {
         return openFailure(path, in.notRegular(), in.openError(), "system file");
     }
+    return loadSystemRecords(model, in.stream(), path);
+}
+
+std::optional<std::string> loadSystemRecords(Model& model, std::istream& in,
+                                             const std::string& path) {
     ClearBodies(model);
-    LoadOutcome outcome = readSystemRecords(model, in.stream());
+    LoadOutcome outcome = readSystemRecords(model, in);
     const std::string where = " (record " + std::to_string(outcome.recordsRead + 1) + ")";
     switch (outcome.error) {
         case LoadError::None:

@@ -4,6 +4,7 @@
 // takes them, and message boxes as lines on standard error.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,5 +48,8 @@ std::optional<std::string> applySettings(Model& model, ParameterFields& fields,
 // The system file's bodies in place of the table's, then the collision pass; a message naming
 // the file and the record when it cannot be read.
 std::optional<std::string> loadSystem(Model& model, const std::string& path);
+// The same from a stream of records, the messages naming `name`.
+std::optional<std::string> loadSystemRecords(Model& model, std::istream& in,
+                                             const std::string& name);
 
 }  // namespace sidereon::tools

@@ -23,7 +23,7 @@ struct Body {
 };
 
 struct Example {
-    const char* name;
+    std::string name;
     std::vector<Body> bodies;
 };
 
@@ -89,13 +89,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     using sidereon::Preset;
+    using sidereon::presetName;
     const Example examples[] = {
-        {"one-body", fromPreset(Preset::OneBody)},
-        {"two-orbiting", fromPreset(Preset::TwoOrbiting)},
-        {"lagrange", fromPreset(Preset::Lagrange)},
-        {"four-orbiting", fromPreset(Preset::FourOrbiting)},
-        {"one-around-heavy", fromPreset(Preset::OneAroundHeavy)},
-        {"two-around-heavy", fromPreset(Preset::TwoAroundHeavy)},
+        {std::string(presetName(Preset::OneBody)), fromPreset(Preset::OneBody)},
+        {std::string(presetName(Preset::TwoOrbiting)), fromPreset(Preset::TwoOrbiting)},
+        {std::string(presetName(Preset::Lagrange)), fromPreset(Preset::Lagrange)},
+        {std::string(presetName(Preset::FourOrbiting)), fromPreset(Preset::FourOrbiting)},
+        {std::string(presetName(Preset::OneAroundHeavy)), fromPreset(Preset::OneAroundHeavy)},
+        {std::string(presetName(Preset::TwoAroundHeavy)), fromPreset(Preset::TwoAroundHeavy)},
         {"figure-eight", figureEight()},
         {"planet-with-moons", planetWithMoons()},
         {"close-binary", closeBinary()},
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
             sidereon::AddBody(table, nullptr, b.color, b.x, b.y, b.vx, b.vy, b.mass);
         }
         const auto bytes = sidereon::encodeSystem(table);
-        const std::string file = (folder / (std::string(e.name) + ".pla")).string();
+        const std::string file = (folder / (e.name + ".pla")).string();
         if (!sidereon::writeFileAtomically(file, bytes.data(), bytes.size())) {
             std::fprintf(stderr, "sidereon-make-examples: cannot write %s\n", file.c_str());
             return 1;

@@ -35,7 +35,9 @@
 #include "files/atomic_file.h"
 #include "files/system_file.h"
 #include "runner/batch_run.h"
+#include "runner/run_values.h"
 #include "runner/single_run.h"
+#include "runner/sweep_rows.h"
 
 namespace {
 
@@ -68,57 +70,38 @@ struct Options {
 
 using Take = std::function<std::optional<std::string>(std::string_view)>;
 
-// Each taker stores what it reads into the options, or says what the option needs.
-Take takeKappa(Options& o) {
-    return [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseReal(text)) {
-            o.kappa = *v;
-            return std::nullopt;
+// Each taker stores what it reads into the options, or says what the option needs; the values
+// are read as the Python module reads them (runner/run_values).
+template <typename T, typename Read>
+Take taking(T* to, Read read) {
+    return [to, read](std::string_view text) -> std::optional<std::string> {
+        auto taken = read(text);
+        if (!taken.value) {
+            return taken.needs;
         }
-        return "needs a number";
+        *to = *taken.value;
+        return std::nullopt;
     };
+}
+
+Take takeKappa(Options& o) {
+    return taking(&o.kappa, tools::kappaValue);
 }
 
 Take takeAccuracy(Options& o) {
-    return [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseInt32(text); v && *v >= 1) {
-            o.accuracy = *v;
-            return std::nullopt;
-        }
-        return "needs a whole number of 1 or more";
-    };
+    return taking(&o.accuracy, tools::accuracyValue);
 }
 
 Take takePerturb(Options& o) {
-    return [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseReal(text); v && *v >= 0.0 && *v <= 1.0) {
-            o.perturb = *v;
-            return std::nullopt;
-        }
-        return "needs a number from 0 to 1";
-    };
+    return taking(&o.perturb, tools::perturbValue);
 }
 
 Take takeSeed(Options& o) {
-    return [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = ensemble::parseSeed(text)) {
-            o.seed = *v;
-            return std::nullopt;
-        }
-        return "needs a whole number from 0 to 18446744073709551615";
-    };
+    return taking(&o.seed, tools::seedValue);
 }
 
 Take takeRandom(Options& o) {
-    return [&o](std::string_view text) -> std::optional<std::string> {
-        if (auto v = parseInt32(text);
-            v && *v >= ensemble::kMinRandomBodies && *v <= ensemble::kMaxRandomBodies) {
-            o.random = *v;
-            return std::nullopt;
-        }
-        return "needs a number of bodies from " + std::to_string(ensemble::kMinRandomBodies) +
-               " to " + std::to_string(ensemble::kMaxRandomBodies);
-    };
+    return taking(&o.random, tools::randomBodiesValue);
 }
 
 // A count of at least `least` into an optional.
@@ -438,34 +421,6 @@ std::string absolute(const std::string& path) {
     return path.empty() ? path : fs::absolute(path, ec).string();
 }
 
-// A table's row over the command line's plan.
-tools::BatchRow sweepRow(const ensemble::SweepRow& r, const tools::RunPlan& defaults) {
-    tools::BatchRow row;
-    row.index = r.index;
-    row.error = r.error;
-    row.plan = defaults;
-    const ensemble::RunChoices& c = r.choices;
-    if (c.random) {
-        row.plan.random = c.random;
-        row.plan.system.clear();
-        row.system = "random " + std::to_string(*c.random);
-    } else {
-        row.plan.random.reset();
-        row.plan.system = c.system;
-        row.system = r.system;
-    }
-    if (!c.settings.empty()) {
-        row.plan.settings = c.settings;
-    }
-    row.plan.method = c.method.value_or(row.plan.method);
-    row.plan.steps = c.steps.value_or(row.plan.steps);
-    row.plan.kappa = c.kappa ? c.kappa : row.plan.kappa;
-    row.plan.accuracy = c.accuracy ? c.accuracy : row.plan.accuracy;
-    row.plan.perturb = c.perturb.value_or(row.plan.perturb);
-    row.plan.seed = c.seed.value_or(row.plan.seed);
-    return row;
-}
-
 // The table's rows, its paths taken from its own folder; the record learns the table.
 std::optional<std::string> tableRows(const Options& options, const tools::RunPlan& defaults,
                                      std::vector<tools::BatchRow>& rows,
@@ -482,9 +437,7 @@ std::optional<std::string> tableRows(const Options& options, const tools::RunPla
     if (!table.error.empty()) {
         return options.sweep + ": " + table.error;
     }
-    for (const ensemble::SweepRow& r : table.rows) {
-        rows.push_back(sweepRow(r, defaults));
-    }
+    rows = tools::batchRowsFromTable(table, defaults);
     return std::nullopt;
 }
 
@@ -528,8 +481,7 @@ int runMany(const tools::CommandLine& line, Options& options,
     batch.outDir = options.outDir;
     batch.stats = !options.stats.empty();
     batch.trace = !options.trace.empty();
-    batch.jobs =
-        static_cast<int>(std::min<long long>(options.jobs.value_or(ensemble::defaultJobs()), 4096));
+    batch.jobs = tools::sweepJobs(options.jobs);
     batch.resume = options.resume;
     batch.onlyIndex = options.index;
     batch.progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;

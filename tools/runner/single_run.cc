@@ -52,17 +52,7 @@ std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
     if (auto error = applySettings(model_, fields_, plan.settings)) {
         return error;
     }
-    // As a user types them into the tool bar: the shortest text of the value reads back
-    // as the very same double.
-    if (plan.kappa) {
-        fields_.setKappaText(realShortest(*plan.kappa));
-    }
-    if (plan.accuracy) {
-        fields_.setAccuracyText(std::to_string(*plan.accuracy));
-    }
-    if (plan.kappa || plan.accuracy) {
-        TakeParameterFieldsIntoForce(model_, fields_);  // the variable step starts afresh
-    }
+    typeParameters(plan.kappa, plan.accuracy);
     if (plan.random) {
         if (auto error = ensemble::makeRandomSystem(model_.bodies, *plan.random, plan.seed,
                                                     model_.settings.Kappa)) {
@@ -77,6 +67,25 @@ std::optional<std::string> SingleRun::prepare(const RunPlan& plan) {
         }
     }
     return std::nullopt;
+}
+
+void SingleRun::typeParameters(std::optional<double> kappa, std::optional<std::int32_t> accuracy) {
+    // As a user types them into the tool bar: the shortest text of the value reads back
+    // as the very same double.
+    if (kappa) {
+        fields_.setKappaText(realShortest(*kappa));
+    }
+    if (accuracy) {
+        fields_.setAccuracyText(std::to_string(*accuracy));
+    }
+    if (kappa || accuracy) {
+        TakeParameterFieldsIntoForce(model_, fields_);  // the variable step starts afresh
+    }
+}
+
+void SingleRun::start(IntegrationMethod method) {
+    model_.method = method;  // after the settings, which must not choose it for us
+    resetStepState(model_);
 }
 
 RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
@@ -96,8 +105,7 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
     if (sinks.trace) {
         tracer.emplace(*sinks.trace);
     }
-    model.method = plan.method;  // after the settings, which must not choose it for us
-    resetStepState(model);
+    start(plan.method);
     RunResult result;
     const auto started = std::chrono::steady_clock::now();
     long long done = 0;

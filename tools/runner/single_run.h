@@ -81,7 +81,17 @@ class SingleRun {
     RunResult advance(const RunPlan& plan, const RunSinks& sinks,
                       std::atomic<long long>* ticks = nullptr);
 
+    // Kappa and the accuracy typed into the tool bar as the plan's are, then taken into
+    // force (the variable step starts afresh); nothing without either.
+    void typeParameters(std::optional<double> kappa, std::optional<std::int32_t> accuracy);
+    // What a run does before its first tick: the method chosen, the step state as a start
+    // leaves it.
+    void start(IntegrationMethod method);
+
     const Model& model() const { return model_; }
+    // For a caller that drives the ticks itself (the Python module), between its own calls.
+    Model& model() { return model_; }
+    ParameterFields& fields() { return fields_; }
     const CollectedDialogs& dialogs() const { return dialogs_; }
 
   private:
