@@ -67,56 +67,77 @@ TEST_F(VideoRecordingTest, TheItemEndsTheFileMenu) {
     EXPECT_FALSE(recordAction()->isChecked());
 }
 
-// Every frame the surface paints while recording is in the file or counted as dropped; the
-// run's stop ends the recording, the status bar says what it holds, and the window may be
-// resized again. An odd surface is padded to even.
+// Every frame the surface paints while recording is in the file, those the encoder could not
+// take in time as repeats of the frame before; the run's stop ends the recording, the status
+// bar says what it holds, and the window may be resized again. By default the file is 4:2:0
+// at twice the surface's size, which every player takes; the full-colour master keeps the
+// surface's size, an odd one padded to even.
 TEST_F(VideoRecordingTest, RecordsEachPaintedFrameUntilTheRunStops) {
-    TempFolder folder;
-    addPreset(Preset::FourOrbiting);
-    // An odd surface: the file's frames are padded to the even size H.264 needs.
-    const QSize oddBy = QSize(window->canvas()->width() % 2 == 0 ? 1 : 0,
-                              window->canvas()->height() % 2 == 0 ? 1 : 0);
-    window->resize(window->size() + oddBy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->canvas()->width() % 2 == 1; }));
-    ASSERT_EQ(window->canvas()->height() % 2, 1);
-    const QSize surface = window->canvas()->size();
-    const QSize outer = window->size();
+    struct Case {
+        bool fullChroma;
+        const char* pixelFormat;
+        const char* profile;
+        const char* shot;
+    };
+    for (const Case& c : {Case{false, "yuv420p", "High", "video_recording.png"},
+                          Case{true, "yuv444p", "High 4:4:4 Predictive", nullptr}}) {
+        TempFolder folder;
+        addPreset(Preset::FourOrbiting);
+        // An odd surface: the full-colour file's frames are padded to the even size H.264
+        // needs.
+        const QSize oddBy = QSize(window->canvas()->width() % 2 == 0 ? 1 : 0,
+                                  window->canvas()->height() % 2 == 0 ? 1 : 0);
+        window->resize(window->size() + oddBy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->canvas()->width() % 2 == 1; }));
+        ASSERT_EQ(window->canvas()->height() % 2, 1);
+        const QSize surface = window->canvas()->size();
+        const QSize outer = window->size();
 
-    const QString path = pathIn(folder, "run.mp4");
-    const long before = window->canvas()->framesRendered();
-    ASSERT_TRUE(window->startVideoRecording(path));
-    EXPECT_TRUE(recordAction()->isChecked());
-    EXPECT_FALSE(resizable(*window));
-    EXPECT_EQ(window->maximumSize(), outer);
-    ASSERT_NE(window->recordingLabel(), nullptr);
-    EXPECT_TRUE(window->recordingLabel()->isVisible());
-    EXPECT_EQ(window->recordingLabel()->text(), QStringLiteral("● Nahrávám video"));
-    runFor(45);
-    window->grab().save(testing::artifactPath(QStringLiteral("video_recording.png")));
-    window->SpeedButton1Click();  // the run stops, and with it the recording
-    window->grab().save(testing::artifactPath(QStringLiteral("video_recorded.png")));
-    const long painted = window->canvas()->framesRendered() - before;
+        const QString path = pathIn(folder, "run.mp4");
+        const long before = window->canvas()->framesRendered();
+        ASSERT_TRUE(window->startVideoRecording(path, c.fullChroma));
+        EXPECT_TRUE(recordAction()->isChecked());
+        EXPECT_FALSE(resizable(*window));
+        EXPECT_EQ(window->maximumSize(), outer);
+        ASSERT_NE(window->recordingLabel(), nullptr);
+        EXPECT_TRUE(window->recordingLabel()->isVisible());
+        EXPECT_EQ(window->recordingLabel()->text(), QStringLiteral("● Nahrávám video"));
+        runFor(45);
+        if (c.shot != nullptr) {
+            window->grab().save(testing::artifactPath(QString::fromLatin1(c.shot)));
+        }
+        window->SpeedButton1Click();  // the run stops, and with it the recording
+        if (c.shot != nullptr) {
+            window->grab().save(testing::artifactPath(QStringLiteral("video_recorded.png")));
+        }
+        const long painted = window->canvas()->framesRendered() - before;
 
-    EXPECT_FALSE(window->videoRecording().active());
-    EXPECT_FALSE(recordAction()->isChecked());
-    EXPECT_TRUE(resizable(*window));
-    const auto probe = testing::probeVideo(path.toStdString());
-    ASSERT_TRUE(probe.ok);
-    EXPECT_EQ(probe.codec, "h264");
-    EXPECT_EQ(probe.width, surface.width() + 1);
-    EXPECT_EQ(probe.height, surface.height() + 1);
-    EXPECT_EQ(probe.frameRate, "60/1");
-    ASSERT_GT(probe.frames, 40);
-    EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015);
-    // The status bar's count is the file's, and the file's is what was painted less the drops.
-    const long dropped = painted - probe.frames;
-    EXPECT_GE(dropped, 0);
-    EXPECT_FALSE(window->recordingLabel()->isVisible());
-    EXPECT_EQ(window->statusBar1()->currentMessage(),
-              QStringLiteral("Video uloženo: snímků %1, zahozeno %2 – run.mp4")
-                  .arg(probe.frames)
-                  .arg(dropped));
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
+        EXPECT_FALSE(window->videoRecording().active());
+        EXPECT_FALSE(recordAction()->isChecked());
+        EXPECT_TRUE(resizable(*window));
+        const auto probe = testing::probeVideo(path.toStdString());
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.codec, "h264");
+        EXPECT_EQ(probe.pixelFormat, c.pixelFormat);
+        EXPECT_EQ(probe.profile, c.profile);
+        EXPECT_EQ(probe.width, c.fullChroma ? surface.width() + 1 : 2 * surface.width());
+        EXPECT_EQ(probe.height, c.fullChroma ? surface.height() + 1 : 2 * surface.height());
+        EXPECT_EQ(probe.frameRate, "60/1");
+        ASSERT_GT(probe.frames, 40);
+        EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015);
+        // One frame for each painted, so the video lasts as long as the run; the status bar
+        // says how many of them repeat the frame before.
+        EXPECT_EQ(probe.frames, painted);
+        const auto& result = window->lastVideoResult();
+        EXPECT_EQ(std::uint64_t(probe.frames), result.written);
+        EXPECT_LT(result.repeated, result.written);
+        EXPECT_FALSE(window->recordingLabel()->isVisible());
+        EXPECT_EQ(window->statusBar1()->currentMessage(),
+                  QStringLiteral("Video uloženo: snímků %1, opakovaných %2 – run.mp4")
+                      .arg(probe.frames)
+                      .arg(result.repeated));
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
+    }
 }
 
 // Choosing the item again ends the recording while the run goes on; the file is complete.
@@ -135,10 +156,11 @@ TEST_F(VideoRecordingTest, ChoosingTheItemAgainEndsTheRecording) {
     const auto probe = testing::probeVideo(path.toStdString());
     EXPECT_EQ(probe.codec, "vp9");
     EXPECT_EQ(probe.frameRate, "60/1");
-    // Under load VP9 may fall behind: what it drops is counted, never lost unsaid.
-    EXPECT_GE(probe.frames, 1);
+    // Under load VP9 may fall behind: what it cannot take is repeated and counted, so the
+    // file still holds one frame for each painted.
     EXPECT_EQ(std::uint64_t(probe.frames), window->lastVideoResult().written);
-    EXPECT_EQ(long(window->lastVideoResult().written + window->lastVideoResult().dropped), painted);
+    EXPECT_EQ(probe.frames, painted);
+    EXPECT_LE(window->lastVideoResult().repeated, window->lastVideoResult().written);
 }
 
 // The dialog's name decides the type: MP4 unless the name says WebM; a name without a

@@ -185,6 +185,10 @@ std::unique_ptr<FrameSink> openFrameSink(const std::string& out, const SinkOptio
     if (endsWithNoCase(out, ".mp4") || endsWithNoCase(out, ".webm")) {
         return openVideoSink(out, options, error);
     }
+    if (options.fullChroma) {
+        *error = out + ": --chroma is for a video (.mp4 or .webm); PNG frames keep every colour";
+        return nullptr;
+    }
     *error = out + ": unknown kind of output; name a PNG sequence (frames/%05d.png), .mp4 or .webm";
     return nullptr;
 }
