@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Nahrávat video…" on the real window: what it records is decoded by Debian's ffprobe.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
 #include <filesystem>
 
 #include "support/artifacts.h"
@@ -259,6 +263,98 @@ TEST_F(VideoRecordingTest, AFullDiskEndsTheRecordingWithAMessage) {
     EXPECT_TRUE(model.run.Running());
     EXPECT_FALSE(recordAction()->isChecked());
     EXPECT_TRUE(namesIn(folder).empty());
+}
+
+// A window process that records, ended by a signal. SIGTERM and SIGHUP (a logout, a
+// shutdown) first complete the file, whole and playable under its name, and then end the
+// program as the signal does. SIGKILL cannot be caught: it leaves the growing temporary, and
+// the next recording into the folder removes it.
+class SignalledRecording {
+  public:
+    explicit SignalledRecording(const std::string& path) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(SIDEREON_RECORDING_WINDOW, SIDEREON_RECORDING_WINDOW, path.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        reader_ = out[0];
+    }
+    ~SignalledRecording() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+    // Waits for "recording": the file has frames.
+    bool recording() {
+        std::string text;
+        char c;
+        while (text.find("recording") == std::string::npos && ::read(reader_, &c, 1) == 1) {
+            text += c;
+        }
+        return text.find("recording") != std::string::npos;
+    }
+    // Sends `signal` and waits for the process's end; its wait status.
+    int end(int signal) {
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = status;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int reader_ = -1;
+    int status_ = -1;
+};
+
+TEST(RecordingUnderSignals, TermAndHupCompleteTheFileKillLeavesWhatTheNextRecordingRemoves) {
+    TempFolder folder;
+    for (const auto& [signal, file] :
+         {std::pair{SIGTERM, "term.mp4"}, std::pair{SIGHUP, "hup.webm"}}) {
+        const std::string path = folder / file;
+        SignalledRecording window(path);
+        ASSERT_TRUE(window.recording()) << file;
+        const int status = window.end(signal);
+        // Ended as the signal ends a program, after the file was completed.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << file << " " << status;
+        const auto probe = testing::probeVideo(path);
+        ASSERT_TRUE(probe.ok) << file;
+        EXPECT_GE(probe.frames, 20) << file;
+        EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015) << file;
+        EXPECT_EQ(testing::decodeFrames(path, probe.width, probe.height).size(),
+                  std::size_t(probe.frames))
+            << file;
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hup.webm", "term.mp4"}));
+
+    {
+        SignalledRecording window(folder / "killed.mp4");
+        ASSERT_TRUE(window.recording());
+        const int status = window.end(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    auto names = namesIn(folder);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind(".sdr", 0), 0u) << names[0];  // the killed run's temporary
+    {
+        SignalledRecording window(folder / "next.mp4");
+        ASSERT_TRUE(window.recording());
+        window.end(SIGTERM);
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hup.webm", "next.mp4", "term.mp4"}));
 }
 
 }  // namespace
