@@ -62,7 +62,7 @@ QString videoErrorMessage(const video::Error& error, const QString& path);
 // The file dialog of "Nahrávat video…", made once and kept so that it opens where the user
 // last was. A name without a video extension gets ".mp4"; one ending in ".webm" stays WebM.
 // Below the file list, the check box "Plné barvy (4:4:4)" (object name "FullChromaBox",
-// off at first, kept between openings) asks for the full-colour master.
+// off at each opening) asks for the full-colour master.
 QFileDialog* makeVideoFileDialog(QWidget* parent);
 struct VideoChoice {
     QString path;  // empty when the dialog was cancelled

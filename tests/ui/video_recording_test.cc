@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/language.h"
 #include "video/video_test_support.h"
 
 namespace sidereon {
@@ -197,6 +199,54 @@ TEST_F(VideoRecordingTest, TheDialogsNameChoosesTheType) {
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.file}) << c.typed;
         EXPECT_EQ(testing::probeVideo((folder / c.file).string()).codec, c.codec) << c.typed;
     }
+}
+
+// The dialog's check box asks for the full-colour master: off at first, the file then 4:2:0
+// at twice the size; on, 4:4:4 at the surface's size. Its text follows the language.
+TEST_F(VideoRecordingTest, TheDialogsCheckBoxChoosesFullColour) {
+    LanguageSwitch language;
+    struct Case {
+        bool check;
+        Language language;
+        const char* pixelFormat;
+        const char* shot;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, Language::Czech, "yuv420p", "video_dialog_cs.png",
+                               "Plné barvy 4:4:4 (pro střih; nepřehraje je každý přehrávač)"},
+                          Case{true, Language::English, "yuv444p", "video_dialog_en.png",
+                               "Full colour 4:4:4 (for editing; not every player plays it)"}}) {
+        ASSERT_TRUE(language.use(c.language));
+        TempFolder folder;
+        QFileDialog* dialog = window->videoFileDialog();
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        QTimer::singleShot(0, dialog, [&] {
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("FullChromaBox"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (box == nullptr || name == nullptr) {
+                ADD_FAILURE() << "no check box or name field";
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->text().toStdString(), c.text);
+            EXPECT_FALSE(box->isChecked());  // each opening starts from the 4:2:0 default
+            box->setChecked(c.check);
+            name->setText(QStringLiteral("clip"));
+            dialog->grab().save(testing::artifactPath(QString::fromLatin1(c.shot)));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        recordAction()->trigger();
+        ASSERT_TRUE(window->videoRecording().active());
+        QTest::qWait(50);
+        recordAction()->trigger();
+        const auto probe = testing::probeVideo((folder / "clip.mp4").string());
+        EXPECT_EQ(probe.pixelFormat, c.pixelFormat);
+        const int surface =
+            qCeil(window->canvas()->width() * window->canvas()->devicePixelRatioF());
+        EXPECT_EQ(probe.width, c.check ? (surface + 1) & ~1 : 2 * surface);
+    }
+    ASSERT_TRUE(language.use(Language::Czech));
 }
 
 // A target that cannot be written: a message in the interface's language, nothing recorded,
