@@ -95,8 +95,8 @@ TEST_P(RenderVideoTest, TheVideoHoldsThePngFramesOfTheSameRun) {
     // FFmpeg's own measure over every frame, against the PNGs enlarged as the video is.
     const double average =
         testing::ffmpegPsnr((folder / c.file).string(), (folder / "frames" / "%05d.png").string(),
-                            c.width, c.height, scale);
-    EXPECT_GE(average, 34.0);
+                            c.width, c.height, scale, c.fps);
+    EXPECT_GE(average, 45.0);
     RecordProperty("ffmpeg_psnr_average", std::to_string(average));
 
     const auto decoded =

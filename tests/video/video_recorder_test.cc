@@ -260,6 +260,55 @@ TEST(ChooseScale, DoublesWithinLevel51Only) {
     EXPECT_EQ(EncoderOptions{}.scale, 0);
 }
 
+// Thin coloured trails on black, as the view draws them: 4:2:0 at the frames' size shares one
+// colour among 2 x 2 pixels and loses them; doubled first, each pixel keeps its own colour, as
+// well as in full chroma.
+TEST(VideoRecorder, DoubledSubsampledFramesKeepThinTrailsColour) {
+    Picture trails(256, 144, 0);
+    for (int y = 0; y < trails.height; ++y) {
+        for (int x = 0; x < trails.width; ++x) {
+            std::uint8_t* p = &trails.pixels[(std::size_t(y) * trails.width + x) * 4];
+            const bool line = (x + y) % 9 == 0 || (x * 3 + y) % 13 == 0;
+            const int hue = (x / 16 + y / 16) % 3;
+            p[0] = line && hue == 0 ? 255 : 0;
+            p[1] = line && hue == 1 ? 220 : 0;
+            p[2] = line && hue != 1 ? 255 : 0;
+        }
+    }
+    auto psnrOf = [&](bool fullChroma, int scale) {
+        TempFolder folder;
+        const std::string path = folder / "trails.mp4";
+        auto options = optionsFor(Container::Mp4H264, trails.width, trails.height);
+        options.fullChroma = fullChroma;
+        options.scale = scale;
+        Error error;
+        auto recorder = VideoRecorder::open(path, options, &error);
+        EXPECT_TRUE(recorder) << error.detail;
+        if (!recorder) {
+            return 0.0;
+        }
+        for (int i = 0; i < 3; ++i) {
+            recorder->pushWaiting(trails.view());
+        }
+        EXPECT_TRUE(recorder->finish(&error)) << error.detail;
+        const auto decoded =
+            testing::decodeFrames(path, recorder->codedWidth(), recorder->codedHeight());
+        EXPECT_EQ(decoded.size(), 3u);
+        return decoded.empty() ? 0.0
+                               : testing::psnrRgb(decoded.back().data(), recorder->codedWidth() * 4,
+                                                  trails.pixels.data(), trails.width * 4,
+                                                  trails.width, trails.height, recorder->scale());
+    };
+    const double single = psnrOf(false, 1);
+    const double doubled = psnrOf(false, 0);
+    const double full = psnrOf(true, 0);
+    RecordProperty("psnr_420_single", std::to_string(single));
+    RecordProperty("psnr_420_doubled", std::to_string(doubled));
+    RecordProperty("psnr_444", std::to_string(full));
+    EXPECT_GT(doubled, single + 6.0);
+    EXPECT_GT(doubled, full - 3.0);
+}
+
 // A frame of another size than the recording's is cut to it or padded.
 TEST(VideoRecorder, AFrameOfAnotherSizeIsCutOrPadded) {
     TempFolder folder;

@@ -178,18 +178,20 @@ inline std::vector<std::string> mp4Boxes(const std::string& path) {
 
 // The PSNR ffmpeg's own filter measures between a video and the PNG frames it was made from
 // (`pattern` as ffmpeg reads it, frames/%05d.png, each `width` x `height`), in RGB: each PNG
-// enlarged `scale` times by nearest neighbour, the video's padding cut off. The "average" of
-// all frames, -1 on failure.
+// enlarged `scale` times by nearest neighbour, the video's padding cut off. The PNGs are read
+// at the video's rate, since the filter pairs frames by time. The "average" of all frames,
+// -1 on failure.
 inline double ffmpegPsnr(const std::string& video, const std::string& pattern, int width,
-                         int height, int scale) {
+                         int height, int scale, int fps) {
     const std::string w = std::to_string(width * scale);
     const std::string h = std::to_string(height * scale);
     const std::string graph = "[1:v]scale=" + w + ":" + h +
                               ":flags=neighbor,format=rgb24[ref];[0:v]crop=" + w + ":" + h +
                               ":0:0,format=rgb24[out];[out][ref]psnr";
-    const auto run = runProgram({"ffmpeg", "-v", "info", "-nostdin", "-i", video, "-i", pattern,
-                                 "-lavfi", graph, "-f", "null", "-"},
-                                true);
+    const auto run =
+        runProgram({"ffmpeg", "-v", "info", "-nostdin", "-i", video, "-framerate",
+                    std::to_string(fps), "-i", pattern, "-lavfi", graph, "-f", "null", "-"},
+                   true);
     const auto at = run.out.rfind("average:");
     if (run.exitCode != 0 || at == std::string::npos) {
         return -1;
