@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sidereon-render's pace into a video: 1280 x 720, --fps 60, 100 bodies with full trails
-// (2,000 points each), both overlays' system as bench/window_rate builds it. The frames of
-// full trails are timed as the difference between a run of 2,000 ticks (filling the trails)
-// and one of 2,000 + N; three runs each, the least, the median and the greatest.
+// (2,000 points each), both overlays' system as bench/window_rate builds it. Each run of
+// 2,000 + N ticks (the trails fill, then N frames of full trails) is timed on its own, its
+// frames over its own time, so that a loaded machine slows a figure and never turns it
+// negative; three runs each, the least, the median and the greatest.
 // Usage: render_video_rate SIDEREON_RENDER [N]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,13 +103,12 @@ int main(int argc, char** argv) {
                                                 (folder / name).string(),
                                                 (folder / "grid.pla").string()};
             };
-            const double fill = runSeconds(args(Trails::kLength));
-            const double full = runSeconds(args(Trails::kLength + extra));
-            rates.push_back(extra / (full - fill));
+            const int steps = Trails::kLength + extra;
+            rates.push_back((steps + 1) / runSeconds(args(steps)));
         }
         std::sort(rates.begin(), rates.end());
-        std::printf("%s frames_per_second_full_trails min=%.1f median=%.1f max=%.1f\n", name,
-                    rates[0], rates[1], rates[2]);
+        std::printf("%s frames_per_second min=%.1f median=%.1f max=%.1f\n", name, rates[0],
+                    rates[1], rates[2]);
     }
     fs::remove_all(folder);
     return 0;

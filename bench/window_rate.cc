@@ -86,7 +86,7 @@ WindowRates windowRate(int ms, bool trails, double speed, const std::string& vid
     const double elapsed = static_cast<double>(clock.elapsed());
     window.SpeedButton1Click();  // also ends a recording, and the file is complete
     const double written = static_cast<double>(window.lastVideoResult().written);
-    const double dropped = static_cast<double>(window.lastVideoResult().dropped);
+    const double dropped = static_cast<double>(window.lastVideoResult().repeated);
     if (trails && model.trails.length(1) != Trails::kLength) {
         std::fprintf(stderr, "warning: the trails are not full\n");
     }
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     std::printf("recording_window_ticks_per_second=%.0f\n", recordTicks);
     std::printf("recording_frames_per_second=%.1f\n", recordFrames);
     std::printf("recording_frames_written=%.0f\n", written);
-    std::printf("recording_frames_dropped=%.0f\n", dropped);
+    std::printf("recording_frames_repeated=%.0f\n", dropped);
     std::printf("recording_ratio=%.3f\n", recordTicks / trailTicks);
     return 0;
 }

@@ -643,8 +643,12 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>● Recording video</translation>
     </message>
     <message>
-        <source>Video uloženo: snímků %1, zahozeno %2 – %3</source>
-        <translation>Video saved: %1 frames, %2 dropped – %3</translation>
+        <source>Video uloženo: snímků %1, opakovaných %2 – %3</source>
+        <translation>Video saved: %1 frames, %2 repeated – %3</translation>
+    </message>
+    <message>
+        <source>Obrázek uložen: %1 × %2 – %3</source>
+        <translation>Picture saved: %1 × %2 – %3</translation>
     </message>
     <message>
         <source>„%1“ je soubor, ne složka</source>
@@ -1171,6 +1175,10 @@ WARRANTY.</translation>
     <message>
         <source>Nahrávat video</source>
         <translation>Record video</translation>
+    </message>
+    <message>
+        <source>Plné barvy 4:4:4 (pro střih; nepřehraje je každý přehrávač)</source>
+        <translation>Full colour 4:4:4 (for editing; not every player plays it)</translation>
     </message>
 </context>
 </TS>

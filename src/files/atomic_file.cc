@@ -2,11 +2,14 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -46,7 +49,9 @@ std::string folderOf(const std::string& path) {
 
 // A new file ".sdr" + six letters in `folder`, short so that any target name still fits
 // beside it. Created with 0666 so the umask applies as to any new file.
-int createTemporary(const std::string& folder, std::string& name) {
+namespace {
+
+int createTemporaryNamed(const std::string& folder, std::string& name, const std::string& suffix) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -62,7 +67,7 @@ int createTemporary(const std::string& folder, std::string& name) {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             tail += letters[(seed >> 33) % (sizeof letters - 1)];
         }
-        name = folder + "/" + tail;
+        name.assign(folder).append("/").append(tail).append(suffix);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -70,6 +75,83 @@ int createTemporary(const std::string& folder, std::string& name) {
     }
     errno = EEXIST;
     return -1;
+}
+
+}  // namespace
+
+int createTemporary(const std::string& folder, std::string& name) {
+    return createTemporaryNamed(folder, name, {});
+}
+
+int createOwnedTemporary(const std::string& folder, std::string& name) {
+    std::string owner = std::to_string(::getpid());
+    owner.insert(owner.begin(), '-');
+    const int fd = createTemporaryNamed(folder, name, owner);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// The process id an owned temporary's name carries: ".sdr", six letters or digits, "-", the
+// id; 0 for any other name.
+pid_t ownerOfTemporary(const std::string& name) {
+    if (name.size() < 12 || name.size() > 20 || name.compare(0, 4, ".sdr") != 0 ||
+        name[10] != '-') {
+        return 0;
+    }
+    for (std::size_t i = 4; i < 10; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
+            return 0;
+        }
+    }
+    long long pid = 0;
+    for (std::size_t i = 11; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+            return 0;
+        }
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
+}  // namespace
+
+int removeDeadTemporaries(const std::string& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        return 0;
+    }
+    int removed = 0;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const pid_t owner = ownerOfTemporary(name);
+        // A live owner keeps its file; so does one this process cannot see (ESRCH only).
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        // The lock is free only when no process holds the file open under it: an owner of
+        // the same number in another process namespace still holds it.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 std::string followLinks(const std::string& path) {

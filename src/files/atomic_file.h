@@ -55,6 +55,14 @@ std::string folderOf(const std::string& path);
 // Creates a new temporary file ".sdr" + six letters in `folder` (0666, so the umask applies)
 // and opens it for writing; its name in `name`. -1 with errno set on failure.
 int createTemporary(const std::string& folder, std::string& name);
+// The same for a file that grows for long (a recording): the name carries this process's id
+// (".sdr" + six letters + "-" + the id), and the file is locked (flock) while its descriptor
+// is open, so that a later run can tell a dead run's temporary from a live one's.
+int createOwnedTemporary(const std::string& folder, std::string& name);
+// Removes the owned temporaries in `folder` left by a process that is gone (killed before it
+// could clean up): only those whose process does not exist and whose lock nobody holds.
+// Returns how many went.
+int removeDeadTemporaries(const std::string& folder);
 
 // Follows a chain of symbolic links to the name that holds the data, which need not exist yet
 // (a dangling link). Empty on a loop or an unreadable link.

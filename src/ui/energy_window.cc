@@ -31,6 +31,7 @@
 #include "core/stats_rounding.h"
 #include "files/atomic_file.h"
 #include "render/window_font.h"
+#include "ui/file_dialog_types.h"
 #include "ui/model_texts.h"
 #include "ui/retranslate.h"
 #include "ui/text.h"
@@ -377,6 +378,7 @@ class SaveDialog : public QFileDialog {
     SaveDialog(QWidget* parent, const char* title, std::vector<Type> types)
         : QFileDialog(parent), title_(title), types_(std::move(types)) {
         setOption(QFileDialog::DontUseNativeDialog, true);
+        tellTypesByName(this);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);  // asks before overwriting
         setSizeGripEnabled(true);

@@ -21,6 +21,7 @@
 #include "files/user_folder.h"
 #include "ui/language.h"
 #include "ui/qt_file_dialogs.h"
+#include "ui/stop_signals.h"
 #include "ui/video_recording.h"
 
 class QAction;
@@ -263,12 +264,15 @@ class TForm1 : public QMainWindow,
     void Uloit1Click();
     // "Nahrávat video…": asks for a file and records, or ends the recording.
     void toggleRecording();
-    // Records what the view paints into `path` (MP4, or WebM by the name) until stopped or
-    // the run stops; the window keeps its size meanwhile. A target that cannot be written
-    // gets a message box and nothing starts; false then.
-    bool startVideoRecording(const QString& path);
+    // Records what the view paints into `path` (MP4, or WebM by the name; 4:2:0 for every
+    // player, or the full-colour master) until stopped or the run stops; the window keeps its
+    // size meanwhile. A target that cannot be written gets a message box and nothing starts;
+    // false then. While it records, SIGTERM and SIGHUP first complete the file, then end the
+    // program as they would have.
+    bool startVideoRecording(const QString& path, bool fullChroma = false);
     // Completes the file and says in the status bar how many frames it holds and how many
-    // were dropped, or in a message box why it failed.
+    // of them repeat a frame the encoder could not take in time, or in a message box why it
+    // failed.
     void stopVideoRecording();
     const VideoRecording& videoRecording() const { return video_; }
     // How the last recording ended.
@@ -366,6 +370,8 @@ class TForm1 : public QMainWindow,
     void applyOuterSize();
     void centreOnDesktop();
     void showRecording(bool recording);
+    // Ends the recording; a failure's message box only when `ask`.
+    void endVideoRecording(bool ask);
     void onTimer1();
     template <typename F>
     void mouseCommand(F&& f);
@@ -400,6 +406,7 @@ class TForm1 : public QMainWindow,
     VideoRecording video_;
     VideoRecording::Result lastVideoResult_;
     QFileDialog* videoDialog_ = nullptr;
+    StopSignals* stopSignals_ = nullptr;
     QLabel* recordingLabel_ = nullptr;
     QSize sizeLimits_[2];  // the window's minimum and maximum before a recording fixed it
     bool framePending_ = false;

@@ -347,9 +347,9 @@ void TForm1::toggleRecording() {
         stopVideoRecording();
         return;
     }
-    const QString path = askVideoFile(videoFileDialog());
-    if (!path.isEmpty()) {
-        startVideoRecording(path);
+    const VideoChoice choice = askVideoFile(videoFileDialog());
+    if (!choice.path.isEmpty()) {
+        startVideoRecording(choice.path, choice.fullChroma);
     }
 }
 
@@ -360,7 +360,7 @@ QFileDialog* TForm1::videoFileDialog() {
     return videoDialog_;
 }
 
-bool TForm1::startVideoRecording(const QString& path) {
+bool TForm1::startVideoRecording(const QString& path, bool fullChroma) {
     if (video_.active()) {
         stopVideoRecording();
     }
@@ -368,13 +368,22 @@ bool TForm1::startVideoRecording(const QString& path) {
     const QSize pixels(qCeil(canvas_->width() * ratio), qCeil(canvas_->height() * ratio));
     const QRgb background = toQColor(model_.settings.BackgroundColor, canvas_->palette()).rgb();
     video::Error error;
-    if (!video_.start(path, pixels, background, &error)) {
+    if (!video_.start(path, pixels, background, fullChroma, &error)) {
         QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(error, path),
                         QMessageBox::Ok, this);
         box.exec();
         return false;
     }
     showRecording(true);
+    if (stopSignals_ == nullptr) {
+        stopSignals_ = new StopSignals(this);
+    }
+    // A logout or a shutdown during a recording: the file first, then the end the signal
+    // would have brought.
+    stopSignals_->catchSignals([this](int signal) {
+        endVideoRecording(false);
+        StopSignals::endAs(signal);
+    });
     // One size for the whole file: the window is held at its size while it records.
     sizeLimits_[0] = minimumSize();
     sizeLimits_[1] = maximumSize();
@@ -412,6 +421,10 @@ void TForm1::showRecording(bool recording) {
 }
 
 void TForm1::stopVideoRecording() {
+    endVideoRecording(true);
+}
+
+void TForm1::endVideoRecording(bool ask) {
     if (!video_.active()) {
         return;
     }
@@ -423,21 +436,26 @@ void TForm1::stopVideoRecording() {
     const QString path = video_.path();
     const VideoRecording::Result result = video_.stop();
     lastVideoResult_ = result;
+    if (stopSignals_ != nullptr) {
+        stopSignals_->release();
+    }
     showRecording(false);
     commandAction(Command::ToggleFullScreen)->setEnabled(true);
     setMinimumSize(sizeLimits_[0]);
     setMaximumSize(sizeLimits_[1]);
     recordingLabel_->hide();
     if (!result.ok) {
-        QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(result.error, path),
-                        QMessageBox::Ok, this);
-        box.exec();
+        if (ask) {
+            QMessageBox box(QMessageBox::NoIcon, tr("Chyba"), videoErrorMessage(result.error, path),
+                            QMessageBox::Ok, this);
+            box.exec();
+        }
         return;
     }
     // Across the whole bar for a while: beside the panels there is no room for it.
-    StatusBar1->showMessage(tr("Video uloženo: snímků %1, zahozeno %2 – %3")
+    StatusBar1->showMessage(tr("Video uloženo: snímků %1, opakovaných %2 – %3")
                                 .arg(result.written)
-                                .arg(result.dropped)
+                                .arg(result.repeated)
                                 .arg(QFileInfo(path).fileName()),
                             kVideoResultMs);
 }
@@ -571,6 +589,12 @@ void TForm1::savePicture() {
     QString text;
     switch (writePng(picture, file)) {
         case PictureError::None:
+            // As a recording does: what went where, for a while across the whole bar.
+            StatusBar1->showMessage(tr("Obrázek uložen: %1 × %2 – %3")
+                                        .arg(picture.width())
+                                        .arg(picture.height())
+                                        .arg(QFileInfo(name).fileName()),
+                                    kVideoResultMs);
             return;
         case PictureError::NoFolder:
             text = tr("Obrázek nelze uložit: složka „%1“ neexistuje.").arg(folder);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "render/picture.h"
+#include "ui/file_dialog_types.h"
 
 namespace sidereon {
 
@@ -112,6 +113,7 @@ QFileDialog* makeDialog(QWidget* parent, const char* title, Kind kind = Kind::Sy
     auto* dialog = new FileDialog(parent, title, kind);
     // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    tellTypesByName(dialog);
     dialog->showTexts();
     dialog->selectNameFilter(captions(kind).front());
     dialog->setDefaultSuffix(kind == Kind::Picture ? QStringLiteral("png") : QStringLiteral("pla"));

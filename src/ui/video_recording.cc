@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/video_recording.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QStringList>
+
+#include "ui/file_dialog_types.h"
 
 namespace sidereon {
 
 VideoRecording::VideoRecording() = default;
 VideoRecording::~VideoRecording() = default;
 
-bool VideoRecording::start(const QString& path, QSize pixels, QRgb background,
+bool VideoRecording::start(const QString& path, QSize pixels, QRgb background, bool fullChroma,
                            video::Error* error) {
     video::EncoderOptions options;
     options.width = pixels.width();
@@ -20,6 +24,7 @@ bool VideoRecording::start(const QString& path, QSize pixels, QRgb background,
     options.fps = kFramesPerSecond;
     options.padColor = background;
     options.background = true;  // the window's ticks come first
+    options.fullChroma = fullChroma;
     const QByteArray name = QFile::encodeName(path);
     const std::string target(name.constData(), static_cast<std::size_t>(name.size()));
     if (const auto container = video::containerForPath(target)) {
@@ -49,8 +54,8 @@ std::uint64_t VideoRecording::framesWritten() const {
     return recorder_ ? recorder_->framesWritten() : 0;
 }
 
-std::uint64_t VideoRecording::framesDropped() const {
-    return recorder_ ? recorder_->framesDropped() : 0;
+std::uint64_t VideoRecording::framesRepeated() const {
+    return recorder_ ? recorder_->framesRepeated() : 0;
 }
 
 VideoRecording::Result VideoRecording::stop() {
@@ -60,7 +65,7 @@ VideoRecording::Result VideoRecording::stop() {
     }
     result.ok = recorder_->finish(&result.error);
     result.written = recorder_->framesWritten();
-    result.dropped = recorder_->framesDropped();
+    result.repeated = recorder_->framesRepeated();
     recorder_.reset();
     path_.clear();
     return result;
@@ -117,6 +122,7 @@ QFileDialog* makeVideoFileDialog(QWidget* parent) {
     dialog->setObjectName(QStringLiteral("VideoDialog1"));
     // Qt's own dialog, as the program's other file dialogs: the same on every desktop.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    tellTypesByName(dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);  // asks before overwriting
     dialog->setSizeGripEnabled(true);
@@ -125,20 +131,34 @@ QFileDialog* makeVideoFileDialog(QWidget* parent) {
         dialog->setDefaultSuffix(f == videoFilters().back() ? QStringLiteral("webm")
                                                             : QStringLiteral("mp4"));
     });
+    // Qt's own dialog lays itself out in a grid: the check box goes in a row of its own
+    // below the file types.
+    auto* fullChroma = new QCheckBox(dialog);
+    fullChroma->setObjectName(QStringLiteral("FullChromaBox"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        grid->addWidget(fullChroma, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return dialog;
 }
 
-QString askVideoFile(QFileDialog* dialog) {
+VideoChoice askVideoFile(QFileDialog* dialog) {
     // The texts at each opening, in the language in use now.
     dialog->setWindowTitle(
         QCoreApplication::translate("sidereon::VideoRecording", "Nahrávat video"));
     dialog->setNameFilters(videoFilters());
     dialog->selectNameFilter(videoFilters().front());
     dialog->setDefaultSuffix(QStringLiteral("mp4"));
+    auto* fullChroma = dialog->findChild<QCheckBox*>(QStringLiteral("FullChromaBox"));
+    if (fullChroma != nullptr) {
+        fullChroma->setText(QCoreApplication::translate(
+            "sidereon::VideoRecording",
+            "Plné barvy 4:4:4 (pro střih; nepřehraje je každý přehrávač)"));
+    }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog->selectedFiles().front();
+    return VideoChoice{dialog->selectedFiles().front(),
+                       fullChroma != nullptr && fullChroma->isChecked()};
 }
 
 }  // namespace sidereon

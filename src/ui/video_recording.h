@@ -27,8 +27,10 @@ class VideoRecording {
     VideoRecording& operator=(const VideoRecording&) = delete;
 
     // Opens the file for frames of `pixels` device pixels, an odd size padded with
-    // `background`. False with the reason.
-    bool start(const QString& path, QSize pixels, QRgb background, video::Error* error);
+    // `background`: 4:2:0 at twice the size where that fits, or full colour at the frames'
+    // size when `fullChroma`. False with the reason.
+    bool start(const QString& path, QSize pixels, QRgb background, bool fullChroma,
+               video::Error* error);
     bool active() const { return recorder_ != nullptr; }
     const QString& path() const { return path_; }
 
@@ -36,12 +38,13 @@ class VideoRecording {
     bool offer(const QImage& frame);
     std::uint64_t framesOffered() const { return offered_; }
     std::uint64_t framesWritten() const;
-    std::uint64_t framesDropped() const;
+    // Frames the encoder could not take in time, each a repeat of the one before in the file.
+    std::uint64_t framesRepeated() const;
 
     struct Result {
         bool ok = false;
         std::uint64_t written = 0;
-        std::uint64_t dropped = 0;
+        std::uint64_t repeated = 0;
         video::Error error;
     };
     // Completes the file; when that fails nothing is left under its name.
@@ -58,8 +61,13 @@ QString videoErrorMessage(const video::Error& error, const QString& path);
 
 // The file dialog of "Nahrávat video…", made once and kept so that it opens where the user
 // last was. A name without a video extension gets ".mp4"; one ending in ".webm" stays WebM.
+// Below the file list, the check box "Plné barvy (4:4:4)" (object name "FullChromaBox",
+// off at each opening) asks for the full-colour master.
 QFileDialog* makeVideoFileDialog(QWidget* parent);
-// Nothing when the dialog was cancelled.
-QString askVideoFile(QFileDialog* dialog);
+struct VideoChoice {
+    QString path;  // empty when the dialog was cancelled
+    bool fullChroma = false;
+};
+VideoChoice askVideoFile(QFileDialog* dialog);
 
 }  // namespace sidereon

@@ -32,14 +32,23 @@ struct EncoderOptions {
     int queueFrames = 8;
     // The encoder by its libavcodec name; empty for the container's usual one.
     std::string encoder;
-    // Full colour resolution (4:4:4: H.264's High 4:4:4 profile, VP9's profile 1), so that
-    // thin coloured trails keep their colour; false for 4:2:0, which every player takes
-    // (browsers and presentation programs often take nothing else).
-    bool fullChroma = true;
+    // Full colour resolution (4:4:4: H.264's High 4:4:4 profile, VP9's profile 1), the master
+    // for editing; false (the default) for 4:2:0 (H.264 High, VP9 profile 0), which every
+    // player takes (phones, browsers, presentation programs, hardware decoders).
+    bool fullChroma = false;
+    // Each frame enlarged this many times by nearest neighbour before it is coded; 0 chooses
+    // (chooseScale). Doubled, 4:2:0's one colour for 2 x 2 pixels is one pixel's colour, so
+    // thin coloured trails keep it.
+    int scale = 0;
     // The encoder's threads below the rest of the program in priority (nice 10), for a
     // recording beside an interactive window; off for offline rendering.
     bool background = false;
 };
+
+// The scale a recording of `width` x `height` at `fps` takes by default: 2 for 4:2:0 where the
+// doubled size stays within H.264's level 5.1 (36864 macroblocks a frame, 983040 a second),
+// else 1; 1 for full chroma, which keeps the colours at the frames' own size.
+int chooseScale(int width, int height, int fps, bool fullChroma);
 
 // One picture in QImage::Format_RGB32's memory layout: 32 bits a pixel, B, G, R, X in
 // memory on a little-endian machine. `stride` is the distance in bytes between rows.
@@ -66,7 +75,9 @@ struct Error {
 
 // Encodes frames into a video file on a thread of its own. The file grows under a temporary
 // name in the target's folder and takes the chosen name only when finish() succeeds, so no
-// partial file is ever left under that name. Frame i is shown at i / fps seconds.
+// partial file is ever left under that name; an MP4's index comes before its frames (fast
+// start). Frame i is shown at i / fps seconds. Opening a recording removes the temporaries
+// that killed recordings left in the folder.
 class VideoRecorder {
   public:
     // Nothing on failure, with the reason in `error`.
@@ -77,8 +88,9 @@ class VideoRecorder {
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
     // Copies the frame into the queue and returns at once. False when the queue was full:
-    // the frame is dropped and counted. A frame of another size than the options' is cut or
-    // padded to it.
+    // the frame is dropped, and the file shows the frame before it once more in its place, so
+    // that the video keeps its rate and the run's length. A frame of another size than the options'
+    // is cut or padded to it.
     bool push(const FrameView& frame);
     // The same, waiting for room instead of dropping: for rendering that has no clock to keep.
     void pushWaiting(const FrameView& frame);
@@ -88,14 +100,16 @@ class VideoRecorder {
     // Stops at once and removes the temporary file.
     void abandon();
 
-    // Frames in the file so far (after finish(): all that it holds).
+    // Frames in the file so far (after finish(): all that it holds, repeats included).
     std::uint64_t framesWritten() const;
-    std::uint64_t framesDropped() const;
+    // Frames dropped by push(), each shown in the file as a repeat of the one before.
+    std::uint64_t framesRepeated() const;
     // True once a write or the encoder has failed; finish() then reports it.
     bool failed() const;
-    // The frames' size in the file (padded for H.264).
+    // The frames' size in the file (scaled, and padded to even for H.264 at scale 1).
     int codedWidth() const;
     int codedHeight() const;
+    int scale() const;
 
     // For tests: holds the encoder thread before its next frame, to fill the queue at will.
     void holdEncoderForTesting(bool hold);

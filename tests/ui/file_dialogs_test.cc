@@ -5,11 +5,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeDatabase>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "commands/model.h"
 #include "files/records.h"
@@ -17,6 +28,7 @@
 #include "support/modal_driver.h"
 #include "support/temp_folder.h"
 #include "ui/application.h"
+#include "ui/energy_window.h"
 #include "ui/main_window.h"
 
 namespace sidereon {
@@ -234,6 +246,102 @@ TEST_F(FileDialogsTest, TheCompleterListClosesWithTheDialog) {
         EXPECT_FALSE(popup->isVisible()) << accept;
     }
     EXPECT_TRUE(fs::exists(folder / "fresh.pla"));
+}
+
+// Every file dialog of the program lists /proc and /dev and goes on answering: types and icons
+// come from the names alone, never from reading the files (a read of /proc/kmsg never
+// returns). A file named without an extension but holding a PNG's bytes is listed by its
+// name, not as a PNG image.
+// A hang (a dialog's thread stuck in a read, which also holds up the dialog's end) fails the
+// test after a minute instead of holding up the whole suite.
+class Watchdog {
+  public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "a file dialog stopped answering\n");
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+class SystemFolderDialogsTest : public FileDialogsTest {
+  protected:
+    // Destroyed after TearDown, which ends the window and its dialogs.
+    Watchdog watchdog_{std::chrono::seconds(60)};
+};
+
+TEST_F(SystemFolderDialogsTest, EveryDialogListsProcAndDevByNamesAlone) {
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    testing::TempFolder::write(folder / "picture",
+                               std::string(reinterpret_cast<const char*>(png), sizeof png));
+    EnergyWindow energy(model);
+    // Its dialogs are made at their first opening: opened once and cancelled.
+    for (QPushButton* button : {energy.saveDataButton(), energy.savePlotButton()}) {
+        QTimer::singleShot(0, &energy, [&energy] {
+            for (QFileDialog* d : energy.findChildren<QFileDialog*>()) {
+                if (d->isVisible()) {
+                    d->reject();
+                }
+            }
+        });
+        button->click();
+    }
+    std::vector<QFileDialog*> all = {
+        window->fileDialogs().SaveDialog1, window->fileDialogs().OpenDialog1,
+        window->fileDialogs().SavePictureDialog1, window->videoFileDialog()};
+    for (QFileDialog* d : energy.findChildren<QFileDialog*>()) {
+        all.push_back(d);
+    }
+    ASSERT_GE(all.size(), 5u);
+    const QString pngType = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+    for (QFileDialog* dialog : all) {
+        const std::string name = dialog->objectName().toStdString();
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr) << name;
+        // The file types' list would hide what has no dot in its name.
+        dialog->setNameFilter(QStringLiteral("*"));
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        dialog->show();
+        const QModelIndex picture =
+            files->index(QString::fromStdString((folder / "picture").string()));
+        EXPECT_TRUE(waitFor([&] { return !files->type(picture).isEmpty(); })) << name;
+        EXPECT_NE(files->type(picture).toStdString(), pngType.toStdString()) << name;
+        for (const char* system : {"/proc", "/dev"}) {
+            dialog->setDirectory(QString::fromLatin1(system));
+            // /proc lists its "self"; /dev its folders (devices are system files, not shown).
+            EXPECT_TRUE(waitFor([&] {
+                auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                return view != nullptr && view->model() != nullptr &&
+                       view->model()->rowCount(view->rootIndex()) > 0 &&
+                       QFileInfo(dialog->directory().path()) ==
+                           QFileInfo(QString::fromLatin1(system));
+            })) << name
+                << " " << system;
+            // Let the model's thread type what it lists; the window still answers.
+            QElapsedTimer answered;
+            answered.start();
+            QTest::qWait(200);
+            EXPECT_LT(answered.elapsed(), 2000) << name << " " << system;
+        }
+        dialog->hide();
+    }
 }
 
 // Started in a working folder that was deleted, the program can neither read nor write its

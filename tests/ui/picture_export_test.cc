@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
 #include <string>
@@ -130,6 +131,11 @@ TEST_F(PictureExportTest, ThePictureIsTheWindowsOwnPixelForPixel) {
     ASSERT_FALSE(written.isNull());
     const qreal ratio = window->canvas()->devicePixelRatioF();
     EXPECT_EQ(written.size(), window->canvas()->size() * ratio);
+    // The status bar says what was saved, as after a recording.
+    EXPECT_EQ(window->statusBar1()->currentMessage(),
+              QStringLiteral("Obrázek uložen: %1 × %2 – view.png")
+                  .arg(written.width())
+                  .arg(written.height()));
 
     const QImage grab = windowGrab();
     grab.save(testing::artifactPath(QStringLiteral("picture_export_grab.png")));
@@ -256,6 +262,8 @@ TEST_F(PictureExportTest, ATargetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
             EXPECT_FALSE(fs::exists(c.leftAlone));
         }
         EXPECT_TRUE(model.run.Running());
+        // A failure is no success in the status bar.
+        EXPECT_FALSE(window->statusBar1()->currentMessage().startsWith(QStringLiteral("Obrázek")));
     }
     pictureDialog()->setOption(QFileDialog::DontConfirmOverwrite, false);
     model.dialogs = &dialogs;

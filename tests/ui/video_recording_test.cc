@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Nahrávat video…" on the real window: what it records is decoded by Debian's ffprobe.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
 #include <filesystem>
 
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
+#include "ui/language.h"
 #include "video/video_test_support.h"
 
 namespace sidereon {
@@ -67,56 +73,77 @@ TEST_F(VideoRecordingTest, TheItemEndsTheFileMenu) {
     EXPECT_FALSE(recordAction()->isChecked());
 }
 
-// Every frame the surface paints while recording is in the file or counted as dropped; the
-// run's stop ends the recording, the status bar says what it holds, and the window may be
-// resized again. An odd surface is padded to even.
+// Every frame the surface paints while recording is in the file, those the encoder could not
+// take in time as repeats of the frame before; the run's stop ends the recording, the status
+// bar says what it holds, and the window may be resized again. By default the file is 4:2:0
+// at twice the surface's size, which every player takes; the full-colour master keeps the
+// surface's size, an odd one padded to even.
 TEST_F(VideoRecordingTest, RecordsEachPaintedFrameUntilTheRunStops) {
-    TempFolder folder;
-    addPreset(Preset::FourOrbiting);
-    // An odd surface: the file's frames are padded to the even size H.264 needs.
-    const QSize oddBy = QSize(window->canvas()->width() % 2 == 0 ? 1 : 0,
-                              window->canvas()->height() % 2 == 0 ? 1 : 0);
-    window->resize(window->size() + oddBy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->canvas()->width() % 2 == 1; }));
-    ASSERT_EQ(window->canvas()->height() % 2, 1);
-    const QSize surface = window->canvas()->size();
-    const QSize outer = window->size();
+    struct Case {
+        bool fullChroma;
+        const char* pixelFormat;
+        const char* profile;
+        const char* shot;
+    };
+    for (const Case& c : {Case{false, "yuv420p", "High", "video_recording.png"},
+                          Case{true, "yuv444p", "High 4:4:4 Predictive", nullptr}}) {
+        TempFolder folder;
+        addPreset(Preset::FourOrbiting);
+        // An odd surface: the full-colour file's frames are padded to the even size H.264
+        // needs.
+        const QSize oddBy = QSize(window->canvas()->width() % 2 == 0 ? 1 : 0,
+                                  window->canvas()->height() % 2 == 0 ? 1 : 0);
+        window->resize(window->size() + oddBy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->canvas()->width() % 2 == 1; }));
+        ASSERT_EQ(window->canvas()->height() % 2, 1);
+        const QSize surface = window->canvas()->size();
+        const QSize outer = window->size();
 
-    const QString path = pathIn(folder, "run.mp4");
-    const long before = window->canvas()->framesRendered();
-    ASSERT_TRUE(window->startVideoRecording(path));
-    EXPECT_TRUE(recordAction()->isChecked());
-    EXPECT_FALSE(resizable(*window));
-    EXPECT_EQ(window->maximumSize(), outer);
-    ASSERT_NE(window->recordingLabel(), nullptr);
-    EXPECT_TRUE(window->recordingLabel()->isVisible());
-    EXPECT_EQ(window->recordingLabel()->text(), QStringLiteral("● Nahrávám video"));
-    runFor(45);
-    window->grab().save(testing::artifactPath(QStringLiteral("video_recording.png")));
-    window->SpeedButton1Click();  // the run stops, and with it the recording
-    window->grab().save(testing::artifactPath(QStringLiteral("video_recorded.png")));
-    const long painted = window->canvas()->framesRendered() - before;
+        const QString path = pathIn(folder, "run.mp4");
+        const long before = window->canvas()->framesRendered();
+        ASSERT_TRUE(window->startVideoRecording(path, c.fullChroma));
+        EXPECT_TRUE(recordAction()->isChecked());
+        EXPECT_FALSE(resizable(*window));
+        EXPECT_EQ(window->maximumSize(), outer);
+        ASSERT_NE(window->recordingLabel(), nullptr);
+        EXPECT_TRUE(window->recordingLabel()->isVisible());
+        EXPECT_EQ(window->recordingLabel()->text(), QStringLiteral("● Nahrávám video"));
+        runFor(45);
+        if (c.shot != nullptr) {
+            window->grab().save(testing::artifactPath(QString::fromLatin1(c.shot)));
+        }
+        window->SpeedButton1Click();  // the run stops, and with it the recording
+        if (c.shot != nullptr) {
+            window->grab().save(testing::artifactPath(QStringLiteral("video_recorded.png")));
+        }
+        const long painted = window->canvas()->framesRendered() - before;
 
-    EXPECT_FALSE(window->videoRecording().active());
-    EXPECT_FALSE(recordAction()->isChecked());
-    EXPECT_TRUE(resizable(*window));
-    const auto probe = testing::probeVideo(path.toStdString());
-    ASSERT_TRUE(probe.ok);
-    EXPECT_EQ(probe.codec, "h264");
-    EXPECT_EQ(probe.width, surface.width() + 1);
-    EXPECT_EQ(probe.height, surface.height() + 1);
-    EXPECT_EQ(probe.frameRate, "60/1");
-    ASSERT_GT(probe.frames, 40);
-    EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015);
-    // The status bar's count is the file's, and the file's is what was painted less the drops.
-    const long dropped = painted - probe.frames;
-    EXPECT_GE(dropped, 0);
-    EXPECT_FALSE(window->recordingLabel()->isVisible());
-    EXPECT_EQ(window->statusBar1()->currentMessage(),
-              QStringLiteral("Video uloženo: snímků %1, zahozeno %2 – run.mp4")
-                  .arg(probe.frames)
-                  .arg(dropped));
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
+        EXPECT_FALSE(window->videoRecording().active());
+        EXPECT_FALSE(recordAction()->isChecked());
+        EXPECT_TRUE(resizable(*window));
+        const auto probe = testing::probeVideo(path.toStdString());
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.codec, "h264");
+        EXPECT_EQ(probe.pixelFormat, c.pixelFormat);
+        EXPECT_EQ(probe.profile, c.profile);
+        EXPECT_EQ(probe.width, c.fullChroma ? surface.width() + 1 : 2 * surface.width());
+        EXPECT_EQ(probe.height, c.fullChroma ? surface.height() + 1 : 2 * surface.height());
+        EXPECT_EQ(probe.frameRate, "60/1");
+        ASSERT_GT(probe.frames, 40);
+        EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015);
+        // One frame for each painted, so the video lasts as long as the run; the status bar
+        // says how many of them repeat the frame before.
+        EXPECT_EQ(probe.frames, painted);
+        const auto& result = window->lastVideoResult();
+        EXPECT_EQ(std::uint64_t(probe.frames), result.written);
+        EXPECT_LT(result.repeated, result.written);
+        EXPECT_FALSE(window->recordingLabel()->isVisible());
+        EXPECT_EQ(window->statusBar1()->currentMessage(),
+                  QStringLiteral("Video uloženo: snímků %1, opakovaných %2 – run.mp4")
+                      .arg(probe.frames)
+                      .arg(result.repeated));
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
+    }
 }
 
 // Choosing the item again ends the recording while the run goes on; the file is complete.
@@ -135,10 +162,11 @@ TEST_F(VideoRecordingTest, ChoosingTheItemAgainEndsTheRecording) {
     const auto probe = testing::probeVideo(path.toStdString());
     EXPECT_EQ(probe.codec, "vp9");
     EXPECT_EQ(probe.frameRate, "60/1");
-    // Under load VP9 may fall behind: what it drops is counted, never lost unsaid.
-    EXPECT_GE(probe.frames, 1);
+    // Under load VP9 may fall behind: what it cannot take is repeated and counted, so the
+    // file still holds one frame for each painted.
     EXPECT_EQ(std::uint64_t(probe.frames), window->lastVideoResult().written);
-    EXPECT_EQ(long(window->lastVideoResult().written + window->lastVideoResult().dropped), painted);
+    EXPECT_EQ(probe.frames, painted);
+    EXPECT_LE(window->lastVideoResult().repeated, window->lastVideoResult().written);
 }
 
 // The dialog's name decides the type: MP4 unless the name says WebM; a name without a
@@ -171,6 +199,54 @@ TEST_F(VideoRecordingTest, TheDialogsNameChoosesTheType) {
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.file}) << c.typed;
         EXPECT_EQ(testing::probeVideo((folder / c.file).string()).codec, c.codec) << c.typed;
     }
+}
+
+// The dialog's check box asks for the full-colour master: off at first, the file then 4:2:0
+// at twice the size; on, 4:4:4 at the surface's size. Its text follows the language.
+TEST_F(VideoRecordingTest, TheDialogsCheckBoxChoosesFullColour) {
+    LanguageSwitch language;
+    struct Case {
+        bool check;
+        Language language;
+        const char* pixelFormat;
+        const char* shot;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, Language::Czech, "yuv420p", "video_dialog_cs.png",
+                               "Plné barvy 4:4:4 (pro střih; nepřehraje je každý přehrávač)"},
+                          Case{true, Language::English, "yuv444p", "video_dialog_en.png",
+                               "Full colour 4:4:4 (for editing; not every player plays it)"}}) {
+        ASSERT_TRUE(language.use(c.language));
+        TempFolder folder;
+        QFileDialog* dialog = window->videoFileDialog();
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        QTimer::singleShot(0, dialog, [&] {
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("FullChromaBox"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (box == nullptr || name == nullptr) {
+                ADD_FAILURE() << "no check box or name field";
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->text().toStdString(), c.text);
+            EXPECT_FALSE(box->isChecked());  // each opening starts from the 4:2:0 default
+            box->setChecked(c.check);
+            name->setText(QStringLiteral("clip"));
+            dialog->grab().save(testing::artifactPath(QString::fromLatin1(c.shot)));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        recordAction()->trigger();
+        ASSERT_TRUE(window->videoRecording().active());
+        QTest::qWait(50);
+        recordAction()->trigger();
+        const auto probe = testing::probeVideo((folder / "clip.mp4").string());
+        EXPECT_EQ(probe.pixelFormat, c.pixelFormat);
+        const int surface =
+            qCeil(window->canvas()->width() * window->canvas()->devicePixelRatioF());
+        EXPECT_EQ(probe.width, c.check ? (surface + 1) & ~1 : 2 * surface);
+    }
+    ASSERT_TRUE(language.use(Language::Czech));
 }
 
 // A target that cannot be written: a message in the interface's language, nothing recorded,
@@ -237,6 +313,98 @@ TEST_F(VideoRecordingTest, AFullDiskEndsTheRecordingWithAMessage) {
     EXPECT_TRUE(model.run.Running());
     EXPECT_FALSE(recordAction()->isChecked());
     EXPECT_TRUE(namesIn(folder).empty());
+}
+
+// A window process that records, ended by a signal. SIGTERM and SIGHUP (a logout, a
+// shutdown) first complete the file, whole and playable under its name, and then end the
+// program as the signal does. SIGKILL cannot be caught: it leaves the growing temporary, and
+// the next recording into the folder removes it.
+class SignalledRecording {
+  public:
+    explicit SignalledRecording(const std::string& path) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(SIDEREON_RECORDING_WINDOW, SIDEREON_RECORDING_WINDOW, path.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        reader_ = out[0];
+    }
+    ~SignalledRecording() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+    // Waits for "recording": the file has frames.
+    bool recording() {
+        std::string text;
+        char c;
+        while (text.find("recording") == std::string::npos && ::read(reader_, &c, 1) == 1) {
+            text += c;
+        }
+        return text.find("recording") != std::string::npos;
+    }
+    // Sends `signal` and waits for the process's end; its wait status.
+    int end(int signal) {
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = status;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int reader_ = -1;
+    int status_ = -1;
+};
+
+TEST(RecordingUnderSignals, TermAndHupCompleteTheFileKillLeavesWhatTheNextRecordingRemoves) {
+    TempFolder folder;
+    for (const auto& [signal, file] :
+         {std::pair{SIGTERM, "term.mp4"}, std::pair{SIGHUP, "hup.webm"}}) {
+        const std::string path = folder / file;
+        SignalledRecording window(path);
+        ASSERT_TRUE(window.recording()) << file;
+        const int status = window.end(signal);
+        // Ended as the signal ends a program, after the file was completed.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << file << " " << status;
+        const auto probe = testing::probeVideo(path);
+        ASSERT_TRUE(probe.ok) << file;
+        EXPECT_GE(probe.frames, 20) << file;
+        EXPECT_NEAR(probe.duration, probe.frames / 60.0, 0.0015) << file;
+        EXPECT_EQ(testing::decodeFrames(path, probe.width, probe.height).size(),
+                  std::size_t(probe.frames))
+            << file;
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hup.webm", "term.mp4"}));
+
+    {
+        SignalledRecording window(folder / "killed.mp4");
+        ASSERT_TRUE(window.recording());
+        const int status = window.end(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    auto names = namesIn(folder);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind(".sdr", 0), 0u) << names[0];  // the killed run's temporary
+    {
+        SignalledRecording window(folder / "next.mp4");
+        ASSERT_TRUE(window.recording());
+        window.end(SIGTERM);
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hup.webm", "next.mp4", "term.mp4"}));
 }
 
 }  // namespace

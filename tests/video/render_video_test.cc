@@ -7,6 +7,7 @@
 #include <QImage>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -41,6 +42,9 @@ struct VideoCase {
     const char* codec;
     int width, height, fps, steps, every;
     int codedWidth, codedHeight;
+    const char* chroma;  // --chroma's value, nullptr for the default
+    const char* pixelFormat;
+    const char* profile;
 };
 
 class RenderVideoTest : public ::testing::TestWithParam<VideoCase> {};
@@ -56,6 +60,9 @@ TEST_P(RenderVideoTest, TheVideoHoldsThePngFramesOfTheSameRun) {
         "--steps", std::to_string(c.steps), "--every", std::to_string(c.every), "--size", size,
         "--fps",   std::to_string(c.fps),   "--trails"};
     auto args = common;
+    if (c.chroma != nullptr) {
+        args.insert(args.end(), {"--chroma", c.chroma});
+    }
     args.insert(args.end(), {"--out", (folder / c.file).string(), kSystem});
     const auto video = render(args);
     ASSERT_EQ(video.exitCode, 0) << video.out;
@@ -68,11 +75,29 @@ TEST_P(RenderVideoTest, TheVideoHoldsThePngFramesOfTheSameRun) {
     const auto probe = testing::probeVideo((folder / c.file).string());
     ASSERT_TRUE(probe.ok);
     EXPECT_EQ(probe.codec, c.codec);
+    EXPECT_EQ(probe.pixelFormat, c.pixelFormat);
+    EXPECT_EQ(probe.profile, c.profile);
     EXPECT_EQ(probe.width, c.codedWidth);
     EXPECT_EQ(probe.height, c.codedHeight);
     EXPECT_EQ(probe.frameRate, std::to_string(c.fps) + "/1");
     EXPECT_EQ(probe.frames, frames);
     EXPECT_NEAR(probe.duration, double(frames) / c.fps, 0.0015);
+    const int scale = c.codedWidth >= 2 * c.width ? 2 : 1;
+    if (std::string(c.codec) == "h264") {
+        // Fast start: the index (moov) before the frames (mdat), read from the boxes.
+        const auto boxes = testing::mp4Boxes((folder / c.file).string());
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+        ASSERT_NE(moov, boxes.end());
+        ASSERT_NE(mdat, boxes.end());
+        EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin());
+    }
+    // FFmpeg's own measure over every frame, against the PNGs enlarged as the video is.
+    const double average =
+        testing::ffmpegPsnr((folder / c.file).string(), (folder / "frames" / "%05d.png").string(),
+                            c.width, c.height, scale, c.fps);
+    EXPECT_GE(average, 45.0);
+    RecordProperty("ffmpeg_psnr_average", std::to_string(average));
 
     const auto decoded =
         testing::decodeFrames((folder / c.file).string(), c.codedWidth, c.codedHeight);
@@ -86,7 +111,7 @@ TEST_P(RenderVideoTest, TheVideoHoldsThePngFramesOfTheSameRun) {
         ASSERT_EQ(png.size(), QSize(c.width, c.height)) << name;
         const double psnr =
             testing::psnrRgb(decoded[std::size_t(k)].data(), c.codedWidth * 4, png.constBits(),
-                             png.bytesPerLine(), c.width, c.height);
+                             png.bytesPerLine(), c.width, c.height, scale);
         EXPECT_GE(psnr, 35.0) << "frame " << k;
         RecordProperty(std::string("psnr_frame_") + std::to_string(k), std::to_string(psnr));
     }
@@ -94,10 +119,24 @@ TEST_P(RenderVideoTest, TheVideoHoldsThePngFramesOfTheSameRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, RenderVideoTest,
-    ::testing::Values(VideoCase{"Mp4OddSize", "run.mp4", "h264", 321, 179, 60, 120, 2, 322, 180},
-                      VideoCase{"WebmOddSize", "run.webm", "vp9", 321, 179, 60, 120, 2, 321, 179},
-                      VideoCase{"Mp4Window", "Run.MP4", "h264", 686, 478, 30, 90, 3, 686, 478},
-                      VideoCase{"Webm720p", "run.webm", "vp9", 1280, 720, 60, 40, 1, 1280, 720}),
+    ::testing::Values(
+        // The defaults: 4:2:0 that every player takes, doubled so that trails keep colour.
+        VideoCase{"Mp4OddSize", "run.mp4", "h264", 321, 179, 60, 120, 2, 642, 358, nullptr,
+                  "yuv420p", "High"},
+        VideoCase{"WebmOddSize", "run.webm", "vp9", 321, 179, 60, 120, 2, 642, 358, nullptr,
+                  "yuv420p", "Profile 0"},
+        VideoCase{"Mp4Window", "Run.MP4", "h264", 686, 478, 30, 90, 3, 1372, 956, nullptr,
+                  "yuv420p", "High"},
+        VideoCase{"Webm720p", "run.webm", "vp9", 1280, 720, 60, 40, 1, 2560, 1440, nullptr,
+                  "yuv420p", "Profile 0"},
+        // 3840x2160 at 60 frames a second is past level 5.1: the frames' own size.
+        VideoCase{"Mp4Large", "large.mp4", "h264", 1920, 1080, 60, 10, 1, 1920, 1080, "420",
+                  "yuv420p", "High"},
+        // The full-colour master at the frames' size, an odd one padded for H.264.
+        VideoCase{"Mp4FullChroma", "full.mp4", "h264", 321, 179, 60, 120, 2, 322, 180, "444",
+                  "yuv444p", "High 4:4:4 Predictive"},
+        VideoCase{"WebmFullChroma", "full.webm", "vp9", 321, 179, 60, 120, 2, 321, 179, "444",
+                  "yuv444p", "Profile 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Targets that cannot be written: a message naming them, exit status 2, and no file under the
@@ -118,6 +157,14 @@ TEST(RenderVideoTargets, ABadTargetIsAMessageAndExitStatusTwo) {
         const auto run = render({"--steps", "5", "--out", c.out, kSystem});
         EXPECT_EQ(run.exitCode, 2) << c.out;
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.out << ": " << run.out;
+    }
+    // --chroma takes 420 or 444, and only for a video.
+    for (const auto& [chroma, out, says] :
+         {std::tuple{"422", (folder / "run.mp4").string(), "needs 420 or 444"},
+          std::tuple{"444", (folder / "%05d.png").string(), "--chroma 444 is for a video"}}) {
+        const auto run = render({"--steps", "5", "--chroma", chroma, "--out", out, kSystem});
+        EXPECT_EQ(run.exitCode, 2) << chroma;
+        EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
     }
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken.mp4"});
 }

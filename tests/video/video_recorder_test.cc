@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/video_recorder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -120,6 +126,8 @@ struct EncodeCase {
     int width, height, fps, frames;
     int codedWidth, codedHeight;
     bool fullChroma = true;
+    int scale = 0;                  // 0: the recorder's choice
+    const char* profile = nullptr;  // ffprobe's name, where the case pins it
 };
 
 class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
@@ -133,8 +141,10 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     Error error;
     auto options = optionsFor(c.container, c.width, c.height, c.fps);
     options.fullChroma = c.fullChroma;
+    options.scale = c.scale;
     auto recorder = VideoRecorder::open(path, options, &error);
     ASSERT_TRUE(recorder) << error.detail;
+    const int scale = recorder->scale();
     EXPECT_EQ(recorder->codedWidth(), c.codedWidth);
     EXPECT_EQ(recorder->codedHeight(), c.codedHeight);
     std::vector<Picture> pictures;
@@ -147,7 +157,7 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     ASSERT_TRUE(recorder->finish(&error)) << error.detail;
     EXPECT_EQ(error.kind, Error::None);
     EXPECT_EQ(recorder->framesWritten(), std::uint64_t(c.frames));
-    EXPECT_EQ(recorder->framesDropped(), 0u);
+    EXPECT_EQ(recorder->framesRepeated(), 0u);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{c.file});
 
     const auto probe = testing::probeVideo(path);
@@ -157,6 +167,18 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     EXPECT_EQ(probe.height, c.codedHeight);
     EXPECT_EQ(probe.frameRate, std::to_string(c.fps) + "/1");
     EXPECT_EQ(probe.pixelFormat, c.fullChroma ? "yuv444p" : "yuv420p");
+    if (c.profile != nullptr) {
+        EXPECT_EQ(probe.profile, c.profile);
+    }
+    if (c.container == Container::Mp4H264) {
+        // Fast start: the index before the frames.
+        const auto boxes = testing::mp4Boxes(path);
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+        ASSERT_NE(moov, boxes.end());
+        ASSERT_NE(mdat, boxes.end());
+        EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin());
+    }
     EXPECT_EQ(probe.frames, c.frames);
     EXPECT_NEAR(probe.duration, double(c.frames) / c.fps, 0.0015);
 
@@ -165,7 +187,7 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     for (int i = 0; i < c.frames; ++i) {
         const double psnr = testing::psnrRgb(decoded[std::size_t(i)].data(), c.codedWidth * 4,
                                              pictures[std::size_t(i)].pixels.data(), c.width * 4,
-                                             c.width, c.height);
+                                             c.width, c.height, scale);
         EXPECT_GE(psnr, 35.0) << "frame " << i;
     }
     // The padding has the pad colour's brightness; its hue mixes with the picture's edge,
@@ -174,7 +196,7 @@ TEST_P(EncodeTest, TheFileHoldsEveryFrameAtItsRateAndLooksLikeTheSource) {
     const double padLuma = luma(0x10, 0x20, 0x30);
     for (int y = 0; y < c.codedHeight; ++y) {
         for (int x = 0; x < c.codedWidth; ++x) {
-            if (x < c.width && y < c.height) {
+            if (x < c.width * scale && y < c.height * scale) {
                 continue;
             }
             const std::uint8_t* p = &last[(std::size_t(y) * c.codedWidth + x) * 4];
@@ -195,19 +217,106 @@ INSTANTIATE_TEST_SUITE_P(
                                  25, 1, 240, 135},
                       EncodeCase{"Mp4OddWidthOnly", Container::Mp4H264, "w.mp4", "h264", 299, 160,
                                  60, 5, 300, 160},
-                      // 4:2:0, for players that take nothing else.
+                      // 4:2:0 at the frames' own size.
                       EncodeCase{"Mp4Subsampled", Container::Mp4H264, "sub.mp4", "h264", 321, 179,
-                                 60, 12, 322, 180, false},
+                                 60, 12, 322, 180, false, 1, "High"},
                       EncodeCase{"WebmSubsampled", Container::WebmVp9, "sub.webm", "vp9", 321, 179,
-                                 60, 12, 321, 179, false}),
+                                 60, 12, 321, 179, false, 1, "Profile 0"},
+                      // The defaults: 4:2:0 doubled, which every player takes.
+                      EncodeCase{"Mp4Default", Container::Mp4H264, "def.mp4", "h264", 321, 179, 60,
+                                 12, 642, 358, false, 0, "High"},
+                      EncodeCase{"WebmDefault", Container::WebmVp9, "def.webm", "vp9", 321, 179, 30,
+                                 12, 642, 358, false, 0, "Profile 0"},
+                      // The full-colour master.
+                      EncodeCase{"Mp4FullChroma", Container::Mp4H264, "full.mp4", "h264", 320, 180,
+                                 60, 12, 320, 180, true, 0, "High 4:4:4 Predictive"},
+                      EncodeCase{"WebmFullChroma", Container::WebmVp9, "full.webm", "vp9", 320, 180,
+                                 60, 12, 320, 180, true, 0, "Profile 1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The default scale: doubled where level 5.1 takes the doubled size at the rate, else the
+// frames' own size; full chroma never doubles.
+TEST(ChooseScale, DoublesWithinLevel51Only) {
+    struct Case {
+        int width, height, fps;
+        bool fullChroma;
+        int scale;
+    };
+    const Case cases[] = {
+        {686, 478, 60, false, 2},    // the window as it opens
+        {1280, 720, 60, false, 2},   // 2560x1440: 14400 macroblocks, 864000 a second
+        {1920, 1080, 60, false, 1},  // 3840x2160 at 60 is past 983040 a second
+        {1920, 1080, 30, false, 2},  // ... and at 30 within it
+        {2048, 1152, 25, false, 2},  // 4096x2304: exactly 36864 macroblocks, 921600 a second
+        {2049, 1152, 24, false, 1},  // one column of macroblocks more
+        {4400, 200, 10, false, 1},   // wider than 543 macroblocks when doubled
+        {686, 478, 60, true, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chooseScale(c.width, c.height, c.fps, c.fullChroma), c.scale)
+            << c.width << "x" << c.height << "@" << c.fps;
+    }
+    EXPECT_FALSE(EncoderOptions{}.fullChroma);
+    EXPECT_EQ(EncoderOptions{}.scale, 0);
+}
+
+// Thin coloured trails on black, as the view draws them: 4:2:0 at the frames' size shares one
+// colour among 2 x 2 pixels and loses them; doubled first, each pixel keeps its own colour, as
+// well as in full chroma.
+TEST(VideoRecorder, DoubledSubsampledFramesKeepThinTrailsColour) {
+    Picture trails(256, 144, 0);
+    for (int y = 0; y < trails.height; ++y) {
+        for (int x = 0; x < trails.width; ++x) {
+            std::uint8_t* p = &trails.pixels[(std::size_t(y) * trails.width + x) * 4];
+            const bool line = (x + y) % 9 == 0 || (x * 3 + y) % 13 == 0;
+            const int hue = (x / 16 + y / 16) % 3;
+            p[0] = line && hue == 0 ? 255 : 0;
+            p[1] = line && hue == 1 ? 220 : 0;
+            p[2] = line && hue != 1 ? 255 : 0;
+        }
+    }
+    auto psnrOf = [&](bool fullChroma, int scale) {
+        TempFolder folder;
+        const std::string path = folder / "trails.mp4";
+        auto options = optionsFor(Container::Mp4H264, trails.width, trails.height);
+        options.fullChroma = fullChroma;
+        options.scale = scale;
+        Error error;
+        auto recorder = VideoRecorder::open(path, options, &error);
+        EXPECT_TRUE(recorder) << error.detail;
+        if (!recorder) {
+            return 0.0;
+        }
+        for (int i = 0; i < 3; ++i) {
+            recorder->pushWaiting(trails.view());
+        }
+        EXPECT_TRUE(recorder->finish(&error)) << error.detail;
+        const auto decoded =
+            testing::decodeFrames(path, recorder->codedWidth(), recorder->codedHeight());
+        EXPECT_EQ(decoded.size(), 3u);
+        return decoded.empty() ? 0.0
+                               : testing::psnrRgb(decoded.back().data(), recorder->codedWidth() * 4,
+                                                  trails.pixels.data(), trails.width * 4,
+                                                  trails.width, trails.height, recorder->scale());
+    };
+    const double single = psnrOf(false, 1);
+    const double doubled = psnrOf(false, 0);
+    const double full = psnrOf(true, 0);
+    RecordProperty("psnr_420_single", std::to_string(single));
+    RecordProperty("psnr_420_doubled", std::to_string(doubled));
+    RecordProperty("psnr_444", std::to_string(full));
+    EXPECT_GT(doubled, single + 6.0);
+    EXPECT_GT(doubled, full - 3.0);
+}
 
 // A frame of another size than the recording's is cut to it or padded.
 TEST(VideoRecorder, AFrameOfAnotherSizeIsCutOrPadded) {
     TempFolder folder;
     const std::string path = folder / "sizes.mp4";
     Error error;
-    auto recorder = VideoRecorder::open(path, optionsFor(Container::Mp4H264, 320, 240), &error);
+    auto options = optionsFor(Container::Mp4H264, 320, 240);
+    options.fullChroma = true;
+    auto recorder = VideoRecorder::open(path, options, &error);
     ASSERT_TRUE(recorder) << error.detail;
     const Picture big(400, 300, 3);
     const Picture small(200, 150, 3);
@@ -231,34 +340,68 @@ TEST(VideoRecorder, AFrameOfAnotherSizeIsCutOrPadded) {
     }
 }
 
-// A full queue drops the frame at once and counts it; the frames it took are all in the file.
-TEST(VideoRecorder, AFullQueueDropsAndCountsWithoutWaiting) {
-    TempFolder folder;
-    const std::string path = folder / "drops.mp4";
-    auto options = optionsFor(Container::Mp4H264, 128, 96);
-    options.queueFrames = 4;
-    Error error;
-    auto recorder = VideoRecorder::open(path, options, &error);
-    ASSERT_TRUE(recorder) << error.detail;
-    recorder->holdEncoderForTesting(true);
-    std::vector<bool> taken;
-    for (int i = 0; i < 10; ++i) {
-        const Picture picture(128, 96, i);
-        const auto start = std::chrono::steady_clock::now();
-        taken.push_back(recorder->push(picture.view()));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+// A full queue drops the frame at once and counts it; in the file the frame before stands in
+// its place, so the video has one frame for every frame offered, at its rate: as long as the
+// run. Frames dropped after the last one taken are repeats at the end.
+TEST(VideoRecorder, AFullQueueDropsAndTheFileRepeatsTheFrameBefore) {
+    struct Case {
+        const char* file;
+        int taken, droppedBetween, after, droppedAtEnd;
+    };
+    for (const Case& c : {Case{"drops.mp4", 4, 6, 3, 0}, Case{"drops.webm", 4, 6, 3, 0},
+                          Case{"end.mp4", 4, 0, 0, 3}}) {
+        TempFolder folder;
+        const std::string path = folder / c.file;
+        auto options = optionsFor(*containerForPath(c.file), 128, 96);
+        options.queueFrames = c.taken;
+        options.fullChroma = true;
+        Error error;
+        auto recorder = VideoRecorder::open(path, options, &error);
+        ASSERT_TRUE(recorder) << error.detail;
+        recorder->holdEncoderForTesting(true);
+        std::vector<Picture> offered;
+        std::vector<bool> taken;
+        for (int i = 0; i < c.taken + c.droppedBetween + c.droppedAtEnd; ++i) {
+            offered.emplace_back(128, 96, i);
+            const auto start = std::chrono::steady_clock::now();
+            taken.push_back(recorder->push(offered.back().view()));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        }
+        std::vector<bool> expected(taken.size(), false);
+        std::fill(expected.begin(), expected.begin() + c.taken, true);
+        EXPECT_EQ(taken, expected) << c.file;
+        const int dropped = c.droppedBetween + c.droppedAtEnd;
+        EXPECT_EQ(recorder->framesRepeated(), std::uint64_t(dropped));
+        recorder->holdEncoderForTesting(false);
+        for (int i = 0; i < c.after; ++i) {
+            offered.emplace_back(128, 96, 30 + i);
+            recorder->pushWaiting(offered.back().view());
+        }
+        ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+        const int frames = int(offered.size());
+        EXPECT_EQ(recorder->framesWritten(), std::uint64_t(frames)) << c.file;
+        EXPECT_EQ(recorder->framesRepeated(), std::uint64_t(dropped)) << c.file;
+        const auto probe = testing::probeVideo(path);
+        EXPECT_EQ(probe.frames, frames) << c.file;
+        EXPECT_NEAR(probe.duration, frames / 60.0, 0.0015) << c.file;
+        const auto decoded = testing::decodeFrames(path, 128, 96);
+        ASSERT_EQ(decoded.size(), std::size_t(frames)) << c.file;
+        // Each dropped frame's place shows the last frame taken before it, far closer to it
+        // than to the frame dropped; a frame taken shows itself.
+        auto psnr = [&](int index, const Picture& picture) {
+            return testing::psnrRgb(decoded[std::size_t(index)].data(), 128 * 4,
+                                    picture.pixels.data(), 128 * 4, 128, 96);
+        };
+        for (int i = 0; i < frames; ++i) {
+            const bool repeat = !(i < c.taken || i >= c.taken + dropped);
+            const Picture& shown = offered[std::size_t(repeat ? c.taken - 1 : i)];
+            EXPECT_GE(psnr(i, shown), 33.0) << c.file << " frame " << i;
+            if (repeat) {
+                EXPECT_GT(psnr(i, shown), psnr(i, offered[std::size_t(i)]) + 6.0)
+                    << c.file << " frame " << i;
+            }
+        }
     }
-    EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, false, false, false, false, false,
-                                        false}));
-    EXPECT_EQ(recorder->framesDropped(), 6u);
-    recorder->holdEncoderForTesting(false);
-    for (int i = 0; i < 3; ++i) {
-        recorder->pushWaiting(Picture(128, 96, 20 + i).view());
-    }
-    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
-    EXPECT_EQ(recorder->framesWritten(), 7u);
-    EXPECT_EQ(recorder->framesDropped(), 6u);
-    EXPECT_EQ(testing::probeVideo(path).frames, 7);
 }
 
 // Offline rendering waits for room instead: nothing is dropped however slow the encoder.
@@ -283,7 +426,7 @@ TEST(VideoRecorder, AWaitingPushWaitsForRoomAndDropsNothing) {
     recorder->holdEncoderForTesting(false);
     producer.join();
     ASSERT_TRUE(recorder->finish(&error)) << error.detail;
-    EXPECT_EQ(recorder->framesDropped(), 0u);
+    EXPECT_EQ(recorder->framesRepeated(), 0u);
     EXPECT_EQ(recorder->framesWritten(), 6u);
     EXPECT_EQ(testing::probeVideo(path).frames, 6);
 }
@@ -301,6 +444,76 @@ TEST(VideoRecorder, AnAbandonedRecordingLeavesNoFile) {
     EXPECT_FALSE(recorder->push(Picture(64, 64, 1).view()));
     EXPECT_FALSE(recorder->finish(&error));
     EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+// A recording's temporary carries its process's id; the next recording into the folder removes
+// those of processes that are gone (killed before they could), and no other file: not a live
+// process's, not one whose lock is held (an owner in another process namespace), not a plain
+// save's temporary.
+TEST(VideoRecorder, OpeningRemovesOnlyTheTemporariesOfDeadRecordings) {
+    TempFolder folder;
+    const pid_t dead = ::fork();
+    if (dead == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const pid_t live = ::fork();
+    if (live == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(live, 0);
+    // Gone at the end whatever fails, so that nothing holds the test's output open.
+    const std::unique_ptr<void, std::function<void(void*)>> reaper(reinterpret_cast<void*>(1),
+                                                                   [live](void*) {
+                                                                       ::kill(live, SIGKILL);
+                                                                       ::waitpid(live, nullptr, 0);
+                                                                   });
+    const std::string deadId = std::to_string(dead), liveId = std::to_string(live);
+    const std::vector<std::string> kept = {".sdrLiveAA-" + liveId,
+                                           ".sdrLockBB-" + deadId,
+                                           ".sdrPlain",
+                                           ".sdrOwnCC1-" + std::to_string(::getpid()),
+                                           ".sdrshort-" + deadId,
+                                           "keep-" + deadId};
+    const std::vector<std::string> gone = {".sdrDeadAA-" + deadId, ".sdrDead42-" + deadId};
+    for (const auto& name : kept) {
+        TempFolder::write(folder / name, "x");
+    }
+    for (const auto& name : gone) {
+        TempFolder::write(folder / name, "partial video");
+    }
+    const int locked = ::open((folder / kept[1]).c_str(), O_RDONLY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+    Error error;
+    auto recorder =
+        VideoRecorder::open(folder / "run.mp4", optionsFor(Container::Mp4H264, 64, 48), &error);
+    ASSERT_TRUE(recorder) << error.detail;
+    // Its own temporary: the process's id in the name, and locked while it grows.
+    std::vector<std::string> mine;
+    for (const auto& name : namesIn(folder.path())) {
+        if (name != kept[3] && name.size() == 11 + std::to_string(::getpid()).size() &&
+            name.rfind(".sdr", 0) == 0 && name.substr(10) == "-" + std::to_string(::getpid())) {
+            mine.push_back(name);
+        }
+    }
+    ASSERT_EQ(mine.size(), 1u);
+    const int probe = ::open((folder / mine[0]).c_str(), O_RDONLY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    recorder->pushWaiting(Picture(64, 48, 0).view());
+    ASSERT_TRUE(recorder->finish(&error)) << error.detail;
+    ::close(locked);
+
+    auto names = namesIn(folder.path());
+    std::sort(names.begin(), names.end());
+    auto expected = kept;
+    expected.push_back("run.mp4");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 TEST(VideoRecorder, AnExistingFileIsReplacedOnlyWhenTheNewOneIsComplete) {

@@ -68,6 +68,7 @@ struct Probe {
     int height = 0;
     std::string frameRate;    // "60/1"
     std::string pixelFormat;  // "yuv444p"
+    std::string profile;      // "High", "High 4:4:4 Predictive", "Profile 0"
     long frames = -1;
     double duration = -1;  // the container's, in seconds
 };
@@ -75,7 +76,7 @@ struct Probe {
 inline Probe probeVideo(const std::string& path) {
     const auto run = runProgram(
         {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-         "stream=codec_name,width,height,r_frame_rate,pix_fmt,nb_read_frames:"
+         "stream=codec_name,profile,width,height,r_frame_rate,pix_fmt,nb_read_frames:"
          "format=duration",
          "-of", "default=noprint_wrappers=1", path});
     Probe probe;
@@ -97,6 +98,7 @@ inline Probe probeVideo(const std::string& path) {
     probe.height = std::atoi(fields["height"].c_str());
     probe.frameRate = fields["r_frame_rate"];
     probe.pixelFormat = fields["pix_fmt"];
+    probe.profile = fields["profile"];
     probe.frames =
         fields.count("nb_read_frames") ? std::atol(fields["nb_read_frames"].c_str()) : -1;
     probe.duration = fields.count("duration") ? std::atof(fields["duration"].c_str()) : -1;
@@ -122,21 +124,80 @@ inline std::vector<std::vector<std::uint8_t>> decodeFrames(const std::string& pa
     return frames;
 }
 
-// PSNR over R, G and B of the `width` x `height` picture at the top left of both images.
+// PSNR over R, G and B of the `width` x `height` picture at the top left of both images. `a`
+// may hold it enlarged `scale` times (each pixel of `b` a block of scale x scale in `a`).
 inline double psnrRgb(const std::uint8_t* a, std::ptrdiff_t strideA, const std::uint8_t* b,
-                      std::ptrdiff_t strideB, int width, int height) {
+                      std::ptrdiff_t strideB, int width, int height, int scale = 1) {
     double sum = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height * scale; ++y) {
+        for (int x = 0; x < width * scale; ++x) {
             for (int c = 0; c < 3; ++c) {
-                const double d =
-                    double(a[y * strideA + x * 4 + c]) - double(b[y * strideB + x * 4 + c]);
+                const double d = double(a[y * strideA + x * 4 + c]) -
+                                 double(b[(y / scale) * strideB + (x / scale) * 4 + c]);
                 sum += d * d;
             }
         }
     }
-    const double mse = sum / (3.0 * width * height);
+    const double mse = sum / (3.0 * width * height * scale * scale);
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The four-letter types of an MP4's top-level boxes in file order ("ftyp", "moov", "mdat"),
+// read from their headers; empty when the file cannot be read.
+inline std::vector<std::string> mp4Boxes(const std::string& path) {
+    std::vector<std::string> boxes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return boxes;
+    }
+    long long at = 0;
+    unsigned char header[16];
+    while (std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 &&
+           std::fread(header, 1, 8, file) == 8) {
+        unsigned long long size = (std::uint64_t(header[0]) << 24) |
+                                  (std::uint64_t(header[1]) << 16) |
+                                  (std::uint64_t(header[2]) << 8) | header[3];
+        boxes.emplace_back(reinterpret_cast<const char*>(header + 4), 4);
+        if (size == 1) {  // a 64-bit size follows the type
+            if (std::fread(header + 8, 1, 8, file) != 8) {
+                break;
+            }
+            size = 0;
+            for (int i = 8; i < 16; ++i) {
+                size = (size << 8) | header[i];
+            }
+        }
+        if (size < 8) {  // 0: to the end of the file
+            break;
+        }
+        at += static_cast<long long>(size);
+    }
+    std::fclose(file);
+    return boxes;
+}
+
+// The PSNR ffmpeg's own filter measures between a video and the PNG frames it was made from
+// (`pattern` as ffmpeg reads it, frames/%05d.png, each `width` x `height`), in RGB: each PNG
+// enlarged `scale` times by nearest neighbour, the video's padding cut off. The PNGs are read
+// at the video's rate, since the filter pairs frames by time. The "average" of all frames,
+// -1 on failure.
+inline double ffmpegPsnr(const std::string& video, const std::string& pattern, int width,
+                         int height, int scale, int fps) {
+    const std::string w = std::to_string(width * scale);
+    const std::string h = std::to_string(height * scale);
+    const std::string graph = "[1:v]scale=" + w + ":" + h +
+                              ":flags=neighbor,format=rgb24[ref];[0:v]crop=" + w + ":" + h +
+                              ":0:0,format=rgb24[out];[out][ref]psnr";
+    const auto run =
+        runProgram({"ffmpeg", "-v", "info", "-nostdin", "-i", video, "-framerate",
+                    std::to_string(fps), "-i", pattern, "-lavfi", graph, "-f", "null", "-"},
+                   true);
+    const auto at = run.out.rfind("average:");
+    if (run.exitCode != 0 || at == std::string::npos) {
+        return -1;
+    }
+    const std::string value = run.out.substr(at + 8, run.out.find(' ', at + 8) - at - 8);
+    return value == "inf" ? 99.0 : std::atof(value.c_str());
 }
 
 // A small tmpfs mounted over a folder for one test: a disk that fills up, or one that is

@@ -172,6 +172,12 @@ std::optional<std::string> frameFileName(const std::string& pattern, long long i
 std::unique_ptr<FrameSink> openFrameSink(const std::string& out, const SinkOptions& options,
                                          std::string* error) {
     if (endsWithNoCase(out, ".png")) {
+        if (options.fullChroma) {
+            *error = out +
+                     ": --chroma 444 is for a video (.mp4 or .webm); PNG frames keep every "
+                     "colour";
+            return nullptr;
+        }
         if (!frameFileName(out, 0)) {
             *error = out + ": a PNG sequence needs one %d in its file name (frames/%05d.png)";
             return nullptr;

@@ -17,6 +17,8 @@ struct SinkOptions {
     int fps = 60;
     // The background, for a video whose size must be padded to what its codec takes.
     std::uint32_t padColor = 0;
+    // A video in full colour (4:4:4) at the frames' size instead of 4:2:0 doubled.
+    bool fullChroma = false;
 };
 
 class FrameSink {

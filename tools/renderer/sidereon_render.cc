@@ -3,7 +3,7 @@
 // without a display.
 //
 //   sidereon-render [--settings FILE] [--method NAME] --steps N [--every K] [--size WxH]
-//                   [--fps F] [--trails] [--vectors] [--accelerations]
+//                   [--fps F] [--chroma 420|444] [--trails] [--vectors] [--accelerations]
 //                   --out frames/%05d.png SYSTEM
 
 #include <signal.h>
@@ -60,6 +60,7 @@ struct Options {
     int width = 686;
     int height = 478;
     long long fps = 60;
+    bool fullChroma = false;
     bool trails = false;
     bool vectors = false;
     bool accelerations = false;
@@ -94,6 +95,17 @@ tools::TakeValue takeSize(int* width, int* height) {
     };
 }
 
+// "420" or "444".
+tools::TakeValue takeChroma(bool* full) {
+    return [full](std::string_view text) -> std::optional<std::string> {
+        if (text != "420" && text != "444") {
+            return std::string("needs 420 or 444");
+        }
+        *full = text == "444";
+        return std::nullopt;
+    };
+}
+
 tools::TakeValue setFlag(bool* to) {
     return [to](std::string_view) -> std::optional<std::string> {
         *to = true;
@@ -123,6 +135,11 @@ tools::CommandLine renderCommandLine(Options& o) {
                  takeSize(&o.width, &o.height)},
                 {"--fps", "F", "a video's frames per second (default 60)",
                  tools::takeCount(&o.fps, 1)},
+                {"--chroma", "420|444",
+                 "a video's colour: 420 (the default) plays everywhere, its frames doubled "
+                 "where H.264 level 5.1 allows so that thin trails keep their colour; 444 is "
+                 "the full-colour master at the frames' size",
+                 takeChroma(&o.fullChroma)},
                 {"--trails", "", "draw the trails (\"Trails\", in Czech \"Stopy\")",
                  setFlag(&o.trails)},
                 {"--vectors", "",
@@ -340,6 +357,7 @@ int run(int argc, char** argv) {
         .height = options.height,
         .fps = static_cast<int>(std::min<long long>(options.fps, 1000000)),
         .padColor = toQColor(model.settings.BackgroundColor, QGuiApplication::palette()).rgb(),
+        .fullChroma = options.fullChroma,
     };
     std::string error;
     std::unique_ptr<render_tool::FrameSink> sink =

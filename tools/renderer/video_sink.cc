@@ -59,6 +59,7 @@ std::unique_ptr<FrameSink> openVideoSink(const std::string& out, const SinkOptio
     encoder.height = options.height;
     encoder.fps = options.fps;
     encoder.padColor = options.padColor;
+    encoder.fullChroma = options.fullChroma;
     if (const auto container = video::containerForPath(out)) {
         encoder.container = *container;
     }
