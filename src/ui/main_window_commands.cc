@@ -198,8 +198,7 @@ void TForm1::SledovatTeziste1Click() {
 }
 
 void TForm1::Meritko1Click() {
-    model_.extras.scaleBar = commandAction(Command::ToggleScaleBar)->isChecked();
-    model_.canvas.touch();
+    ShowScaleBar(model_, commandAction(Command::ToggleScaleBar)->isChecked());
 }
 
 void TForm1::Mrizka1Click() {
