@@ -29,6 +29,15 @@ if [[ $mode == test ]]; then
                libglib2.0-bin libfile-mimeinfo-perl xdg-utils)
     # A Slurm cluster of this one machine for the job-array test, which runs as root.
     packages+=(slurm-wlm munge)
+    # The page: emscripten builds it, Chromium shows it to its tests, Node drives them.
+    packages+=(emscripten chromium)
+    # Debian's Node and npm only where none is there: another Node's own npm would conflict.
+    if ! command -v node >/dev/null; then
+        packages+=(nodejs)
+    fi
+    if ! command -v npm >/dev/null; then
+        packages+=(npm)
+    fi
 fi
 
 missing=()
@@ -55,8 +64,16 @@ if [[ $mode == run ]]; then
     exec build/bin/sidereon
 fi
 
+# The page in WebAssembly (build-web/site), and the npm packages its tests use, from the lock
+# file. Emscripten finds its Node modules in Debian's folder whichever Node runs it.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIDEREON_WERROR=ON
+cmake --build build-web -j "$jobs"
+(cd web && npm ci --no-audit --no-fund)
+
 # Warnings are errors here, as in CI.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON \
+    -DSIDEREON_WEB_TESTS=ON
 cmake --build build -j "$jobs"
 
 # A second tree under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -254,22 +254,54 @@ class Page {
         return s;
     }
 
-    // The pointer, in the surface's pixels.
-    void mouseDown(int px, int py, unsigned buttons) {
+    // The pointer, in the surface's pixels, routed as the window's surface routes it: a
+    // press on a disc is the disc's, and a left press keeps the pointer for what it pressed
+    // until its release. `button` is the one pressed or released, `buttons` those held.
+    void pointerDown(int px, int py, unsigned button, unsigned buttons) {
+        const unsigned set = buttons | button;
         if (int slot = discAt(px, py)) {
-            mouse_.DiscMouseDown(slot, buttons);
-        } else {
-            mouse_.FormMouseDown(px, py, buttons);
+            if (button == kLeftButton) {
+                capture_ = Capture::Disc;
+            }
+            mouse_.DiscMouseDown(slot, set);
+            return;
+        }
+        if (button == kLeftButton) {
+            capture_ = Capture::Surface;
+        }
+        mouse_.FormMouseDown(px, py, set);
+    }
+    void pointerMove(int px, int py, unsigned buttons) {
+        if (capture_ == Capture::Disc) {
+            return;  // the disc has the pointer and does nothing with movements
+        }
+        if (capture_ == Capture::Surface || overEmptySurface(px, py)) {
+            mouse_.FormMouseMove(px, py, buttons);
         }
     }
-    void mouseMove(int px, int py, unsigned buttons) { mouse_.FormMouseMove(px, py, buttons); }
-    void mouseUp(int px, int py, unsigned buttons) { mouse_.FormMouseUp(px, py, buttons); }
+    void pointerUp(int px, int py, unsigned button, unsigned buttons) {
+        const Capture capture = capture_;
+        if (button == kLeftButton) {
+            capture_ = Capture::None;
+        }
+        if (capture == Capture::Disc && button == kLeftButton) {
+            return;
+        }
+        if ((capture == Capture::Surface && button == kLeftButton) || overEmptySurface(px, py)) {
+            mouse_.FormMouseUp(px, py, buttons | button);
+        }
+    }
+    // Where the wheel and a pinch zoom about: the pointer's place, as a move tells it.
+    void pointAt(int px, int py) { mouse_.FormMouseMove(px, py, 0); }
     void wheel(bool up) {
         if (up) {
             mouse_.FormMouseWheelUp();
         } else {
             mouse_.FormMouseWheelDown();
         }
+    }
+    bool overEmptySurface(int px, int py) const {
+        return px >= 0 && py >= 0 && px < width_ && py < height_ && discAt(px, py) == 0;
     }
     // The highest slot whose disc covers the pixel, as the window's surface tests it.
     int discAt(int px, int py) const {
@@ -316,6 +348,18 @@ class Page {
     void closeDialog() {
         dialog_.open = false;
         dialog_.modal = false;
+    }
+    // "Zadat ručně(mouse3)": the form closes and the run stands, so the middle button can
+    // point the edited body's velocity; its release applies the form as it then holds.
+    void pointByHand() {
+        if (model_.run.Running()) {
+            ToggleRun(model_);
+        }
+        closeDialog();
+        ClearCanvas(model_);
+        RefreshBodies(model_);
+        DrawVelocityVectors(model_);
+        DrawAccelerationVectors(model_);
     }
     void deleteBody() {
         DeleteBody(model_, dialog_.edited);
@@ -481,6 +525,8 @@ class Page {
     ParameterFields fields_;
     PageBodyDialog dialog_{model_};
     MouseHandlers mouse_;
+    enum class Capture { None, Surface, Disc };
+    Capture capture_ = Capture::None;
     int width_ = 0, height_ = 0;
     Frame frame_;
     TrailStorage trails_;
@@ -534,15 +580,17 @@ EMSCRIPTEN_BINDINGS(sidereon) {
         .function("chooseMethod", &Page::chooseMethod)
         .function("method", &Page::method)
         .function("state", &Page::state)
-        .function("mouseDown", &Page::mouseDown)
-        .function("mouseMove", &Page::mouseMove)
-        .function("mouseUp", &Page::mouseUp)
+        .function("pointerDown", &Page::pointerDown)
+        .function("pointerMove", &Page::pointerMove)
+        .function("pointerUp", &Page::pointerUp)
+        .function("pointAt", &Page::pointAt)
         .function("wheel", &Page::wheel)
         .function("discAt", &Page::discAt)
         .function("dialog", &Page::dialog)
         .function("applyDialog", &Page::applyDialog)
         .function("closeDialog", &Page::closeDialog)
         .function("deleteBody", &Page::deleteBody)
+        .function("pointByHand", &Page::pointByHand)
         .function("undo", &Page::undo)
         .function("redo", &Page::redo)
         .function("takeMessages", &Page::takeMessages)

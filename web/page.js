@@ -4,6 +4,9 @@
 import { paintFrame } from "./paint.js";
 
 const $ = (id) => document.getElementById(id);
+// The window's button bits (left 1, right 2, middle 4) for a pointer event's button; a
+// pointer event's `buttons` already holds them so.
+const BUTTON = { 0: 1, 1: 4, 2: 2 };
 const EXAMPLES = ["one-body", "two-orbiting", "lagrange", "four-orbiting", "one-around-heavy",
                   "two-around-heavy", "close-binary", "figure-eight", "planet-with-moons"];
 
@@ -111,6 +114,7 @@ function refreshDialog(force) {
     $("body-title").textContent = t("sidereon::TForm2", edit ? "Parametry tělesa" : "Přidat těleso");
     $("body-apply").textContent = t("sidereon::TForm2", edit ? "Použít" : "Přidat");
     $("body-delete").hidden = !edit;
+    $("by-hand").hidden = !edit;
     $("follow-row").hidden = !edit;
     form.elements.follow.checked = d.follow;
     form.elements.color.value = "#" + d.color.toString(16).padStart(6, "0");
@@ -263,6 +267,7 @@ function wire() {
   });
   on("body-back", "click", command(() => page.closeDialog()));
   on("body-delete", "click", command(() => page.deleteBody()));
+  on("by-hand", "click", command(() => page.pointByHand()));
   on("zero-velocity", "click", () => {
     form.elements.f3.value = "0";
     form.elements.f4.value = "0";
@@ -288,8 +293,7 @@ function wire() {
       return;
     }
     e.preventDefault();
-    page.mouseMove(x, y, 0);
-    page.mouseDown(x, y, e.buttons);
+    page.pointerDown(x, y, BUTTON[e.button] || 0, e.buttons & 7);
     after();
   });
   canvas.addEventListener("pointermove", (e) => {
@@ -301,7 +305,7 @@ function wire() {
         const [a, b] = [...touches.values()];
         const distance = Math.hypot(a[0] - b[0], a[1] - b[1]);
         // Each tenth of the distance is one of the wheel's steps about the fingers' middle.
-        page.mouseMove(Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2), 0);
+        page.pointAt(Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2));
         while (distance > pinch.distance * 1.1) { page.wheel(true); pinch.distance *= 1.1; }
         while (distance < pinch.distance / 1.1) { page.wheel(false); pinch.distance /= 1.1; }
         after();
@@ -315,7 +319,7 @@ function wire() {
       }
       return;
     }
-    page.mouseMove(x, y, e.buttons);
+    page.pointerMove(x, y, e.buttons & 7);
     refreshDialog(false);
   });
   const release = (e) => {
@@ -326,15 +330,15 @@ function wire() {
       if (touches.size < 2) pinch = null;
       if (touches.size === 0 && wasPan && !wasPan.moved && e.type === "pointerup") {
         // A tap is a left click.
-        page.mouseMove(x, y, 0);
-        page.mouseDown(x, y, 1);
-        page.mouseUp(x, y, 0);
+        page.pointerMove(x, y, 0);
+        page.pointerDown(x, y, 1, 0);
+        page.pointerUp(x, y, 1, 0);
         after();
       }
       if (touches.size === 0) pan = null;
       return;
     }
-    page.mouseUp(x, y, e.buttons);
+    page.pointerUp(x, y, BUTTON[e.button] || 0, e.buttons & 7);
     after();
   };
   canvas.addEventListener("pointerup", release);
@@ -342,7 +346,7 @@ function wire() {
   canvas.addEventListener("wheel", (e) => {
     e.preventDefault();
     const [x, y] = surfacePoint(e);
-    page.mouseMove(x, y, 0);
+    page.pointAt(x, y);
     if (e.deltaY !== 0) page.wheel(e.deltaY < 0);
     after();
   }, { passive: false });
