@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One-step set-up on Debian 12: installs what is missing, builds, then starts the program
-# ("run") or runs the whole test suite ("test"). Safe to repeat; works as root or via sudo.
+# ("run"), runs the whole test suite ("test") or serves the page on 127.0.0.1 ("web").
+# Safe to repeat; works as root or via sudo.
 set -euo pipefail
 
 mode=${1:-}
-if [[ $mode != run && $mode != test ]]; then
-    echo "usage: $0 run|test" >&2
+if [[ $mode != run && $mode != test && $mode != web ]]; then
+    echo "usage: $0 run|test|web" >&2
     exit 2
 fi
 cd "$(dirname "$0")/.."
@@ -18,6 +19,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-l10n-tools qt6-tools-dev
           # FFmpeg's libraries for the video files.
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
+if [[ $mode == web ]]; then
+    # The page alone: emscripten and a static server.
+    packages=(cmake ninja-build emscripten python3)
+fi
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format check, and a real X server for the
     # end-to-end checks (xprop reads the window class).
@@ -58,6 +63,17 @@ fi
 
 jobs=$(nproc)
 
+# Emscripten finds its Node modules in Debian's folder whichever Node runs it.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+if [[ $mode == web ]]; then
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-web -j "$jobs"
+    port=${SIDEREON_PORT:-8000}
+    echo "The page: http://127.0.0.1:$port/ (Ctrl+C ends the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+fi
+
 if [[ $mode == run ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j "$jobs" --target sidereon sidereon-run
@@ -65,8 +81,7 @@ if [[ $mode == run ]]; then
 fi
 
 # The page in WebAssembly (build-web/site), and the npm packages its tests use, from the lock
-# file. Emscripten finds its Node modules in Debian's folder whichever Node runs it.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# file.
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIDEREON_WERROR=ON
 cmake --build build-web -j "$jobs"
 (cd web && npm ci --no-audit --no-fund)
