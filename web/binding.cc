@@ -230,6 +230,23 @@ class Page {
     void showScaleBar(bool on) { ShowScaleBar(model_, on); }
     void resetView() { ResetView(model_, fields_); }
     void panBy(double dx, double dy) { PanViewByPixels(model_, dx, dy); }
+    // The arrows ("Šipky"): 0 up, 1 down, 2 left, 3 right.
+    void panArrow(int arrow) {
+        switch (arrow) {
+            case 0:
+                PanViewUp(model_);
+                break;
+            case 1:
+                PanViewDown(model_);
+                break;
+            case 2:
+                PanViewLeft(model_);
+                break;
+            default:
+                PanViewRight(model_);
+                break;
+        }
+    }
     bool chooseMethod(int method) {
         return ChooseMethod(model_, static_cast<IntegrationMethod>(method));
     }
@@ -577,6 +594,7 @@ EMSCRIPTEN_BINDINGS(sidereon) {
         .function("showScaleBar", &Page::showScaleBar)
         .function("resetView", &Page::resetView)
         .function("panBy", &Page::panBy)
+        .function("panArrow", &Page::panArrow)
         .function("chooseMethod", &Page::chooseMethod)
         .function("method", &Page::method)
         .function("state", &Page::state)

@@ -34,6 +34,10 @@ function showTexts() {
     const [context, source] = el.dataset.t.split("|");
     el.textContent = t(context, source);
   }
+  for (const el of document.querySelectorAll("[data-tt]")) {
+    const [context, source] = el.dataset.tt.split("|");
+    el.title = t(context, source);
+  }
   $("language").value = language;
   const methods = Module.methods();
   const select = $("method");
@@ -245,6 +249,9 @@ function wire() {
     input.addEventListener("keydown", (e) => {
       if (e.key === "Enter") { page.endTyping(f); after(); }
     });
+  }
+  for (const b of document.querySelectorAll("[data-arrow]")) {
+    b.addEventListener("click", command(() => page.panArrow(Number(b.dataset.arrow))));
   }
   for (const b of document.querySelectorAll("[data-spin]")) {
     const [f, up] = b.dataset.spin.split(",").map(Number);

@@ -243,6 +243,15 @@ describe("the page", () => {
     const afterPan = await page.evaluate(() => window.sidereon.page.frame().ints.slice(0, 40));
     assert.notDeepEqual(afterPan, before, "one finger moved the view");
     assert.equal(Number(await page.inputValue("#field1")), zoomed, "a pan does not zoom");
+    // The arrows move the view by a fifteenth of the surface.
+    const top = () => page.evaluate(() => {
+      const I = window.sidereon.page.frame().ints;
+      return I[17 + 7 * I[5] + 1];
+    });
+    const discTop = await top();
+    await page.click("[data-arrow='0']");
+    const moved = (await top()) - discTop;
+    assert.ok(Math.abs(moved - box.height / 15) <= 1, `the up arrow moved ${moved} px`);
     await close(page);
   });
 
