@@ -19,19 +19,27 @@ function bandAlpha(band, trailLength) {
 }
 
 // A polyline through points [from, to) of `d` (x, y pairs); a point that is not finite or
-// lies absurdly far off starts the line again.
+// lies absurdly far off starts the line again. A point within a tenth of a pixel of the last
+// one drawn adds nothing to the picture and is passed over, but for the line's last point.
 function polyline(ctx, d, from, to) {
-  let open = false;
+  let open = false, lx = 0, ly = 0;
   ctx.beginPath();
   for (let i = from; i < to; i++) {
     const x = d[2 * i], y = d[2 * i + 1];
-    if (!Number.isFinite(x) || !Number.isFinite(y) || Math.abs(x) > 1e6 || Math.abs(y) > 1e6) {
+    if (!(Math.abs(x) <= 1e6 && Math.abs(y) <= 1e6)) {
       open = false;
       continue;
     }
-    if (open) ctx.lineTo(x + 0.5, y + 0.5);
-    else ctx.moveTo(x + 0.5, y + 0.5);
-    open = true;
+    if (!open) {
+      ctx.moveTo(x + 0.5, y + 0.5);
+      open = true;
+    } else if (Math.abs(x - lx) >= 0.1 || Math.abs(y - ly) >= 0.1 || i === to - 1) {
+      ctx.lineTo(x + 0.5, y + 0.5);
+    } else {
+      continue;
+    }
+    lx = x;
+    ly = y;
   }
   ctx.stroke();
 }

@@ -64,21 +64,42 @@ function nativeTicksPerSecond(system) {
 
 test("100 bodies with both overlays and trails: 60 frames a second, half the native ticks", async () => {
   assert.ok(runner && fs.existsSync(runner), `no sidereon-run at ${runner}`);
-  // A bound system of 100 bodies, as the runner makes it.
-  const system = path.join(work, "hundred.pla");
-  execFileSync(runner, ["--quiet", "--random", "100", "--steps", "0", "--out", system],
-               { stdio: "ignore" });
-  assert.equal(fs.statSync(system).size, 100 * 88);
-
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(base + "index.html");
   await page.waitForSelector("body[data-ready='1']");
   await page.evaluate(() => { window.sidereon.clock.hold = true; });
-  await page.setInputFiles("#open", system);
-  await page.waitForFunction(() => window.sidereon.page.state().bodies === 100);
-  while (await page.isVisible("#message")) await page.click("#message-ok");
+  // 100 bodies: a heavy one and 99 light ones on circular orbits in rings about it, far
+  // enough apart that none merges while the benchmark runs; each added through the body
+  // form, as a user adds one.
+  const bytes = await page.evaluate(() => {
+    const p = window.sidereon.page;
+    const kappa = Number(p.fieldText(0));
+    const heavy = 5;
+    const add = (x, y, vx, vy, mass, rgb) => {
+      p.pointerDown(10, 10, 1, 0);
+      p.applyDialog([x, y, vx, vy, mass].map(String), rgb, false);
+      p.pointerUp(10, 10, 1, 0);
+    };
+    add(0, 0, 0, 0, heavy, 0xffff00);
+    let placed = 1;
+    for (let ring = 0; placed < 100; ring++) {
+      const r = 150 + 22 * ring;
+      const v = Math.sqrt((kappa * heavy) / r);
+      const count = Math.min(100 - placed, Math.floor((2 * Math.PI * r) / 70));
+      for (let k = 0; k < count; k++, placed++) {
+        const a = (2 * Math.PI * k) / count + ring;
+        add(r * Math.cos(a), r * Math.sin(a), -v * Math.sin(a), v * Math.cos(a), 0.001,
+            (0x3355ff + 0x1f13 * placed) & 0xffffff);
+      }
+    }
+    return [...p.saveFile()];
+  });
+  const system = path.join(work, "hundred.pla");
+  fs.writeFileSync(system, Buffer.from(bytes));
+  assert.equal(fs.statSync(system).size, 100 * 88);
+  assert.equal((await page.evaluate(() => window.sidereon.page.state())).bodies, 100);
   for (const id of ["#velocity", "#acceleration", "#trails"]) await page.check(id);
   await page.click("#start");
 
@@ -101,10 +122,16 @@ test("100 bodies with both overlays and trails: 60 frames a second, half the nat
             window.sidereon.page.state().bodies];
   });
   const fps = frames / seconds;
+  const artifacts = process.env.SIDEREON_ARTIFACTS_DIR;
+  if (artifacts) {
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, "page-hundred-bodies.png") });
+  }
   console.log(`page ${Math.round(pageRate)} ticks/s, native plain ${nativeRate} ticks/s ` +
               `(${(pageRate / nativeRate).toFixed(2)}×); ${fps.toFixed(1)} frames/s, ` +
               `${Math.round(ticks / seconds)} clock ticks/s, ${bodies} bodies left`);
   assert.deepEqual(errors, []);
+  assert.equal(bodies, 100, "the benchmark kept its 100 bodies");
   assert.ok(pageRate >= 0.5 * nativeRate, `${pageRate} < half of ${nativeRate}`);
   assert.ok(fps >= 57, `${fps} frames a second`);
   assert.ok(ticks / seconds >= 900, `${ticks / seconds} ticks a second from the clock`);
