@@ -111,6 +111,7 @@ class PageBodyDialog : public BodyDialog {
         const bool close = ApplyBodyDialog(model_, input);
         if (close) {
             open = false;
+            modal = false;
         }
         return close;
     }

@@ -218,6 +218,26 @@ describe("the page", () => {
     await close(page);
   });
 
+  test("a press while the run goes on holds its ticks until the body form is answered", async () => {
+    const page = await open();
+    await page.selectOption("#presets", "1");
+    await page.click("#start");
+    await page.waitForFunction(() => window.sidereon.clock.ticks > 50);
+    const { box, at } = await surface(page);
+    await page.mouse.click(...at(40, Math.floor(box.height / 2)));
+    await page.waitForSelector("#body-dialog:not([hidden])");
+    assert.equal((await page.evaluate(() => window.sidereon.page.dialog())).modal, true);
+    const held = await page.evaluate(() => window.sidereon.clock.ticks);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.sidereon.clock.ticks), held, "no tick while it is open");
+    await page.click("#body-apply");
+    await page.waitForSelector("#body-dialog", { state: "hidden" });
+    assert.equal((await state(page)).bodies, 3);
+    await page.waitForFunction((n) => window.sidereon.clock.ticks > n + 50, held);
+    assert.equal((await state(page)).running, true);
+    await close(page);
+  });
+
   test("the wheel and a pinch zoom about the pointer, one finger pans", async () => {
     const page = await open();
     await page.selectOption("#presets", "1");
