@@ -156,7 +156,8 @@ function frame(now) {
   if (clock.last === 0) clock.last = now;
   const elapsed = now - clock.last;
   clock.last = now;
-  if (!clock.hold && page.running()) {
+  // A message box holds the run as the window's modal one does.
+  if (!clock.hold && page.running() && $("message").hidden) {
     clock.owed = Math.min(clock.owed + elapsed, 2 * FRAME_MS);
     const ticks = Math.floor(clock.owed);
     clock.owed -= ticks;
