@@ -117,7 +117,7 @@ class PageBodyDialog : public BodyDialog {
     }
 
     std::array<std::string, 5> fields{"0", "0", "0", "0", "1"};
-    Color panel = kBlack;
+    Color panel = Color::rgb(255, 0, 0);  // the body dialog's first colour
     int mode = 1;
     int edited = 0;
     bool open = false;

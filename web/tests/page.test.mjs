@@ -200,6 +200,7 @@ describe("the page", () => {
                  String(Math.floor(box.width / 2) + 50 - Math.floor(box.width) / 2));
     assert.equal(await page.inputValue("#body-dialog [name=f2]"),
                  String(Math.floor(box.height / 2) - Math.floor(box.height) / 2));
+    assert.equal(await page.inputValue("#body-dialog [name=color]"), "#ff0000", "the dialog's red");
     await page.fill("#body-dialog [name=f5]", "-1");
     await page.click("#body-apply");
     await page.waitForSelector("#message:not([hidden])");
