@@ -16,7 +16,7 @@
 #include "commands/model.h"
 #include "commands/path_preview.h"
 #include "core/integrators/method.h"
-#include "preview/preview.h"
+#include "preview/preview_worker.h"
 #include "support/systems.h"
 
 namespace {

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format}
-mapfile -d '' files < <(find src tools python tests bench fuzz \( -name '*.h' -o -name '*.cc' \) \
+mapfile -d '' files < <(find src tools python tests bench fuzz web -path web/node_modules -prune -o \( -name '*.h' -o -name '*.cc' \) \
                         -print0 | sort -z)
 "$clang_format" --dry-run -Werror "${files[@]}"
 echo "format check: ${#files[@]} files as .clang-format has them"

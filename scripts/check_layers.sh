@@ -5,7 +5,8 @@
 # include (its own folder among them):
 #   core: core   view: core view   preview: core preview   files: core files
 #   commands: core view preview files commands   video: core files video, no Qt
-#   render: commands and below, Qt Core and Qt GUI headers, never Qt Widgets
+#   frame (one frame as plain data): commands and below, frame, no Qt
+#   render: frame and below, Qt Core and Qt GUI headers, never Qt Widgets
 #   ui: everything but app   app: ui and below
 #   core/kernels (the step's pair loops): core but its methods, and only the core includes them
 #   tools/common (what the programs share): commands and below, and common
@@ -15,6 +16,7 @@
 #     Qt GUI headers
 #   tools/examples (the example writer): core, files, examples
 #   python (the Python module): commands and below, common, ensemble, runner; never Qt
+#   web (the page's binding): frame and below, no Qt; nothing in src/ or tools/ includes web/
 # Qt's folder of headers comes from SIDEREON_QT_HEADERS, else from qmake6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,15 +28,17 @@ declare -A allowed=(
     [files]="core files"
     [commands]="core view preview files commands"
     [video]="core files video"
-    [render]="core view preview files commands render"
-    [ui]="core view preview files commands video render ui"
-    [app]="core view preview files commands video render ui"
+    [frame]="core view preview files commands frame"
+    [render]="core view preview files commands frame render"
+    [ui]="core view preview files commands video frame render ui"
+    [app]="core view preview files commands video frame render ui"
     [common]="core view preview files commands common"
     [ensemble]="core view preview files commands ensemble"
     [runner]="core view preview files commands common ensemble runner"
-    [renderer]="core view preview files commands video render common renderer"
+    [renderer]="core view preview files commands video frame render common renderer"
     [examples]="core files examples"
     [python]="core view preview files commands common ensemble runner"
+    [web]="core view preview files commands frame"
 )
 # Layers that may use Qt, and which of its modules.
 declare -A qt_modules=(
@@ -89,9 +93,13 @@ if [[ -z $qt_headers || ! -d $qt_headers/QtGui ]]; then
     qt_headers=""
 fi
 
-for layer in core view preview files commands video render ui app; do
+for layer in core view preview files commands video frame render ui app; do
     check "src/$layer" "$layer"
 done
+# The page's binding: the model's layers and the frame, never Qt, and beside them, not under.
+if [[ -d web ]]; then
+    check web web
+fi
 for program in common ensemble runner renderer examples; do
     if [[ -d tools/$program ]]; then
         check "tools/$program" "$program"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One-step set-up on Debian 12: installs what is missing, builds, then starts the program
-# ("run") or runs the whole test suite ("test"). Safe to repeat; works as root or via sudo.
+# ("run"), or the page on a static server on 127.0.0.1 ("run web"), or runs the whole test
+# suite ("test"). Safe to repeat; works as root or via sudo.
 set -euo pipefail
 
 mode=${1:-}
-if [[ $mode != run && $mode != test ]]; then
-    echo "usage: $0 run|test" >&2
+if [[ $mode == run && ${2:-} == web ]]; then
+    mode=web
+elif [[ ($mode != run && $mode != test) || $# -gt 1 ]]; then
+    echo "usage: $0 run [web] | test" >&2
     exit 2
 fi
 cd "$(dirname "$0")/.."
@@ -20,6 +23,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           # The Python module: pybind11, Debian's Python's headers and numpy.
           pybind11-dev python3-dev python3-numpy)
+if [[ $mode == web ]]; then
+    # The page alone: emscripten and a static server.
+    packages=(cmake ninja-build emscripten python3)
+fi
 if [[ $mode == test ]]; then
     # Sanitizer and fuzzing runtimes, the format and function-size checks, and a real X
     # server for the end-to-end checks (xprop reads the window class).
@@ -34,6 +41,15 @@ if [[ $mode == test ]]; then
     packages+=(slurm-wlm munge)
     # The Python module's tests and its plotting example.
     packages+=(python3-pytest python3-matplotlib)
+    # The page: emscripten builds it, Chromium shows it to its tests, Node drives them.
+    packages+=(emscripten chromium)
+    # Debian's Node and npm only where none is there: another Node's own npm would conflict.
+    if ! command -v node >/dev/null; then
+        packages+=(nodejs)
+    fi
+    if ! command -v npm >/dev/null; then
+        packages+=(npm)
+    fi
 fi
 
 missing=()
@@ -54,6 +70,17 @@ fi
 
 jobs=$(nproc)
 
+# Emscripten finds its Node modules in Debian's folder whichever Node runs it.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+if [[ $mode == web ]]; then
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-web -j "$jobs"
+    port=${SIDEREON_PORT:-8000}
+    echo "The page: http://127.0.0.1:$port/ (Ctrl+C ends the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+fi
+
 if [[ $mode == run ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j "$jobs" --target sidereon sidereon-run
@@ -68,8 +95,15 @@ if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2
     status_before=$(git status --porcelain)
 fi
 
+# The page in WebAssembly (build-web/site), and the npm packages its tests use, from the lock
+# file.
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIDEREON_WERROR=ON
+cmake --build build-web -j "$jobs"
+(cd web && npm ci --no-audit --no-fund)
+
 # Warnings are errors here, as in CI.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIDEREON_WERROR=ON \
+    -DSIDEREON_WEB_TESTS=ON
 cmake --build build -j "$jobs"
 
 # A second tree under AddressSanitizer and UndefinedBehaviorSanitizer.

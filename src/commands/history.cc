@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/history.h"
 
-#include <bit>
 #include <cstdint>
 #include <utility>
+#include "core/portability.h"
 
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
@@ -114,7 +114,7 @@ EditSnapshot takeKappaSnapshot(const Model& model, std::string_view kappaText) {
 namespace {
 
 bool sameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return bit_cast<std::uint64_t>(a) == bit_cast<std::uint64_t>(b);
 }
 
 bool sameBody(const Body& a, const Body& b) {

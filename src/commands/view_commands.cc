@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/view_commands.h"
 
+#include <cmath>
+
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
 #include "preview/preview.h"
@@ -50,6 +52,20 @@ void PanViewRight(Model& model) {
     pan(model, model.view.OffsetX, model.view.Width, -1);
 }
 
+void PanViewByPixels(Model& model, double dx, double dy) {
+    const double zoom = model.view.Zoom;
+    if (zoom != 0.0 && std::isfinite(dx) && std::isfinite(dy)) {
+        model.view.OffsetX = model.view.OffsetX + dx / zoom;
+        model.view.OffsetY = model.view.OffsetY + dy / zoom;
+    }
+    PlaceDiscs(model);
+    if (!model.run.Running()) {
+        ClearCanvas(model);
+        DrawVelocityVectors(model);
+        DrawAccelerationVectors(model);
+    }
+}
+
 void FormResize(Model& model, int outerWidth, int outerHeight) {
     model.view.Width = outerWidth;
     model.view.Height = outerHeight;
@@ -94,6 +110,11 @@ void ShowCentreOfMass(Model& model, bool on) {
 
 void ShowGrid(Model& model, bool on) {
     model.extras.grid = on;
+    model.canvas.touch();
+}
+
+void ShowScaleBar(Model& model, bool on) {
+    model.extras.scaleBar = on;
     model.canvas.touch();
 }
 

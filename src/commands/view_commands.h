@@ -13,6 +13,9 @@ void PanViewUp(Model& model);
 void PanViewDown(Model& model);
 void PanViewLeft(Model& model);
 void PanViewRight(Model& model);
+// A drag on the page's surface (one finger): the view follows the pointer by so many pixels.
+// Nothing moves at zoom 0.
+void PanViewByPixels(Model& model, double dx, double dy);
 // The window's outer size changed: the discs keep their place about the new centre.
 void FormResize(Model& model, int outerWidth, int outerHeight);
 
@@ -29,6 +32,8 @@ void ClearTrails(Model& model);
 // "Těžiště", "Mřížka": flip the flag; the surface repaints.
 void ShowCentreOfMass(Model& model, bool on);
 void ShowGrid(Model& model, bool on);
+// The scale bar with the simulated time beside it; the surface repaints.
+void ShowScaleBar(Model& model, bool on);
 // "Sledovat těžiště": on, it ends the follow of a body and centres the view on the
 // centre of mass at once; off, the view stays where it is.
 void FollowCentreOfMass(Model& model, bool on);

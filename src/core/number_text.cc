@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include "core/portability.h"
 
 namespace sidereon {
 
@@ -274,7 +274,7 @@ void writeSeventeenDigits(char* out, std::uint64_t v) {
 }  // namespace
 
 std::size_t formatReal17To(char* out, double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -290,7 +290,7 @@ std::size_t formatReal17To(char* out, double value) {
     }
     if (biased == 0 || biased == 0x7FF ||
         !seventeenDigits(fraction | (std::uint64_t{1} << 52), biased - 1075, digits, exponent)) {
-        auto r = std::to_chars(out, out + kReal17Capacity, value, std::chars_format::general, 17);
+        auto r = toCharsGeneral17(out, out + kReal17Capacity, value);
         return static_cast<std::size_t>(r.ptr - out);
     }
     char text[17];
@@ -465,7 +465,7 @@ std::optional<double> parseReal(std::string_view text, char decimalSeparator) {
     double value = 0;
     const char* first = canonical.data();
     const char* last = first + canonical.size();
-    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    auto [ptr, ec] = fromCharsGeneral(first, last, value);
     if (ec != std::errc() || ptr != last || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/records.h"
 
-#include <bit>
 #include <cstring>
+#include "core/portability.h"
 
 namespace sidereon {
 
@@ -33,7 +33,7 @@ void putI32(std::uint8_t* out, std::size_t at, std::int32_t v) {
     putU32(out, at, static_cast<std::uint32_t>(v));
 }
 void putF64(std::uint8_t* out, std::size_t at, double v) {
-    auto bits = std::bit_cast<std::uint64_t>(v);
+    auto bits = bit_cast<std::uint64_t>(v);
     for (int i = 0; i < 8; ++i) {
         out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
@@ -57,7 +57,7 @@ double getF64(const std::uint8_t* in, std::size_t at) {
     for (int i = 0; i < 8; ++i) {
         bits |= static_cast<std::uint64_t>(in[at + static_cast<std::size_t>(i)]) << (8 * i);
     }
-    return std::bit_cast<double>(bits);
+    return bit_cast<double>(bits);
 }
 bool getBool(const std::uint8_t* in, std::size_t at) {
     return in[at] != 0;

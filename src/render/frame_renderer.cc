@@ -23,107 +23,19 @@ namespace sidereon {
 
 namespace {
 
-void takeTrails(FrameSnapshot& frame, const Model& model, const QPalette& palette,
-                TrailStorage* storage) {
-    frame.view = model.view;
-    frame.trailPoints =
-        storage != nullptr ? storage->take() : std::make_shared<std::vector<WorldPoint>>();
-    std::vector<WorldPoint>& points = *frame.trailPoints;
-    for (int n : model.bodies.active()) {
-        const Body& body = model.bodies.at(n);
-        const int length = model.trails.length(n);
-        if (length < 2) {
-            continue;
-        }
-        const std::size_t first = points.size();
-        model.trails.forEachRun(n, [&](const WorldPoint* run, int count) {
-            points.insert(points.end(), run, run + count);
-        });
-        frame.trails.push_back(
-            {toQColor(body.Shape.color, palette).rgb(), first, static_cast<std::size_t>(length)});
+// The desktop's scheme colours from the window's palette.
+class PaletteScheme : public ColorScheme {
+  public:
+    explicit PaletteScheme(const QPalette& palette) : palette_(palette) {}
+    Rgb schemeColor(std::uint32_t index) const override {
+        return toQColor(Color::system(index), palette_).rgb();
     }
-}
 
-QRgb overlayColor(QRgb background) {
-    // Black on a light background, white on a dark one.
-    return qGray(background) >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-}
-
-void takePreview(FrameSnapshot& frame, const PreviewPath& path, const QPalette& palette) {
-    std::size_t total = 0;
-    for (const PreviewTrack& t : path.tracks) {
-        total += t.points.size() + 1;
-    }
-    frame.previewPoints.reserve(total);
-    for (const PreviewTrack& t : path.tracks) {
-        const std::size_t first = frame.previewPoints.size();
-        frame.previewPoints.push_back(t.origin);
-        frame.previewPoints.insert(frame.previewPoints.end(), t.points.begin(), t.points.end());
-        frame.previewLines.push_back(
-            {toQColor(t.color, palette).rgb(), first, frame.previewPoints.size() - first});
-    }
-    for (const PreviewRing& r : path.rings) {
-        frame.rings.push_back({r.at, toQColor(r.color, palette).rgb()});
-    }
-}
-
-void takeExtras(FrameSnapshot& frame, const Model& model, const PreviewPath* preview,
-                const QPalette& palette) {
-    const ViewExtras& extras = model.extras;
-    frame.overlay = overlayColor(frame.background);
-    if (extras.preview && preview != nullptr && !model.run.Running()) {
-        takePreview(frame, *preview, palette);
-    }
-    if (extras.centreOfMass) {
-        const CentreOfMassPoint c = CentreOfMass(model.bodies);
-        frame.cross = c.found && std::isfinite(c.x) && std::isfinite(c.y);
-        frame.crossAt = WorldPoint{c.x, c.y};
-    }
-    if (!extras.grid && !extras.scaleBar) {
-        return;
-    }
-    const ScaleBar bar = frameScaleBar(model.view, model.decimalSeparator);
-    if (!bar.shown) {
-        return;
-    }
-    if (extras.grid) {
-        GridLines lines =
-            ComputeGridLines(model.view, bar.length, frame.size.width(), frame.size.height());
-        frame.gridX = std::move(lines.x);
-        frame.gridY = std::move(lines.y);
-    }
-    if (extras.scaleBar) {
-        frame.scaleBar = true;
-        frame.barPixels = bar.pixels;
-        frame.barLabel = QString::fromStdString(bar.label);
-        frame.timeLabel =
-            QStringLiteral("t = ") +
-            QString::fromStdString(formatGeneral(model.simulatedTime, 6, model.decimalSeparator));
-    }
-}
+  private:
+    const QPalette& palette_;
+};
 
 }  // namespace
-
-int scaleBarY(int surfaceHeight, int bottomInset) {
-    return surfaceHeight - bottomInset - kScaleBarMargin;
-}
-
-ScaleBar frameScaleBar(const ViewState& view, char decimalSeparator) {
-    return ChooseScaleBar(view, kScaleBarMaxPixels, decimalSeparator);
-}
-
-std::shared_ptr<std::vector<WorldPoint>> TrailStorage::take() {
-    for (auto& storage : pool_) {
-        if (!storage) {
-            storage = std::make_shared<std::vector<WorldPoint>>();
-        }
-        if (storage.use_count() == 1) {
-            storage->clear();
-            return storage;
-        }
-    }
-    return std::make_shared<std::vector<WorldPoint>>();
-}
 
 std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size,
                                                   const QPalette& palette, const QFont& font,
@@ -131,45 +43,11 @@ std::shared_ptr<const FrameSnapshot> takeSnapshot(const Model& model, QSize size
                                                   TrailStorage* trailStorage,
                                                   const PreviewPath* preview, int bottomInset) {
     auto frame = std::make_shared<FrameSnapshot>();
-    frame->bottomInset = bottomInset;
-    frame->view = model.view;
-    frame->trailLength = model.trails.capacity();
+    describeFrame(*frame, model, size.width(), size.height(), PaletteScheme(palette), trailStorage,
+                  preview, bottomInset);
     frame->size = size;
     frame->devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    frame->background = toQColor(model.settings.BackgroundColor, palette).rgb();
-    frame->classroom = buildClassroomOverlay(model);
     frame->font = scaledFont(font, frame->classroom.textScale);
-    const auto& ops = model.canvas.ops();
-    frame->ops.resize(ops.size());
-    frame->discsAt = std::min(model.canvas.discsAt(), ops.size());
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        const DrawOp& op = ops[i];
-        FrameSnapshot::Op& out = frame->ops[i];
-        out.line = op.kind == DrawOp::Kind::Line;
-        out.x1 = op.x1;
-        out.y1 = op.y1;
-        out.x2 = op.x2;
-        out.y2 = op.y2;
-        out.color = toQColor(op.color, palette).rgb();
-        if (!out.line) {
-            out.background = toQColor(op.background, palette).rgb();
-            std::string_view text = op.textView();
-            out.textLength = static_cast<unsigned char>(std::min<std::size_t>(text.size(), 64));
-            std::memcpy(out.text, text.data(), out.textLength);
-        }
-    }
-    for (int n : model.bodies.active()) {
-        const Body& body = model.bodies.at(n);
-        if (body.Shape.visible) {
-            const Disc& d = body.Shape;
-            frame->discs.push_back(
-                {d.left, d.top, d.width, d.height, toQColor(d.color, palette).rgb()});
-        }
-    }
-    if (model.trails.enabled()) {
-        takeTrails(*frame, model, palette, trailStorage);
-    }
-    takeExtras(*frame, model, preview, palette);
     return frame;
 }
 
@@ -307,8 +185,7 @@ void drawClippedPolyline(QPainter& painter, const QRectF& area, const std::vecto
 // Each trail fades with age: drawn in bands of points, the newest band in the body's own
 // colour and every older one more transparent.
 void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
-    constexpr int kBand = 125;
-    const int kBands = std::max(2, frame.trailLength / kBand);
+    constexpr int kBand = kTrailBand;
     std::vector<QPointF> points;
     std::vector<QPointF> run;
     // A margin wider than any pen, so no cut end shows.
@@ -326,7 +203,7 @@ void paintTrails(QPainter& painter, const FrameSnapshot& frame) {
         for (int band = bands - 1; band >= 0; --band) {
             const int end = n - band * kBand;
             const int begin = std::max(0, end - kBand - 1);  // shares a point with the next band
-            color.setAlpha(255 - 230 * std::min(band, kBands - 1) / (kBands - 1));
+            color.setAlpha(trailBandAlpha(band, frame.trailLength));
             painter.setPen(QPen(color, 0));
             drawClippedPolyline(painter, area, points, begin, end, run);
         }
@@ -405,8 +282,8 @@ void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
     painter.drawLine(x0, y - 4, x0, y);
     painter.drawLine(x1, y - 4, x1, y);
     const QFontMetrics metrics(frame.font);
-    painter.drawText(x0, y - 6 - metrics.descent(), frame.barLabel);
-    painter.drawText(x1 + 10, y, frame.timeLabel);
+    painter.drawText(x0, y - 6 - metrics.descent(), QString::fromStdString(frame.barLabel));
+    painter.drawText(x1 + 10, y, QString::fromStdString(frame.timeLabel));
 }
 
 }  // namespace

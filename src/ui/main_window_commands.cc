@@ -198,8 +198,7 @@ void TForm1::toggleFollowCentre() {
 }
 
 void TForm1::toggleScaleBar() {
-    model_.extras.scaleBar = commandAction(Command::ToggleScaleBar)->isChecked();
-    model_.canvas.touch();
+    ShowScaleBar(model_, commandAction(Command::ToggleScaleBar)->isChecked());
 }
 
 void TForm1::toggleGrid() {

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "preview/preview.h"
+#include "preview/preview_worker.h"
 
 namespace sidereon {
 

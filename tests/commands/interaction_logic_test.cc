@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,44 @@ TEST_F(InteractionTest, ViewCommands) {
     EXPECT_EQ(model.bodies[1].Shape.left, 395);
     FormResize(model, 1000, 700);
     EXPECT_EQ(model.bodies[1].Shape.left, 495);
+}
+
+// A drag of the page's surface moves the discs with the pointer at any zoom; at zoom 0, or
+// for a distance that is not a number, nothing moves.
+TEST_F(InteractionTest, PanByPixelsMovesTheDiscsWithThePointer) {
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    const struct {
+        const char* zoom;
+        double dx, dy;
+        int movedX, movedY;
+    } cases[] = {
+        {"1", 30, -20, 30, -20}, {"2", 30, -20, 30, -20},      {"0.5", -8, 6, -8, 6},
+        {"0", 30, 30, 0, 0},     {"1", std::nan(""), 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        fields.setText(ParameterFields::Z, c.zoom);
+        const Disc before = model.bodies[1].Shape;
+        const double offsetX = model.view.OffsetX;
+        PanViewByPixels(model, c.dx, c.dy);
+        EXPECT_EQ(model.bodies[1].Shape.left - before.left, c.movedX) << c.zoom << " " << c.dx;
+        EXPECT_EQ(model.bodies[1].Shape.top - before.top, c.movedY) << c.zoom << " " << c.dx;
+        EXPECT_TRUE(std::isfinite(model.view.OffsetX)) << offsetX;
+    }
+    // Stopped, the surface is redrawn with the discs' overlays at their new place.
+    model.settings.ShowVelocityVectors = true;
+    fields.setText(ParameterFields::Z, "1");
+    PanViewByPixels(model, 10, 0);
+    EXPECT_FALSE(model.canvas.ops().empty());
+}
+
+// The scale bar's switch: on and off, each a repaint.
+TEST_F(InteractionTest, ShowScaleBarSwitchesAndRepaints) {
+    for (bool on : {true, false, true}) {
+        model.canvas.markPainted();
+        ShowScaleBar(model, on);
+        EXPECT_EQ(model.extras.scaleBar, on);
+        EXPECT_TRUE(model.canvas.repaintPending()) << on;
+    }
 }
 
 // "Stopy" on keeps points; off forgets them; each asks for a repaint.

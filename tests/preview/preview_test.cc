@@ -16,6 +16,7 @@
 #include "commands/view_commands.h"
 #include "core/integrators/method.h"
 #include "preview/preview.h"
+#include "preview/preview_worker.h"
 #include "support/systems.h"
 
 namespace sidereon {

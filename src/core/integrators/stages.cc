@@ -2,10 +2,10 @@
 #include "core/integrators/stages.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include "core/portability.h"
 
 namespace sidereon::integrators {
 
@@ -93,7 +93,7 @@ StepReport reportAfter(const BodyTable& table, StepState& step, bool outOfRange)
 
 namespace {
 bool same(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return bit_cast<std::uint64_t>(a) == bit_cast<std::uint64_t>(b);
 }
 }  // namespace
 
