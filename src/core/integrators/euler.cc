@@ -283,9 +283,9 @@ StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) 
 
 namespace integrators {
 
-StepReport eulerTick(BodyTable& table, StepState& step, MethodState& state,
+// The standard step carries nothing but its StepState.
+StepReport eulerTick(BodyTable& table, StepState& step, MethodState& /*state*/,
                      const Settings& settings) {
-    state.valid = false;  // whatever another method left no longer describes the bodies
     return SimulationStep(table, step, settings);
 }
 

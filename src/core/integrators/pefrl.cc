@@ -30,10 +30,9 @@ void kick(Phase& p, double c, double kappa, Accelerations& acc) {
 
 }  // namespace
 
-StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& state,
+StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& /*state*/,
                      const Settings& settings) {
     countStep(step);
-    state.valid = false;  // nothing carries over, and another method must start afresh
     const double h = tickLength(settings);
     const double kappa = settings.Kappa;
     const ActiveSlots active(table);
