@@ -45,7 +45,7 @@ constexpr auto kBinomial = [] {
 
 // The working arrays of one tick.
 struct Work {
-    Phase p;           // the substep's start, the compensated sums' high parts
+    PackedBodies p;    // the substep's start, the compensated sums' high parts
     Accelerations a0;  // at p
     Accelerations at;  // at the latest spacing
     // The positions at that spacing less p's high parts. The pair loop keeps them apart from
@@ -384,8 +384,8 @@ StepReport ias15Tick(BodyTable& table, StepState& step, MethodState& state,
     Ias15State& s = state.ias15;
     const bool continues = continuesLastTick(state, IntegrationMethod::Ias15, table, kappa, h);
     const ActiveSlots active(table);
-    Phase start;
-    loadPhase(table, active, start);
+    PackedBodies start;
+    packBodies(table, active, start);
     const int n = start.count;
     if (!continues) {
         restart(s, n, std::fabs(h));

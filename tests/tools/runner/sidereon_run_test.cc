@@ -24,8 +24,8 @@
 
 #include "commands/model.h"
 #include "core/collisions.h"
+#include "core/integrators/euler.h"
 #include "core/integrators/method.h"
-#include "core/simulation.h"
 #include "core/system_stats.h"
 #include "files/records.h"
 #include "files/settings_apply.h"
