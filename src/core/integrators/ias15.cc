@@ -26,9 +26,11 @@ constexpr double kSafety = 0.25;        // a substep wanting less than this is r
 constexpr double kConverged = 1e-16;    // b_6's change against the accelerations
 constexpr int kMaxIterations = 12;      // the iteration gives up past this
 constexpr double kNoPrediction = 20.0;  // a substep this many times longer starts from b = 0
-constexpr int kMaxAttempts = 100000;    // substeps, redone ones too, in one tick
-constexpr double kPairBudget = 5e8;     // pair terms in one tick: 2 s at 100 bodies, AVX2
-constexpr int kY = kMaxBodies;          // where y starts in a coordinate array
+// The work one tick may take, in pair terms (a body alone counts as one pair): counted, not
+// timed, so that every machine holds the same ticks. It is the only bound: about 6.3 * 10^5
+// orbits of a binary alone in one tick, about 127 among 100 bodies.
+constexpr double kPairBudget = 5e8;
+constexpr int kY = kMaxBodies;  // where y starts in a coordinate array
 
 constexpr auto kBinomial = [] {
     struct {
@@ -339,7 +341,8 @@ bool accept(Work& w, Ias15State& s, int n, double dt, double tau, double wanted,
     return true;
 }
 
-// The tick's substeps from w.p; false when they cannot reach the end.
+// The tick's substeps from w.p; false when they cannot reach the end: a value leaves the
+// doubles, a substep is too short to advance the tick's time, or the budget is spent.
 bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
     const double span = std::fabs(h);
     if (span == 0.0) {
@@ -358,8 +361,8 @@ bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
     bool fresh = true;         // the substep's start has no a0 yet
     bool predicted = false;    // b came from the last substep's polynomial
     double rejectedTau = 0.0;  // the length just refused; 0: the last one was accepted
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == kMaxAttempts || evaluations > evaluationBudget) {
+    for (;;) {
+        if (evaluations > evaluationBudget) {
             return false;
         }
         const double remaining = span - done;
