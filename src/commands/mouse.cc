@@ -9,8 +9,6 @@
 
 namespace sidereon {
 
-namespace {}  // namespace
-
 void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     const ViewState& view = model_.view;
     WorldPoint p = ScreenToWorld(view, px, py);
@@ -46,9 +44,9 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     const std::string textVy = formatGeneral(fieldDy, 15, sep);
     dialog_.setField(3, textVx);
     dialog_.setField(4, textVy);
-    // The very values the dialog's texts give on release.
-    model_.aim = PointedVelocity{selected, parseReal(textVx, sep).value_or(fieldDx),
-                                 parseReal(textVy, sep).value_or(fieldDy)};
+    // The release applies the dialog as it stands, whichever body it holds: the very values
+    // its texts give then.
+    model_.aim = PointedVelocity{selected, readDialogBody(dialog_.contents().input(), sep)};
     DrawVelocityVectors(model_);
     DrawAccelerationVectors(model_);
 }

@@ -68,6 +68,26 @@ class PreviewViewTest : public testing::WindowFixture {
         model.settings.ShowVelocityVectors = false;
         model.settings.ShowAccelerationVectors = false;
     }
+    // Waits until the window shows the preview `m` gives now.
+    bool showsThePreviewOf(const Model& m) {
+        const PreviewPath expected = ComputePreview(previewInput(m));
+        QElapsedTimer timer;
+        timer.start();
+        while (!SamePath(driver().path(), expected) && timer.elapsed() < 5000) {
+            QTest::qWait(5);
+        }
+        return SamePath(driver().path(), expected);
+    }
+    // The body picked in the dialog (a left press on its disc), the dialog closed by "Zadat
+    // ručně(mouse3)" and a middle press on the disc of `from`, where the line starts.
+    void pickAndAim(int picked, int from) {
+        sendToCanvas(QEvent::MouseButtonPress, centreOf(picked), Qt::LeftButton, Qt::LeftButton);
+        sendToCanvas(QEvent::MouseButtonRelease, centreOf(picked), Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(dialog->EditedBody, picked);
+        dialog->Button4->click();
+        sendToCanvas(QEvent::MouseButtonPress, centreOf(from), Qt::MiddleButton, Qt::MiddleButton);
+        ASSERT_EQ(model.bodies.SelectedBody, from);
+    }
     // Answers the next length dialog with `value`.
     void answerTicks(int value) {
         QTimer::singleShot(0, [value] {
@@ -244,8 +264,8 @@ TEST_F(PreviewViewTest, EveryKindOfEditStartsThePreviewAnew) {
     }
 }
 
-// While the middle button points a velocity, the preview is that of the pointed velocity, and
-// the surface shows it in the body's colour.
+// While the middle button points a velocity, the preview is that of the pointed velocity, the
+// surface shows it in the body's colour, and the release gives the very path shown.
 TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     quiet();
     const int planet = AddBody(model, kBlue, -150, 0, 0, 0, 0.001);
@@ -253,32 +273,30 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     model.settings.Kappa = 1e6;
     window->menuAction("PredpovedDrahy1")->trigger();
     ASSERT_TRUE(waitForPreview());
-    sendToCanvas(QEvent::MouseButtonPress, centreOf(planet), Qt::MiddleButton, Qt::MiddleButton);
-    ASSERT_EQ(model.bodies.SelectedBody, planet);
+    pickAndAim(planet, planet);
     const struct { double vx, vy; } aims[] = {{0, 60}, {20, 90}, {-10, 40}};
     for (const auto& aim : aims) {
         sendToCanvas(QEvent::MouseMove, pixelOf(-150 + aim.vx, aim.vy), Qt::NoButton,
                      Qt::MiddleButton);
         // The pointed velocity is the one the dialog's fields now hold, to a pixel's width.
         ASSERT_EQ(model.aim.slot, planet);
-        EXPECT_TRUE(same(model.aim.vx, *parseReal(dialog->edit(3)->text().toStdString(), '.')));
-        EXPECT_TRUE(same(model.aim.vy, *parseReal(dialog->edit(4)->text().toStdString(), '.')));
-        EXPECT_NEAR(model.aim.vx, aim.vx, 1.0);
-        EXPECT_NEAR(model.aim.vy, aim.vy, 1.0);
+        ASSERT_TRUE(model.aim.release.has_value());
+        EXPECT_EQ(model.aim.release->replaces, planet);
+        EXPECT_TRUE(
+            same(model.aim.release->vx, *parseReal(dialog->edit(3)->text().toStdString(), '.')));
+        EXPECT_TRUE(
+            same(model.aim.release->vy, *parseReal(dialog->edit(4)->text().toStdString(), '.')));
+        EXPECT_NEAR(model.aim.release->vx, aim.vx, 1.0);
+        EXPECT_NEAR(model.aim.release->vy, aim.vy, 1.0);
         Model aimed = model;
-        aimed.bodies.at(planet).VX = model.aim.vx;
-        aimed.bodies.at(planet).VY = model.aim.vy;
+        aimed.bodies.at(planet).VX = model.aim.release->vx;
+        aimed.bodies.at(planet).VY = model.aim.release->vy;
         aimed.aim = PointedVelocity{};
-        const PreviewPath expected = ComputePreview(previewInput(aimed));
-        QElapsedTimer timer;
-        timer.start();
-        while (!SamePath(driver().path(), expected) && timer.elapsed() < 5000) {
-            QTest::qWait(5);
-        }
-        ASSERT_TRUE(SamePath(driver().path(), expected)) << aim.vx << " " << aim.vy;
+        ASSERT_TRUE(showsThePreviewOf(aimed)) << aim.vx << " " << aim.vy;
     }
     // The last aim's path, a quarter along: the planet's blue dots lie there.
-    const PreviewTrack& track = driver().path().tracks.at(0);
+    const PreviewPath shown = driver().path();
+    const PreviewTrack& track = shown.tracks.at(0);
     const WorldPoint p = track.points.at(track.points.size() / 4);
     // The picture for a person: the scale and the centre of mass shown too.
     window->menuAction("Meritko1")->trigger();
@@ -296,6 +314,73 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     EXPECT_TRUE(blue);
     sendToCanvas(QEvent::MouseButtonRelease, pixelOf(-160, 40), Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(model.aim.slot, 0);
+    EXPECT_NEAR(model.bodies[planet].VX, -10, 1.0);
+    EXPECT_TRUE(SamePath(ComputePreview(previewInput(model)), shown));
+}
+
+// The dialog holds another body than the one the line starts from (the one last opened, or a
+// body to add): the preview while aiming shows what the release applies, that body with the
+// pointed velocity, and the picture does not jump when the button is let go.
+TEST_F(PreviewViewTest, ThePreviewWhileAimingIsWhatTheReleaseApplies) {
+    quiet();
+    model.settings.MergeOnCollision = true;
+    model.settings.AnnihilateOnCollision = false;
+    model.settings.Kappa = 1e6;
+    const int planet = AddBody(model, kBlue, -150, 0, 0, 60, 0.001);
+    const int moon = AddBody(model, Color::rgb(0, 160, 0), 150, 0, 0, -60, 0.001);
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    window->menuAction("PredpovedDrahy1")->trigger();
+    ASSERT_TRUE(waitForPreview());
+    const struct {
+        const char* name;
+        std::function<void()> pick;
+        int changed;  // the slot the release changes; 0: a new body
+    } cases[] = {
+        {"the dialog edits the moon", [&] { pickAndAim(moon, planet); }, moon},
+        {"the dialog adds a body",
+         [&] {
+             // A left press on the empty surface opens the add dialog; closing it keeps the
+             // texts, and a middle press on the planet points from there.
+             sendToCanvas(QEvent::MouseButtonPress, pixelOf(0, 200), Qt::LeftButton,
+                          Qt::LeftButton);
+             sendToCanvas(QEvent::MouseButtonRelease, pixelOf(0, 200), Qt::LeftButton,
+                          Qt::NoButton);
+             dialog->edit(5)->setText(QStringLiteral("0.001"));
+             dialog->hide();
+             sendToCanvas(QEvent::MouseButtonPress, centreOf(planet), Qt::MiddleButton,
+                          Qt::MiddleButton);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        const Model before = model;
+        c.pick();
+        ASSERT_EQ(model.bodies.SelectedBody, planet) << c.name;
+        sendToCanvas(QEvent::MouseMove, pixelOf(-150 + 30, 70), Qt::NoButton, Qt::MiddleButton);
+        ASSERT_TRUE(model.aim.release.has_value()) << c.name;
+        EXPECT_EQ(model.aim.release->replaces, c.changed) << c.name;
+        // Not the planet with that velocity: the dialog's body with it.
+        Model planetAimed = before;
+        planetAimed.bodies.at(planet).VX = model.aim.release->vx;
+        planetAimed.bodies.at(planet).VY = model.aim.release->vy;
+        ASSERT_TRUE(showsThePreviewOf(model)) << c.name;
+        const PreviewPath shown = driver().path();
+        EXPECT_FALSE(SamePath(shown, ComputePreview(previewInput(planetAimed)))) << c.name;
+        sendToCanvas(QEvent::MouseButtonRelease, pixelOf(-150 + 30, 70), Qt::MiddleButton,
+                     Qt::NoButton);
+        EXPECT_EQ(model.aim.slot, 0) << c.name;
+        EXPECT_EQ(model.bodies[planet].VX, before.bodies[planet].VX) << c.name;
+        const int changed = c.changed != 0 ? c.changed : 4;
+        ASSERT_TRUE(model.bodies.at(changed).Active) << c.name;
+        EXPECT_NEAR(model.bodies.at(changed).VX, 30, 1.0) << c.name;
+        EXPECT_NEAR(model.bodies.at(changed).VY, 70, 1.0) << c.name;
+        // The run from here is the path that was shown, and the window keeps showing it.
+        EXPECT_TRUE(SamePath(ComputePreview(previewInput(model)), shown)) << c.name;
+        ASSERT_TRUE(waitForPreview()) << c.name;
+        EXPECT_TRUE(SamePath(driver().path(), shown)) << c.name;
+        window->grab().toImage().save(testing::artifactPath(
+            QStringLiteral("preview_release_%1.png").arg(c.changed != 0 ? "edit" : "add")));
+    }
 }
 
 // A long preview is computed beside the window: its event loop keeps turning (a 1 ms timer
