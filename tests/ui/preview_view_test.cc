@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +382,44 @@ TEST_F(PreviewViewTest, ThePreviewWhileAimingIsWhatTheReleaseApplies) {
         window->grab().toImage().save(testing::artifactPath(
             QStringLiteral("preview_release_%1.png").arg(c.changed != 0 ? "edit" : "add")));
     }
+}
+
+// A planet falling into a star merges under the star's disc: its ring is drawn above the
+// discs, so it shows on the star.
+TEST_F(PreviewViewTest, ACollisionsRingShowsAboveALargerDisc) {
+    quiet();
+    model.settings.MergeOnCollision = true;
+    model.settings.AnnihilateOnCollision = false;
+    model.settings.Kappa = 1e6;
+    const QColor red(255, 0, 0);
+    const int star = AddBody(model, kRed, 0, 0, 0, 0, 100);  // a disc 50 pixels in radius
+    AddBody(model, kWhite, 200, 0, 0, 0, 4);
+    window->menuAction("PredpovedDrahy1")->trigger();
+    ASSERT_TRUE(waitForPreview());
+    ASSERT_EQ(driver().path().rings.size(), 1u);
+    const QPoint ring = pixelOf(driver().path().rings[0].at.x, driver().path().rings[0].at.y);
+    const QPoint centre = centreOf(star);
+    const QImage surface = shot();
+    surface.save(testing::artifactPath(QStringLiteral("preview_ring_on_star.png")));
+    // The ring's circle lies well inside the star's disc; on it the pixels are plainly not the
+    // disc's, though the merged body's colour is nearly the star's.
+    int inside = 0, ringPixels = 0;
+    for (int dy = -8; dy <= 8; ++dy) {
+        for (int dx = -8; dx <= 8; ++dx) {
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const QPoint at = ring + QPoint(dx, dy);
+            const QPoint fromCentre = at - centre;
+            if (r < 5.0 || r > 7.0 || std::hypot(fromCentre.x(), fromCentre.y()) > 40.0) {
+                continue;
+            }
+            ++inside;
+            // Plainly apart from the disc's red, not a shade of it.
+            const QColor c = surface.pixelColor(at);
+            ringPixels += std::abs(c.red() - red.red()) + c.green() + c.blue() > 60;
+        }
+    }
+    ASSERT_GT(inside, 20);
+    EXPECT_GT(ringPixels, inside / 2);
 }
 
 // A long preview is computed beside the window: its event loop keeps turning (a 1 ms timer
