@@ -8,6 +8,7 @@
 #include "commands/run_control.h"
 #include "commands/settings_dialog_logic.h"
 #include "commands/system_commands.h"
+#include "commands/view_commands.h"
 #include "core/body_table.h"
 #include "core/integrators/method.h"
 #include "core/status_texts.h"
@@ -76,6 +77,11 @@ constexpr Entry kTexts[] = {
                                           "nastavení.")},
     {kErrorCaption, QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Chyba")},
     {kFatalCaption, QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Osudová chyba")},
+    {kTrailLengthText, QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                                         "Délka stop musí být celé číslo od 100 do 100 000.")},
+    {kPreviewLengthText,
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                       "Délka předpovědi musí být celé číslo od 100 do 20 000.")},
     // Texts the lower layers write without a constant of their own.
     {"Simulátor je připraven...",
      QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Simulátor je připraven...")},

@@ -90,12 +90,30 @@ class PreviewViewTest : public testing::WindowFixture {
         ASSERT_EQ(model.bodies.SelectedBody, from);
     }
     // Answers the next length dialog with `value`.
-    void answerTicks(int value) {
-        QTimer::singleShot(0, [value] {
+    void answerTicks(int value) { answerTexts({QString::number(value)}, nullptr); }
+    // Answers the length dialog with each text in turn as it comes (a null text cancels),
+    // noting in `shown` the text it came with.
+    void answerTexts(std::vector<QString> texts, std::vector<QString>* shown) {
+        QTimer::singleShot(0, [this, texts = std::move(texts), shown]() mutable {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setIntValue(value);
-            dialog->accept();
+            if (dialog == nullptr || !dialog->isVisible()) {
+                answerTexts(std::move(texts), shown);  // not open (again) yet
+                return;
+            }
+            if (shown != nullptr) {
+                shown->push_back(dialog->textValue());
+            }
+            const QString text = texts.front();
+            texts.erase(texts.begin());
+            if (!texts.empty()) {
+                answerTexts(std::move(texts), shown);
+            }
+            if (text.isNull()) {
+                dialog->reject();
+            } else {
+                dialog->setTextValue(text);
+                dialog->accept();
+            }
         });
     }
 };
@@ -670,6 +688,54 @@ TEST_F(PreviewViewTest, TrailLengthAndClearing) {
     RunTick(model);
     EXPECT_EQ(model.trails.length(body), 1);
     window->useProgramSettings(nullptr);
+}
+
+// A length typed out of range or not as a whole number is refused with a message, and the
+// dialog comes back with what was typed; nothing changes until a length in range is given, or
+// the dialog is cancelled.
+TEST_F(PreviewViewTest, ALengthOutOfRangeIsRefusedWithAMessage) {
+    const struct {
+        const char* item;
+        std::string_view message;
+        std::function<int()> length;
+        std::vector<QString> typed;  // the last one is taken, or a null text cancels
+        int kept;
+    } cases[] = {
+        {"DelkaStop1",
+         kTrailLengthText,
+         [&] { return model.trails.capacity(); },
+         {"100001", "99", "1e3", "100 000", "", "  500 "},
+         500},
+        {"DelkaStop1",
+         kTrailLengthText,
+         [&] { return model.trails.capacity(); },
+         {"100001", QString()},
+         500},
+        {"DelkaPredpovedi1",
+         kPreviewLengthText,
+         [&] { return model.extras.previewTicks; },
+         {"20001", "-300", "20000"},
+         20000},
+    };
+    for (const auto& c : cases) {
+        const QString before = QString::number(c.length());
+        dialogs.messages.clear();
+        std::vector<QString> shown;
+        answerTexts(c.typed, &shown);
+        window->menuAction(c.item)->trigger();
+        EXPECT_EQ(c.length(), c.kept) << c.item;
+        const std::size_t refused = c.typed.size() - 1;
+        ASSERT_EQ(dialogs.messages.size(), refused) << c.item;
+        for (const auto& m : dialogs.messages) {
+            EXPECT_EQ(m.text, c.message);
+            EXPECT_EQ(m.caption, "Chyba");
+        }
+        ASSERT_EQ(shown.size(), c.typed.size()) << c.item;
+        EXPECT_EQ(shown[0], before) << c.item;
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i], c.typed[i - 1]) << c.item;
+        }
+    }
 }
 
 }  // namespace
