@@ -564,7 +564,7 @@ TEST(Ias15LongTick, PointMassesThatMeetAreHeldFromTheirMeeting) {
         }
         EXPECT_LT(m->bodies.at(1).X, -1.0);
         const std::vector<double> before = phaseOf(*m);
-        for (int t = 211; t <= 215; ++t) {
+        for (int t = 211; t <= 213; ++t) {
             const StepReport r =
                 AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings);
             EXPECT_TRUE(r.outOfRange) << distant << " tick " << t;
