@@ -21,6 +21,8 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
 
     const int selected = model_.bodies.SelectedBody;
     if ((buttons & kMiddleButton) == 0 || selected == 0) {
+        // A middle release over a disc applies nothing: the pointing ended there.
+        model_.aim = PointedVelocity{};
         return;
     }
     const Body& body = model_.bodies[selected];

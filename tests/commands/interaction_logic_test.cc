@@ -295,6 +295,22 @@ TEST_F(InteractionTest, ThePreviewWhileAimingStartsWhereTheReleaseLeavesTheSyste
     }
 }
 
+// A middle button let go over a disc applies nothing; the next movement over the surface
+// without it ends the pointing, and the preview starts from the system as it stands.
+TEST_F(InteractionTest, PointingEndedWithoutAReleaseShowsTheSystemAsItStands) {
+    const int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    dialog.mode = 2;
+    dialog.edited = s;
+    mouse.DiscMouseDown(s, kMiddleButton);
+    mouse.FormMouseMove(430, 260, kMiddleButton);
+    ASSERT_EQ(model.aim.slot, s);
+    EXPECT_NE(encodeSystem(previewInput(model).bodies), encodeSystem(model.bodies));
+    mouse.FormMouseMove(500, 260, 0);
+    EXPECT_EQ(model.aim.slot, 0);
+    EXPECT_EQ(encodeSystem(previewInput(model).bodies), encodeSystem(model.bodies));
+    EXPECT_EQ(dialog.applies, 0);
+}
+
 TEST_F(InteractionTest, ApplyRefusesBadInputAndReplacesEditedBodies) {
     int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
     for (const char* mass : {"0", "-1", "abc", ""}) {
