@@ -105,6 +105,19 @@ class PageBodyDialog : public BodyDialog {
         modal = true;
     }
     void apply() override { applyWith(fields, follow); }
+    BodyDialogContents contents() const override {
+        BodyDialogContents c;
+        c.x = fields[0];
+        c.y = fields[1];
+        c.vx = fields[2];
+        c.vy = fields[3];
+        c.mass = fields[4];
+        c.color = panel;
+        c.mode = mode;
+        c.editedBody = edited;
+        c.follow = follow;
+        return c;
+    }
     bool applyWith(const std::array<std::string, 5>& texts, bool followIt) {
         BodyDialogInput input{texts[0], texts[1], texts[2], texts[3], texts[4],
                               panel,    mode,     edited,   followIt};

@@ -380,6 +380,14 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <source>Chyba při zápisu jmen těles do souboru!</source>
         <translation>Error writing the bodies' names to the file!</translation>
     </message>
+    <message>
+        <source>Délka stop musí být celé číslo od 100 do 100 000.</source>
+        <translation>The trail length must be a whole number from 100 to 100,000.</translation>
+    </message>
+    <message>
+        <source>Délka předpovědi musí být celé číslo od 100 do 20 000.</source>
+        <translation>The preview length must be a whole number from 100 to 20,000.</translation>
+    </message>
 </context>
 <context>
     <name>sidereon::QtFileDialogs</name>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/color.h"
@@ -9,6 +10,8 @@
 namespace sidereon {
 
 struct Model;
+class BodyTable;
+class UserDialogs;
 
 inline constexpr std::string_view kInvalidBodyText = "Některý z parametrů je neplatný!";
 
@@ -20,6 +23,31 @@ struct BodyDialogInput {
     int editedBody = 0;
     bool follow = false;
 };
+
+// What the dialog holds, as its apply reads it.
+struct BodyDialogContents {
+    std::string x, y, vx, vy, mass;
+    Color color;
+    int mode = 1;
+    int editedBody = 0;
+    bool follow = false;
+
+    BodyDialogInput input() const { return {x, y, vx, vy, mass, color, mode, editedBody, follow}; }
+};
+
+// The body an apply puts in: its parsed fields, its colour and the slot it replaces.
+struct DialogBody {
+    double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0, mass = 0.0;
+    Color color;
+    int replaces = 0;  // the edited body in edit mode; 0: the body is added
+};
+
+// The fields parsed as the apply parses them; none where it refuses them (a text that is not
+// a number, a mass of 0 or below).
+std::optional<DialogBody> readDialogBody(const BodyDialogInput& input, char separator);
+// The apply's change to the table: the replaced body goes and the new one takes the lowest
+// free slot, which is returned (0 when it could not be added).
+int putDialogBody(BodyTable& table, UserDialogs* dialogs, const DialogBody& body);
 
 // The dialog's apply: parse the five fields, refuse a mass of 0 or below (message, nothing
 // changed), replace or add the body, follow it if asked, resolve collisions. SelectedBody is
@@ -45,6 +73,7 @@ class BodyDialog {
     // one with its new contents.
     virtual void showModal() = 0;
     virtual void apply() = 0;  // "Přidat" or "Použít" with whatever it holds
+    virtual BodyDialogContents contents() const = 0;  // what apply would read
 };
 
 }  // namespace sidereon

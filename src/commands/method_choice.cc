@@ -6,20 +6,6 @@
 
 namespace sidereon {
 
-std::string_view methodCaption(IntegrationMethod method) {
-    switch (method) {
-        case IntegrationMethod::Euler:
-            return "Eulerova metoda (1. řád)";
-        case IntegrationMethod::Leapfrog:
-            return "Leapfrog (2. řád)";
-        case IntegrationMethod::Pefrl:
-            return "PEFRL (4. řád)";
-        case IntegrationMethod::Ias15:
-            return "IAS15 (15. řád, adaptivní krok)";
-    }
-    return "Eulerova metoda (1. řád)";
-}
-
 bool ChooseMethod(Model& model, IntegrationMethod method) {
     if (model.method == method) {
         return false;

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string_view>
-
 #include "core/integrators/method.h"
 
 namespace sidereon {
 
 struct Model;
-
-// How the windows name a method, with its order: "Eulerova metoda (1. řád)".
-std::string_view methodCaption(IntegrationMethod method);
 
 // "Metoda výpočtu": the next tick advances the system by `method`; a run goes on. It is a
 // setting like the vector buttons, not an edit: the history keeps nothing of it and "Zpět"

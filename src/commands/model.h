@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
+#include "commands/body_dialog_logic.h"
 #include "commands/classroom_state.h"
 #include "commands/history.h"
 #include "commands/run_control.h"
 #include "core/body_table.h"
 #include "core/collisions.h"
+#include "core/integrators/euler.h"
 #include "core/integrators/method.h"
 #include "core/os_version.h"
 #include "core/settings.h"
-#include "core/simulation.h"
 #include "core/status_texts.h"
 #include "core/user_dialogs.h"
 #include "core/view_state.h"
@@ -23,11 +26,12 @@
 
 namespace sidereon {
 
-// The velocity the middle button points for the selected body while it is held, as the body
-// dialog will apply it on release: the preview follows it live.
+// While the middle button points a velocity: the selected body the line starts from, and what
+// the release will apply, the body dialog's body (whichever it holds) with the pointed
+// velocity in its fields. The preview shows that outcome live.
 struct PointedVelocity {
-    int slot = 0;  // none
-    double vx = 0.0, vy = 0.0;
+    int slot = 0;                       // none: no velocity is pointed
+    std::optional<DialogBody> release;  // none: the release will refuse the dialog's fields
 };
 
 // The parts of the application state, each copied as it copies itself.

@@ -9,8 +9,6 @@
 
 namespace sidereon {
 
-namespace {}  // namespace
-
 void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     const ViewState& view = model_.view;
     WorldPoint p = ScreenToWorld(view, px, py);
@@ -23,6 +21,8 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
 
     const int selected = model_.bodies.SelectedBody;
     if ((buttons & kMiddleButton) == 0 || selected == 0) {
+        // A middle release over a disc applies nothing: the pointing ended there.
+        model_.aim = PointedVelocity{};
         return;
     }
     const Body& body = model_.bodies[selected];
@@ -46,9 +46,9 @@ void MouseHandlers::FormMouseMove(int px, int py, unsigned buttons) {
     const std::string textVy = formatGeneral(fieldDy, 15, sep);
     dialog_.setField(3, textVx);
     dialog_.setField(4, textVy);
-    // The very values the dialog's texts give on release.
-    model_.aim = PointedVelocity{selected, parseReal(textVx, sep).value_or(fieldDx),
-                                 parseReal(textVy, sep).value_or(fieldDy)};
+    // The release applies the dialog as it stands, whichever body it holds: the very values
+    // its texts give then.
+    model_.aim = PointedVelocity{selected, readDialogBody(dialog_.contents().input(), sep)};
     DrawVelocityVectors(model_);
     DrawAccelerationVectors(model_);
 }

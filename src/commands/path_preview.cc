@@ -15,10 +15,11 @@ PreviewInput previewInput(const Model& model) {
     // Copied, not reset: a method that would continue its last tick on Start continues here.
     input.methodState = model.methodState;
     input.ticks = clampPreviewTicks(model.extras.previewTicks);
-    const int aimed = model.aim.slot;
-    if (aimed >= 1 && aimed <= kMaxBodies && input.bodies.at(aimed).Active) {
-        input.bodies.at(aimed).VX = model.aim.vx;
-        input.bodies.at(aimed).VY = model.aim.vy;
+    // While a velocity is pointed: the system as the release will leave it, the dialog's
+    // body put in and the apply's collision pass made (a refused apply changes nothing).
+    if (model.aim.slot != 0 && model.aim.release) {
+        putDialogBody(input.bodies, nullptr, *model.aim.release);
+        HandleCollisions(input.bodies, input.settings, nullptr, nullptr);
     }
     return input;
 }

@@ -9,7 +9,8 @@ struct Model;
 
 // What Start would run from now: the bodies, the settings, the chosen method and the state it
 // carries, the step state as Start leaves it, over the preview's length. While the middle
-// button points a velocity, the body has that velocity.
+// button points a velocity, the system as its release will leave it: the body dialog's
+// body, with that velocity, applied.
 PreviewInput previewInput(const Model& model);
 
 }  // namespace sidereon

@@ -2,9 +2,12 @@
 #include "commands/view_commands.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "commands/model.h"
 #include "commands/parameter_fields.h"
+#include "core/number_text.h"
 #include "preview/preview.h"
 #include "view/vector_overlay.h"
 
@@ -91,6 +94,41 @@ void ToggleAccelerationVectors(Model& model) {
 void ShowTrails(Model& model, bool on) {
     model.trails.setEnabled(on);
     model.canvas.touch();
+}
+
+namespace {
+
+// A tick count typed into a length dialog, or the refusal's message.
+std::optional<int> typedTicks(Model& model, std::string_view text, int min, int max,
+                              std::string_view refusal) {
+    const std::optional<std::int32_t> ticks = parseInt32(text);
+    if (ticks && *ticks >= min && *ticks <= max) {
+        return *ticks;
+    }
+    if (model.dialogs != nullptr) {
+        model.dialogs->showMessage(refusal, "Chyba");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool SetTrailLengthText(Model& model, std::string_view text) {
+    const std::optional<int> ticks =
+        typedTicks(model, text, Trails::kMinLength, Trails::kMaxLength, kTrailLengthText);
+    if (ticks) {
+        SetTrailLength(model, *ticks);
+    }
+    return ticks.has_value();
+}
+
+bool SetPreviewLengthText(Model& model, std::string_view text) {
+    const std::optional<int> ticks =
+        typedTicks(model, text, kMinPreviewTicks, kMaxPreviewTicks, kPreviewLengthText);
+    if (ticks) {
+        SetPreviewLength(model, *ticks);
+    }
+    return ticks.has_value();
 }
 
 void SetTrailLength(Model& model, int ticks) {

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+
 namespace sidereon {
+
+inline constexpr std::string_view kTrailLengthText =
+    "Délka stop musí být celé číslo od 100 do 100 000.";
+inline constexpr std::string_view kPreviewLengthText =
+    "Délka předpovědi musí být celé číslo od 100 do 20 000.";
 
 struct Model;
 class ParameterFields;
@@ -26,6 +33,9 @@ void ToggleAccelerationVectors(Model& model);
 void ShowTrails(Model& model, bool on);
 // "Délka stop…": the trails' length in ticks (clamped to 100..100,000); they start afresh.
 void SetTrailLength(Model& model, int ticks);
+// The length as typed: a whole number from 100 to 100,000 takes effect (true); anything else
+// is refused with kTrailLengthText and changes nothing.
+bool SetTrailLengthText(Model& model, std::string_view text);
 // "Smazat stopy": every trail starts afresh and "Stopy" stays as it was.
 void ClearTrails(Model& model);
 
@@ -40,5 +50,7 @@ void FollowCentreOfMass(Model& model, bool on);
 // "Předpověď dráhy" and its length (clamped to the preview's bounds).
 void ShowPreview(Model& model, bool on);
 void SetPreviewLength(Model& model, int ticks);
+// As typed, from 100 to 20,000; anything else is refused with kPreviewLengthText.
+bool SetPreviewLengthText(Model& model, std::string_view text);
 
 }  // namespace sidereon

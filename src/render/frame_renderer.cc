@@ -228,10 +228,9 @@ void paintGrid(QPainter& painter, const FrameSnapshot& frame) {
     }
 }
 
-// Each body's coming path as a thin dotted line in its colour, a small ring where it meets
-// another body.
+// Each body's coming path as a thin dotted line in its colour.
 void paintPreview(QPainter& painter, const FrameSnapshot& frame) {
-    if (frame.previewLines.empty() && frame.rings.empty()) {
+    if (frame.previewLines.empty()) {
         return;
     }
     std::vector<QPointF> points;
@@ -245,6 +244,16 @@ void paintPreview(QPainter& painter, const FrameSnapshot& frame) {
         painter.setPen(QPen(QColor::fromRgb(line.color), 0, Qt::DotLine));
         drawClippedPolyline(painter, area, points, 0, static_cast<int>(line.count), run);
     }
+}
+
+// A small ring where a coming path meets another body, above the discs: a body falling into a
+// larger one meets it under that disc. A ring of the background's colour beneath it shows it
+// on a disc of nearly its own colour (a merge takes the heavier body's colour).
+void paintPreviewRings(QPainter& painter, const FrameSnapshot& frame) {
+    if (frame.rings.empty()) {
+        return;
+    }
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(frame.size)).adjusted(-16, -16, 16, 16);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
@@ -253,6 +262,8 @@ void paintPreview(QPainter& painter, const FrameSnapshot& frame) {
         if (!area.contains(c)) {
             continue;
         }
+        painter.setPen(QPen(QColor::fromRgb(frame.background), 3.5));
+        painter.drawEllipse(c, 6.0, 6.0);
         painter.setPen(QPen(QColor::fromRgb(ring.color), 1.5));
         painter.drawEllipse(c, 6.0, 6.0);
     }
@@ -298,6 +309,7 @@ void paintSnapshot(QPainter& painter, const FrameSnapshot& frame) {
     const std::size_t split = std::min(frame.discsAt, frame.ops.size());
     paintOps(painter, frame, 0, split);
     paintDiscs(painter, frame);
+    paintPreviewRings(painter, frame);
     paintOps(painter, frame, split, frame.ops.size());
     paintCross(painter, frame);
     paintScaleBar(painter, frame);

@@ -175,20 +175,27 @@ void TForm2::showModal() {
     exec();
 }
 
+BodyDialogContents TForm2::contents() const {
+    BodyDialogContents c;
+    c.x = edit(1)->text().toStdString();
+    c.y = edit(2)->text().toStdString();
+    c.vx = edit(3)->text().toStdString();
+    c.vy = edit(4)->text().toStdString();
+    c.mass = edit(5)->text().toStdString();
+    c.color = panelColor_;
+    c.mode = DialogMode;
+    c.editedBody = EditedBody;
+    c.follow = CheckBox1->isChecked();
+    return c;
+}
+
 void TForm2::Button1Click() {
-    std::array<std::string, 5> texts;
-    for (int i = 1; i <= 5; ++i) {
-        texts[static_cast<std::size_t>(i - 1)] = edit(i)->text().toStdString();
-    }
-    BodyDialogInput input{texts[0],   texts[1],   texts[2],
-                          texts[3],   texts[4],   panelColor_,
-                          DialogMode, EditedBody, CheckBox1->isChecked()};
     const std::string name = nameEdit_->text().toStdString();
     std::optional<std::string_view> given;
     if (!nameEdit_->isHidden()) {
         given = name;
     }
-    if (ApplyBodyDialog(model_, input, given)) {
+    if (ApplyBodyDialog(model_, contents().input(), given)) {
         accept();
     }
 }

@@ -32,6 +32,7 @@ class TForm2 : public QDialog, public BodyDialog {
     void showModeless() override;
     void showModal() override;
     void apply() override { Button1Click(); }
+    BodyDialogContents contents() const override;
 
     void Button1Click();
     void Button2Click();

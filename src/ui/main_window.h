@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -363,8 +364,10 @@ class TForm1 : public QMainWindow,
     void showToolBarPrint();
     // "Krátké popisky" and "bez popisků" checked as the labels in use are.
     void showVectorLabels();
-    // Asks for a length in ticks between the bounds; none when cancelled.
-    std::optional<int> askTicks(const char* title, const char* label, int value, int min, int max);
+    // Asks for a length in ticks until `take` accepts what was typed (a refusal shows its
+    // message, and the dialog comes back with the text) or the dialog is cancelled.
+    void askTicks(const char* title, const char* label, int value,
+                  const std::function<bool(const std::string&)>& take);
     void listenToTheModel();
     void layoutBars();
     void applyOuterSize();

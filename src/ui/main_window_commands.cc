@@ -136,34 +136,33 @@ void TForm1::toggleTrails() {
     ShowTrails(model_, commandAction(Command::ToggleTrails)->isChecked());
 }
 
-std::optional<int> TForm1::askTicks(const char* title, const char* label, int value, int min,
-                                    int max) {
+void TForm1::askTicks(const char* title, const char* label, int value,
+                      const std::function<bool(const std::string&)>& take) {
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("TicksDialog"));
     dialog.setWindowTitle(tr(title));
     dialog.setLabelText(tr(label));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(min, max);
-    dialog.setIntStep(100);
-    dialog.setIntValue(value);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QString::number(value));
+    while (dialog.exec() == QDialog::Accepted) {
+        if (take(dialog.textValue().toStdString())) {
+            return;
+        }
     }
-    return dialog.intValue();
 }
 
 void TForm1::chooseTrailLength() {
-    const std::optional<int> ticks =
-        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop"),
-                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 100 000):"),
-                 model_.trails.capacity(), Trails::kMinLength, Trails::kMaxLength);
-    if (!ticks) {
-        return;
-    }
-    SetTrailLength(model_, *ticks);
-    if (programSettings_ != nullptr) {
-        programSettings_->setTrailLength(model_.trails.capacity());
-    }
+    askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka stop"),
+             QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 100 000):"),
+             model_.trails.capacity(), [this](const std::string& text) {
+                 if (!SetTrailLengthText(model_, text)) {
+                     return false;
+                 }
+                 if (programSettings_ != nullptr) {
+                     programSettings_->setTrailLength(model_.trails.capacity());
+                 }
+                 return true;
+             });
 }
 
 void TForm1::clearTrails() {
@@ -176,17 +175,18 @@ void TForm1::togglePreview() {
 }
 
 void TForm1::choosePreviewLength() {
-    const std::optional<int> ticks =
-        askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi"),
-                 QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 20 000):"),
-                 model_.extras.previewTicks, kMinPreviewTicks, kMaxPreviewTicks);
-    if (ticks) {
-        SetPreviewLength(model_, *ticks);
-        if (programSettings_ != nullptr) {
-            programSettings_->setPreviewLength(model_.extras.previewTicks);
-        }
-        preview_->update();
-    }
+    askTicks(QT_TRANSLATE_NOOP("sidereon::TForm1", "Délka předpovědi"),
+             QT_TRANSLATE_NOOP("sidereon::TForm1", "Počet kroků (100 až 20 000):"),
+             model_.extras.previewTicks, [this](const std::string& text) {
+                 if (!SetPreviewLengthText(model_, text)) {
+                     return false;
+                 }
+                 if (programSettings_ != nullptr) {
+                     programSettings_->setPreviewLength(model_.extras.previewTicks);
+                 }
+                 preview_->update();
+                 return true;
+             });
 }
 
 void TForm1::toggleCentreOfMass() {

@@ -9,7 +9,9 @@
 #include "commands/run_control.h"
 #include "commands/settings_dialog_logic.h"
 #include "commands/system_commands.h"
+#include "commands/view_commands.h"
 #include "core/body_table.h"
+#include "core/integrators/method.h"
 #include "core/status_texts.h"
 #include "files/settings_file.h"
 #include "ui/text.h"
@@ -84,17 +86,16 @@ constexpr Entry kTexts[] = {
     {kNamesSaveErrorText,
      QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Chyba při zápisu jmen těles do souboru!")},
     {kFatalCaption, QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Osudová chyba")},
+    {kTrailLengthText, QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                                         "Délka stop musí být celé číslo od 100 do 100 000.")},
+    {kPreviewLengthText,
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts",
+                       "Délka předpovědi musí být celé číslo od 100 do 20 000.")},
     // Texts the lower layers write without a constant of their own.
     {"Simulátor je připraven...",
      QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Simulátor je připraven...")},
     {"Start", QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Start")},
     {"Stop", QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Stop")},
-    {"Eulerova metoda (1. řád)",
-     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Eulerova metoda (1. řád)")},
-    {"Leapfrog (2. řád)", QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Leapfrog (2. řád)")},
-    {"PEFRL (4. řád)", QT_TRANSLATE_NOOP("sidereon::ModelTexts", "PEFRL (4. řád)")},
-    {"IAS15 (15. řád, adaptivní krok)",
-     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "IAS15 (15. řád, adaptivní krok)")},
 };
 
 constexpr bool sourcesMatchTheConstants() {
@@ -113,6 +114,12 @@ QString modelText(std::string_view text) {
     for (const Entry& e : kTexts) {
         if (e.text == text) {
             return QCoreApplication::translate("sidereon::ModelTexts", e.source);
+        }
+    }
+    // The methods' captions are marked in their own rows.
+    for (IntegrationMethod method : kAllMethods) {
+        if (methodCaption(method) == text) {
+            return QCoreApplication::translate("sidereon::ModelTexts", methodInfo(method).caption);
         }
     }
     return fromUtf8(text);

@@ -81,9 +81,9 @@ class ApplyingBodyDialog : public BodyDialog {
     void setEditedBody(int s) override { edited = s; }
     void showModeless() override {}
     void showModal() override {}
-    void apply() override {
-        ApplyBodyDialog(model, BodyDialogInput{fields[1], fields[2], fields[3], fields[4],
-                                               fields[5], colour, mode, edited, false});
+    void apply() override { ApplyBodyDialog(model, contents().input()); }
+    BodyDialogContents contents() const override {
+        return {fields[1], fields[2], fields[3], fields[4], fields[5], colour, mode, edited, false};
     }
 
     Model& model;

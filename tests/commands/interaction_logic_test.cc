@@ -9,7 +9,9 @@
 #include "commands/model.h"
 #include "commands/mouse.h"
 #include "commands/parameter_fields.h"
+#include "commands/path_preview.h"
 #include "commands/view_commands.h"
+#include "files/system_file.h"
 #include "support/fake_dialogs.h"
 
 namespace sidereon {
@@ -27,6 +29,9 @@ class FakeBodyDialog : public BodyDialog {
     void showModeless() override { shown.push_back("modeless"); }
     void showModal() override { shown.push_back(model->run.Running() ? "modal-running" : "modal"); }
     void apply() override { ++applies; }
+    BodyDialogContents contents() const override {
+        return {fields[1], fields[2], fields[3], fields[4], fields[5], colour, mode, edited, false};
+    }
 
     Model* model = nullptr;
     std::string fields[6] = {"", "0", "0", "0", "0", "1"};
@@ -241,6 +246,70 @@ TEST_F(InteractionTest, MiddleDragPointsTheVelocityAndReleaseApplies) {
     model.bodies.SelectedBody = 0;
     mouse.FormMouseUp(430, 260, kLeftButton);
     EXPECT_EQ(dialog.applies, 1);  // nothing selected: nothing applied
+}
+
+// While a velocity is pointed, the preview starts from the system the release will leave,
+// whatever the dialog holds: the pointed body itself, another body it edits, a body to add
+// (merged at once where it lands on another), a full table, or texts the apply refuses.
+TEST_F(InteractionTest, ThePreviewWhileAimingStartsWhereTheReleaseLeavesTheSystem) {
+    const struct {
+        const char* name;
+        int mode, edited;  // edited: 0 none, 1 the pointed body, 2 the other one
+        const char* x;
+        const char* mass;
+        int extra;  // bodies added beforehand
+        bool changes;
+    } cases[] = {
+        {"edits the pointed body", 2, 1, "0", "1", 0, true},
+        {"edits another body", 2, 2, "100", "2", 0, true},
+        {"adds a body", 1, 0, "-200", "1", 0, true},
+        {"adds a body onto another", 1, 0, "100", "1", 0, true},
+        {"adds into a full table", 1, 0, "-200", "1", 98, false},
+        {"holds a bad mass", 2, 2, "100", "abc", 0, false},
+    };
+    for (const auto& c : cases) {
+        Model m;
+        m.dialogs = &dialogs;
+        m.view = model.view;
+        m.settings = model.settings;
+        m.settings.MergeOnCollision = true;
+        FakeBodyDialog d;
+        d.model = &m;
+        MouseHandlers handlers{m, fields, d};
+        const int pointed = AddBody(m, kRed, 0, 0, 0, 0, 1);
+        const int other = AddBody(m, kBlue, 100, 0, 0, 5, 2);
+        for (int i = 0; i < c.extra; ++i) {
+            AddBody(m, kWhite, -1000.0 - 30 * i, 500, 0, 0, 1);
+        }
+        d.mode = c.mode;
+        d.edited = c.edited == 1 ? pointed : (c.edited == 2 ? other : 0);
+        d.fields[1] = c.x;
+        d.fields[5] = c.mass;
+        handlers.DiscMouseDown(pointed, kMiddleButton);
+        handlers.FormMouseMove(430, 260, kMiddleButton);
+        const PreviewInput aimed = previewInput(m);
+        Model released = m;
+        released.aim = PointedVelocity{};
+        ApplyBodyDialog(released, d.contents().input());
+        EXPECT_EQ(encodeSystem(aimed.bodies), encodeSystem(released.bodies)) << c.name;
+        EXPECT_EQ(encodeSystem(aimed.bodies) != encodeSystem(m.bodies), c.changes) << c.name;
+    }
+}
+
+// A middle button let go over a disc applies nothing; the next movement over the surface
+// without it ends the pointing, and the preview starts from the system as it stands.
+TEST_F(InteractionTest, PointingEndedWithoutAReleaseShowsTheSystemAsItStands) {
+    const int s = AddBody(model, kRed, 0, 0, 0, 0, 1);
+    dialog.mode = 2;
+    dialog.edited = s;
+    mouse.DiscMouseDown(s, kMiddleButton);
+    mouse.FormMouseMove(430, 260, kMiddleButton);
+    ASSERT_EQ(model.aim.slot, s);
+    EXPECT_NE(encodeSystem(previewInput(model).bodies), encodeSystem(model.bodies));
+    mouse.FormMouseMove(500, 260, 0);
+    EXPECT_EQ(model.aim.slot, 0);
+    EXPECT_EQ(encodeSystem(previewInput(model).bodies), encodeSystem(model.bodies));
+    EXPECT_EQ(dialog.applies, 0);
 }
 
 TEST_F(InteractionTest, ApplyRefusesBadInputAndReplacesEditedBodies) {

@@ -17,7 +17,7 @@
 #include "commands/model.h"
 #include "commands/run_control.h"
 #include "core/collisions.h"
-#include "core/simulation.h"
+#include "core/integrators/euler.h"
 #include "files/system_file.h"
 #include "support/fake_dialogs.h"
 #include "support/literal_tick.h"

@@ -448,7 +448,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, Ias15Determinism, testing::eachTickPath(),
                          [](const auto& info) { return testing::tickPathTestName(info.param); });
 
 // A tick that cannot be finished ends, within bounded work, with every body where it stood, and
-// says so; a pair at one point at rest exerts nothing and stays.
+// says so; a pair at one point at rest exerts nothing and stays. (The work a tick may take is
+// the pair-term budget below.)
 TEST(Ias15Limits, AnUnfinishableTickHoldsTheBodiesAndSaysSo) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -463,8 +464,6 @@ TEST(Ias15Limits, AnUnfinishableTickHoldsTheBodiesAndSaysSo) {
         {"accelerations that overflow", 1e307, 1.0 / 300.0, 1e-3, 0, 0, true},
         {"a huge Kappa", 1e290, 1.0 / 300.0, 1, 0, 0, true},
         {"an infinite tick", kKappa, inf, 100, 0, 0, true},
-        // A circular orbit of period 0.6 and a tick of 10^5 time units.
-        {"more substeps than a tick may take", kKappa, 1e5, 100, 0, std::sqrt(1.1e6), true, 1},
     };
     for (const Case& c : cases) {
         auto m = ias15Model(c.timeStep);
@@ -478,6 +477,98 @@ TEST(Ias15Limits, AnUnfinishableTickHoldsTheBodiesAndSaysSo) {
             EXPECT_EQ(r.outOfRange, c.outOfRange) << c.name;
             EXPECT_EQ(phaseOf(*m), start) << c.name;
             EXPECT_EQ(m->bodies.at(2).DVX, 0.0) << c.name;
+        }
+    }
+}
+
+// A circular binary: masses 1 at (-10, 0) and (10, 0), Kappa 10^7, a period of
+// 2 pi sqrt(20^3 / (2 10^7)) = 0.1257.
+constexpr double kBinaryPeriod = 0.12566370614359174;
+
+void addBinary(Model& m) {
+    const double v = std::sqrt(kKappa * 2 / 20.0) / 2;
+    AddBody(m, kRed, -10, 0, 0, -v, 1);
+    AddBody(m, kBlue, 10, 0, 0, v, 1);
+}
+
+// Light bodies far from the binary, so that a tick's work is that of 100 bodies.
+void addDistantBodies(Model& m, int count) {
+    for (int i = 0; i < count; ++i) {
+        AddBody(m, kWhite, 1e6 + 1e4 * (i % 10), 1e4 * (i / 10), 0, 0, 1e-6);
+    }
+}
+
+// One tick spanning thousands of the binary's orbits lands on its end: on the circle, at the
+// phase the elapsed time gives, with the energy kept.
+TEST(Ias15LongTick, ABinarysTickOfThousandsOfOrbitsLands) {
+    const struct {
+        const char* name;
+        double timeStep, stepDetail, stepThreshold;
+    } cases[] = {
+        {"Accuracy 1, StepDetail 400 (3183 orbits)", 1.0, 400.0, 100.0},
+        {"10^4 orbits", 1e4 * kBinaryPeriod, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        auto m = ias15Model(c.timeStep);
+        m->settings.StepDetail = c.stepDetail;
+        m->settings.StepThreshold = c.stepThreshold;
+        addBinary(*m);
+        const double start = ComputeSystemStats(m->bodies, kKappa).total;
+        const StepReport r =
+            AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings);
+        ASSERT_FALSE(r.outOfRange) << c.name;
+        const double error = ComputeSystemStats(m->bodies, kKappa).total / start - 1;
+        EXPECT_LT(std::fabs(error), 1e-13) << c.name;
+        const long double turns = static_cast<long double>(tickLength(m->settings)) / kBinaryPeriod;
+        const double phase = static_cast<double>(2 * kPi * (turns - std::floor(turns)));
+        EXPECT_NEAR(m->bodies.at(2).X, 10 * std::cos(phase), 1e-6) << c.name;
+        EXPECT_NEAR(m->bodies.at(2).Y, 10 * std::sin(phase), 1e-6) << c.name;
+        EXPECT_NEAR(m->bodies.at(1).X, -m->bodies.at(2).X, 1e-9) << c.name;
+    }
+}
+
+// The budget is 5 * 10^8 pair terms a tick: at 100 bodies the binary's tick of 50 orbits
+// lands and one of 1000 is held, every body where it stood.
+TEST(Ias15LongTick, AtAHundredBodiesATickPastTheBudgetIsHeld) {
+    const struct {
+        double orbits;
+        bool held;
+    } cases[] = {{50, false}, {1000, true}};
+    for (const auto& c : cases) {
+        auto m = ias15Model(c.orbits * kBinaryPeriod);
+        addBinary(*m);
+        addDistantBodies(*m, 98);
+        const std::vector<double> start = phaseOf(*m);
+        const StepReport r =
+            AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings);
+        EXPECT_EQ(r.outOfRange, c.held) << c.orbits;
+        EXPECT_EQ(phaseOf(*m) == start, c.held) << c.orbits;
+    }
+}
+
+// Two point masses falling together from rest (the collision pass, here left out, is what
+// merges them when merging is on): the ticks before they meet land, the tick in which they would
+// meet cannot advance its time and is held, and so is every one after it; the bodies stand where
+// the last good tick left them.
+TEST(Ias15LongTick, PointMassesThatMeetAreHeldFromTheirMeeting) {
+    for (int distant : {0, 98}) {
+        auto m = ias15Model(1.0 / 300.0);
+        AddBody(*m, kRed, -100, 0, 0, 0, 1);
+        AddBody(*m, kBlue, 100, 0, 0, 0, 1);
+        addDistantBodies(*m, distant);
+        // Free fall from 200 apart: (pi / 2) sqrt(200^3 / (2 Kappa 2)) = 0.7025, tick 210.7.
+        for (int t = 1; t <= 210; ++t) {
+            ASSERT_FALSE(AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings)
+                             .outOfRange)
+                << distant << " tick " << t;
+        }
+        EXPECT_LT(m->bodies.at(1).X, -1.0);
+        const std::vector<double> before = phaseOf(*m);
+        for (int t = 211; t <= 213; ++t) {
+            const StepReport r =
+                AdvanceSystem(m->method, m->bodies, m->step, m->methodState, m->settings);
+            EXPECT_TRUE(r.outOfRange) << distant << " tick " << t;
+            EXPECT_EQ(phaseOf(*m), before) << distant << " tick " << t;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -451,7 +452,45 @@ TEST_P(EveryMethod, AMasslessBodyFallsAndPullsNothing) {
     EXPECT_EQ(m.bodies[1].VX, 0);
 }
 
+// A tick leaves something to continue from exactly where the method's row says it carries
+// state, whatever another method left before it.
+TEST_P(EveryMethod, ATickLeavesStateOnlyWhereItsRowSaysSo) {
+    const MethodInfo& row = methodInfo(GetParam());
+    Model m;
+    KeplerOrbit orbit;
+    orbit.place(m, 300);
+    m.method = IntegrationMethod::Leapfrog;
+    AdvanceOneStep(m);
+    ASSERT_TRUE(m.methodState.valid);
+    m.method = GetParam();
+    AdvanceOneStep(m);
+    EXPECT_EQ(m.methodState.valid, row.carriesState) << row.name;
+    if (row.carriesState) {
+        EXPECT_EQ(m.methodState.method, GetParam()) << row.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, EveryMethod, ::testing::ValuesIn(kAllMethods), methodTestName);
+
+// Each row is its own method: its name is read back as it, in any case, and no two rows share
+// a name or a caption.
+TEST(MethodRows, EachNameAndCaptionIsOneMethodsOwn) {
+    for (IntegrationMethod m : kAllMethods) {
+        const MethodInfo& row = methodInfo(m);
+        EXPECT_EQ(row.method, m);
+        EXPECT_EQ(methodFromName(row.name), m) << row.name;
+        std::string upper = row.name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_EQ(methodFromName(upper), m) << upper;
+        for (IntegrationMethod other : kAllMethods) {
+            if (other != m) {
+                EXPECT_NE(std::string(row.name), methodName(other));
+                EXPECT_NE(methodCaption(m), methodCaption(other));
+            }
+        }
+    }
+    EXPECT_EQ(methodNameList(), "euler, leapfrog, pefrl, ias15");
+}
 
 // The same system gives the same bytes after N ticks with every method, on every machine and
 // every path: a change of the order of operations shows up here.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/simulation.h"
+#include "core/integrators/euler.h"
 
 #include <gtest/gtest.h>
 

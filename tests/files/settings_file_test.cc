@@ -15,8 +15,8 @@
 
 #include "commands/model.h"
 #include "commands/settings_dialog_logic.h"
+#include "core/integrators/euler.h"
 #include "core/number_text.h"
-#include "core/simulation.h"
 #include "files/other_user.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"

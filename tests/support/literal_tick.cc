@@ -9,8 +9,8 @@
 #include "commands/model.h"
 #include "commands/run_control.h"
 #include "core/collisions.h"
+#include "core/integrators/euler.h"
 #include "core/number_text.h"
-#include "core/simulation.h"
 
 namespace sidereon::testing {
 

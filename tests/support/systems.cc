@@ -2,7 +2,7 @@
 #include "support/systems.h"
 
 #include "commands/model.h"
-#include "core/simulation.h"
+#include "core/integrators/euler.h"
 #include "files/settings_apply.h"
 
 namespace sidereon::testing {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,13 +69,51 @@ class PreviewViewTest : public testing::WindowFixture {
         model.settings.ShowVelocityVectors = false;
         model.settings.ShowAccelerationVectors = false;
     }
+    // Waits until the window shows the preview `m` gives now.
+    bool showsThePreviewOf(const Model& m) {
+        const PreviewPath expected = ComputePreview(previewInput(m));
+        QElapsedTimer timer;
+        timer.start();
+        while (!SamePath(driver().path(), expected) && timer.elapsed() < 5000) {
+            QTest::qWait(5);
+        }
+        return SamePath(driver().path(), expected);
+    }
+    // The body picked in the dialog (a left press on its disc), the dialog closed by "Zadat
+    // ručně(mouse3)" and a middle press on the disc of `from`, where the line starts.
+    void pickAndAim(int picked, int from) {
+        sendToCanvas(QEvent::MouseButtonPress, centreOf(picked), Qt::LeftButton, Qt::LeftButton);
+        sendToCanvas(QEvent::MouseButtonRelease, centreOf(picked), Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(dialog->EditedBody, picked);
+        dialog->Button4->click();
+        sendToCanvas(QEvent::MouseButtonPress, centreOf(from), Qt::MiddleButton, Qt::MiddleButton);
+        ASSERT_EQ(model.bodies.SelectedBody, from);
+    }
     // Answers the next length dialog with `value`.
-    void answerTicks(int value) {
-        QTimer::singleShot(0, [value] {
+    void answerTicks(int value) { answerTexts({QString::number(value)}, nullptr); }
+    // Answers the length dialog with each text in turn as it comes (a null text cancels),
+    // noting in `shown` the text it came with.
+    void answerTexts(std::vector<QString> texts, std::vector<QString>* shown) {
+        QTimer::singleShot(0, [this, texts = std::move(texts), shown]() mutable {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setIntValue(value);
-            dialog->accept();
+            if (dialog == nullptr || !dialog->isVisible()) {
+                answerTexts(std::move(texts), shown);  // not open (again) yet
+                return;
+            }
+            if (shown != nullptr) {
+                shown->push_back(dialog->textValue());
+            }
+            const QString text = texts.front();
+            texts.erase(texts.begin());
+            if (!texts.empty()) {
+                answerTexts(std::move(texts), shown);
+            }
+            if (text.isNull()) {
+                dialog->reject();
+            } else {
+                dialog->setTextValue(text);
+                dialog->accept();
+            }
         });
     }
 };
@@ -244,8 +283,8 @@ TEST_F(PreviewViewTest, EveryKindOfEditStartsThePreviewAnew) {
     }
 }
 
-// While the middle button points a velocity, the preview is that of the pointed velocity, and
-// the surface shows it in the body's colour.
+// While the middle button points a velocity, the preview is that of the pointed velocity, the
+// surface shows it in the body's colour, and the release gives the very path shown.
 TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     quiet();
     const int planet = AddBody(model, kBlue, -150, 0, 0, 0, 0.001);
@@ -253,32 +292,30 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     model.settings.Kappa = 1e6;
     window->menuAction("togglePreview")->trigger();
     ASSERT_TRUE(waitForPreview());
-    sendToCanvas(QEvent::MouseButtonPress, centreOf(planet), Qt::MiddleButton, Qt::MiddleButton);
-    ASSERT_EQ(model.bodies.SelectedBody, planet);
+    pickAndAim(planet, planet);
     const struct { double vx, vy; } aims[] = {{0, 60}, {20, 90}, {-10, 40}};
     for (const auto& aim : aims) {
         sendToCanvas(QEvent::MouseMove, pixelOf(-150 + aim.vx, aim.vy), Qt::NoButton,
                      Qt::MiddleButton);
         // The pointed velocity is the one the dialog's fields now hold, to a pixel's width.
         ASSERT_EQ(model.aim.slot, planet);
-        EXPECT_TRUE(same(model.aim.vx, *parseReal(dialog->edit(3)->text().toStdString(), '.')));
-        EXPECT_TRUE(same(model.aim.vy, *parseReal(dialog->edit(4)->text().toStdString(), '.')));
-        EXPECT_NEAR(model.aim.vx, aim.vx, 1.0);
-        EXPECT_NEAR(model.aim.vy, aim.vy, 1.0);
+        ASSERT_TRUE(model.aim.release.has_value());
+        EXPECT_EQ(model.aim.release->replaces, planet);
+        EXPECT_TRUE(
+            same(model.aim.release->vx, *parseReal(dialog->edit(3)->text().toStdString(), '.')));
+        EXPECT_TRUE(
+            same(model.aim.release->vy, *parseReal(dialog->edit(4)->text().toStdString(), '.')));
+        EXPECT_NEAR(model.aim.release->vx, aim.vx, 1.0);
+        EXPECT_NEAR(model.aim.release->vy, aim.vy, 1.0);
         Model aimed = model;
-        aimed.bodies.at(planet).VX = model.aim.vx;
-        aimed.bodies.at(planet).VY = model.aim.vy;
+        aimed.bodies.at(planet).VX = model.aim.release->vx;
+        aimed.bodies.at(planet).VY = model.aim.release->vy;
         aimed.aim = PointedVelocity{};
-        const PreviewPath expected = ComputePreview(previewInput(aimed));
-        QElapsedTimer timer;
-        timer.start();
-        while (!SamePath(driver().path(), expected) && timer.elapsed() < 5000) {
-            QTest::qWait(5);
-        }
-        ASSERT_TRUE(SamePath(driver().path(), expected)) << aim.vx << " " << aim.vy;
+        ASSERT_TRUE(showsThePreviewOf(aimed)) << aim.vx << " " << aim.vy;
     }
     // The last aim's path, a quarter along: the planet's blue dots lie there.
-    const PreviewTrack& track = driver().path().tracks.at(0);
+    const PreviewPath shown = driver().path();
+    const PreviewTrack& track = shown.tracks.at(0);
     const WorldPoint p = track.points.at(track.points.size() / 4);
     // The picture for a person: the scale and the centre of mass shown too.
     window->menuAction("toggleScaleBar")->trigger();
@@ -296,6 +333,111 @@ TEST_F(PreviewViewTest, ThePreviewFollowsThePointerWhileAiming) {
     EXPECT_TRUE(blue);
     sendToCanvas(QEvent::MouseButtonRelease, pixelOf(-160, 40), Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(model.aim.slot, 0);
+    EXPECT_NEAR(model.bodies[planet].VX, -10, 1.0);
+    EXPECT_TRUE(SamePath(ComputePreview(previewInput(model)), shown));
+}
+
+// The dialog holds another body than the one the line starts from (the one last opened, or a
+// body to add): the preview while aiming shows what the release applies, that body with the
+// pointed velocity, and the picture does not jump when the button is let go.
+TEST_F(PreviewViewTest, ThePreviewWhileAimingIsWhatTheReleaseApplies) {
+    quiet();
+    model.settings.MergeOnCollision = true;
+    model.settings.AnnihilateOnCollision = false;
+    model.settings.Kappa = 1e6;
+    const int planet = AddBody(model, kBlue, -150, 0, 0, 60, 0.001);
+    const int moon = AddBody(model, Color::rgb(0, 160, 0), 150, 0, 0, -60, 0.001);
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    window->menuAction("togglePreview")->trigger();
+    ASSERT_TRUE(waitForPreview());
+    const struct {
+        const char* name;
+        std::function<void()> pick;
+        int changed;  // the slot the release changes; 0: a new body
+    } cases[] = {
+        {"the dialog edits the moon", [&] { pickAndAim(moon, planet); }, moon},
+        {"the dialog adds a body",
+         [&] {
+             // A left press on the empty surface opens the add dialog; closing it keeps the
+             // texts, and a middle press on the planet points from there.
+             sendToCanvas(QEvent::MouseButtonPress, pixelOf(0, 200), Qt::LeftButton,
+                          Qt::LeftButton);
+             sendToCanvas(QEvent::MouseButtonRelease, pixelOf(0, 200), Qt::LeftButton,
+                          Qt::NoButton);
+             dialog->edit(5)->setText(QStringLiteral("0.001"));
+             dialog->hide();
+             sendToCanvas(QEvent::MouseButtonPress, centreOf(planet), Qt::MiddleButton,
+                          Qt::MiddleButton);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        const Model before = model;
+        c.pick();
+        ASSERT_EQ(model.bodies.SelectedBody, planet) << c.name;
+        sendToCanvas(QEvent::MouseMove, pixelOf(-150 + 30, 70), Qt::NoButton, Qt::MiddleButton);
+        ASSERT_TRUE(model.aim.release.has_value()) << c.name;
+        EXPECT_EQ(model.aim.release->replaces, c.changed) << c.name;
+        // Not the planet with that velocity: the dialog's body with it.
+        Model planetAimed = before;
+        planetAimed.bodies.at(planet).VX = model.aim.release->vx;
+        planetAimed.bodies.at(planet).VY = model.aim.release->vy;
+        ASSERT_TRUE(showsThePreviewOf(model)) << c.name;
+        const PreviewPath shown = driver().path();
+        EXPECT_FALSE(SamePath(shown, ComputePreview(previewInput(planetAimed)))) << c.name;
+        sendToCanvas(QEvent::MouseButtonRelease, pixelOf(-150 + 30, 70), Qt::MiddleButton,
+                     Qt::NoButton);
+        EXPECT_EQ(model.aim.slot, 0) << c.name;
+        EXPECT_EQ(model.bodies[planet].VX, before.bodies[planet].VX) << c.name;
+        const int changed = c.changed != 0 ? c.changed : 4;
+        ASSERT_TRUE(model.bodies.at(changed).Active) << c.name;
+        EXPECT_NEAR(model.bodies.at(changed).VX, 30, 1.0) << c.name;
+        EXPECT_NEAR(model.bodies.at(changed).VY, 70, 1.0) << c.name;
+        // The run from here is the path that was shown, and the window keeps showing it.
+        EXPECT_TRUE(SamePath(ComputePreview(previewInput(model)), shown)) << c.name;
+        ASSERT_TRUE(waitForPreview()) << c.name;
+        EXPECT_TRUE(SamePath(driver().path(), shown)) << c.name;
+        window->grab().toImage().save(testing::artifactPath(
+            QStringLiteral("preview_release_%1.png").arg(c.changed != 0 ? "edit" : "add")));
+    }
+}
+
+// A planet falling into a star merges under the star's disc: its ring is drawn above the
+// discs, so it shows on the star.
+TEST_F(PreviewViewTest, ACollisionsRingShowsAboveALargerDisc) {
+    quiet();
+    model.settings.MergeOnCollision = true;
+    model.settings.AnnihilateOnCollision = false;
+    model.settings.Kappa = 1e6;
+    const QColor red(255, 0, 0);
+    const int star = AddBody(model, kRed, 0, 0, 0, 0, 100);  // a disc 50 pixels in radius
+    AddBody(model, kWhite, 200, 0, 0, 0, 4);
+    window->menuAction("togglePreview")->trigger();
+    ASSERT_TRUE(waitForPreview());
+    ASSERT_EQ(driver().path().rings.size(), 1u);
+    const QPoint ring = pixelOf(driver().path().rings[0].at.x, driver().path().rings[0].at.y);
+    const QPoint centre = centreOf(star);
+    const QImage surface = shot();
+    surface.save(testing::artifactPath(QStringLiteral("preview_ring_on_star.png")));
+    // The ring's circle lies well inside the star's disc; on it the pixels are plainly not the
+    // disc's, though the merged body's colour is nearly the star's.
+    int inside = 0, ringPixels = 0;
+    for (int dy = -8; dy <= 8; ++dy) {
+        for (int dx = -8; dx <= 8; ++dx) {
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const QPoint at = ring + QPoint(dx, dy);
+            const QPoint fromCentre = at - centre;
+            if (r < 5.0 || r > 7.0 || std::hypot(fromCentre.x(), fromCentre.y()) > 40.0) {
+                continue;
+            }
+            ++inside;
+            // Plainly apart from the disc's red, not a shade of it.
+            const QColor c = surface.pixelColor(at);
+            ringPixels += std::abs(c.red() - red.red()) + c.green() + c.blue() > 60;
+        }
+    }
+    ASSERT_GT(inside, 20);
+    EXPECT_GT(ringPixels, inside / 2);
 }
 
 // A long preview is computed beside the window: its event loop keeps turning (a 1 ms timer
@@ -578,6 +720,54 @@ TEST_F(PreviewViewTest, TrailLengthAndClearing) {
     RunTick(model);
     EXPECT_EQ(model.trails.length(body), 1);
     window->useProgramSettings(nullptr);
+}
+
+// A length typed out of range or not as a whole number is refused with a message, and the
+// dialog comes back with what was typed; nothing changes until a length in range is given, or
+// the dialog is cancelled.
+TEST_F(PreviewViewTest, ALengthOutOfRangeIsRefusedWithAMessage) {
+    const struct {
+        const char* item;
+        std::string_view message;
+        std::function<int()> length;
+        std::vector<QString> typed;  // the last one is taken, or a null text cancels
+        int kept;
+    } cases[] = {
+        {"chooseTrailLength",
+         kTrailLengthText,
+         [&] { return model.trails.capacity(); },
+         {"100001", "99", "1e3", "100 000", "", "  500 "},
+         500},
+        {"chooseTrailLength",
+         kTrailLengthText,
+         [&] { return model.trails.capacity(); },
+         {"100001", QString()},
+         500},
+        {"choosePreviewLength",
+         kPreviewLengthText,
+         [&] { return model.extras.previewTicks; },
+         {"20001", "-300", "20000"},
+         20000},
+    };
+    for (const auto& c : cases) {
+        const QString before = QString::number(c.length());
+        dialogs.messages.clear();
+        std::vector<QString> shown;
+        answerTexts(c.typed, &shown);
+        window->menuAction(c.item)->trigger();
+        EXPECT_EQ(c.length(), c.kept) << c.item;
+        const std::size_t refused = c.typed.size() - 1;
+        ASSERT_EQ(dialogs.messages.size(), refused) << c.item;
+        for (const auto& m : dialogs.messages) {
+            EXPECT_EQ(m.text, c.message);
+            EXPECT_EQ(m.caption, "Chyba");
+        }
+        ASSERT_EQ(shown.size(), c.typed.size()) << c.item;
+        EXPECT_EQ(shown[0], before) << c.item;
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i], c.typed[i - 1]) << c.item;
+        }
+    }
 }
 
 }  // namespace

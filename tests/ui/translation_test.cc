@@ -135,8 +135,8 @@ std::set<std::pair<std::string, std::string>> texts(const std::vector<Message>& 
     return out;
 }
 
-// lupdate over the windows' sources finds the very texts the file holds: none missing, none
-// left over.
+// lupdate over the windows' sources and the methods' rows finds the very texts the file
+// holds: none missing, none left over.
 TEST(TranslationTest, TheTranslationHoldsTheSourcesTexts) {
     const QDir src(QStringLiteral(SIDEREON_SOURCE_DIR "/src"));
     QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"),
@@ -148,6 +148,7 @@ TEST(TranslationTest, TheTranslationHoldsTheSourcesTexts) {
     for (const QString& name : sources) {
         args << src.filePath(QStringLiteral("ui/") + name);
     }
+    args << src.filePath(QStringLiteral("core/integrators/methods.cc"));  // the methods' captions
     testing::TempFolder folder;
     const QString fresh = QString::fromStdString((folder / "fresh.ts").string());
     args << QStringLiteral("-ts") << fresh;

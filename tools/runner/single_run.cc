@@ -8,7 +8,7 @@
 #include "common/run_outputs.h"
 #include "common/run_setup.h"
 #include "core/collisions.h"
-#include "core/simulation.h"
+#include "core/integrators/euler.h"
 #include "core/system_stats.h"
 #include "ensemble/random_system.h"
 #include "files/atomic_file.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/integrators/euler.h"
 #include "core/integrators/stages.h"
 #include "core/kernels/kernels.h"
-#include "core/simulation.h"
 
 namespace sidereon {
 
@@ -103,22 +103,6 @@ struct StartVelocities {
         }
     }
 };
-
-void pack(const BodyTable& table, const ActiveSlots& active, kernels::PackedBodies& packed) {
-    const int n = active.count;
-    for (int a = 0; a < n; ++a) {
-        const Body& b = table.at(active.slot[a]);
-        packed.x[a] = b.X;
-        packed.y[a] = b.Y;
-        packed.mass[a] = b.Mass;
-        packed.vx[a] = b.VX;
-        packed.vy[a] = b.VY;
-    }
-    for (int a = n; a < n + kernels::kLaneSlack; ++a) {
-        packed.x[a] = packed.y[a] = packed.mass[a] = packed.vx[a] = packed.vy[a] = 0.0;
-    }
-    packed.count = n;
-}
 
 void measureMomentumBefore(const BodyTable& table, const ActiveSlots& active, StepState& st) {
     st.MomentumBeforeX = st.MomentumBeforeY = 0.0;
@@ -264,7 +248,7 @@ StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) 
         measureMomentumBefore(table, active, st);
     }
     kernels::PackedBodies packed;
-    pack(table, active, packed);
+    integrators::packBodies(table, active, packed);
     findClosestPair(packed, st);
     chooseStepFactor(st, set);
     const StartVelocities start(table, active);
@@ -283,9 +267,9 @@ StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) 
 
 namespace integrators {
 
-StepReport eulerTick(BodyTable& table, StepState& step, MethodState& state,
+// The standard step carries nothing but its StepState.
+StepReport eulerTick(BodyTable& table, StepState& step, MethodState& /*state*/,
                      const Settings& settings) {
-    state.valid = false;  // whatever another method left no longer describes the bodies
     return SimulationStep(table, step, settings);
 }
 

@@ -26,9 +26,11 @@ constexpr double kSafety = 0.25;        // a substep wanting less than this is r
 constexpr double kConverged = 1e-16;    // b_6's change against the accelerations
 constexpr int kMaxIterations = 12;      // the iteration gives up past this
 constexpr double kNoPrediction = 20.0;  // a substep this many times longer starts from b = 0
-constexpr int kMaxAttempts = 100000;    // substeps, redone ones too, in one tick
-constexpr double kPairBudget = 5e8;     // pair terms in one tick: 2 s at 100 bodies, AVX2
-constexpr int kY = kMaxBodies;          // where y starts in a coordinate array
+// The work one tick may take, in pair terms (a body alone counts as one pair): counted, not
+// timed, so that every machine holds the same ticks. It is the only bound: about 6.3 * 10^5
+// orbits of a binary alone in one tick, about 127 among 100 bodies.
+constexpr double kPairBudget = 5e8;
+constexpr int kY = kMaxBodies;  // where y starts in a coordinate array
 
 constexpr auto kBinomial = [] {
     struct {
@@ -45,7 +47,7 @@ constexpr auto kBinomial = [] {
 
 // The working arrays of one tick.
 struct Work {
-    Phase p;           // the substep's start, the compensated sums' high parts
+    PackedBodies p;    // the substep's start, the compensated sums' high parts
     Accelerations a0;  // at p
     Accelerations at;  // at the latest spacing
     // The positions at that spacing less p's high parts. The pair loop keeps them apart from
@@ -264,7 +266,83 @@ double lengthRatio(const Maxima& m) {
     return ias15::seventhRoot(kEpsilon / (m.b6 / m.a));
 }
 
-// The tick's substeps from w.p; false when they cannot reach the end.
+// The next substep's length: full substeps while two or more fit; the last two share what is
+// left, so that the tick never ends on a sliver whose own estimate would steer the next tick.
+double nextLength(double natural, double remaining) {
+    if (natural >= remaining) {
+        return remaining;
+    }
+    if (2.0 * natural > remaining) {
+        return 0.5 * remaining;
+    }
+    return natural;
+}
+
+// b for a substep of length tau: the refused substep's rescaled, the last accepted one's
+// extrapolated, or nothing. Says whether b now comes from a prediction.
+bool startPolynomial(Ias15State& s, int n, double tau, double rejectedTau, bool predicted) {
+    if (rejectedTau != 0.0) {
+        rescale(s, n, tau / rejectedTau);
+        return predicted;
+    }
+    if (s.dtDone > 0.0 && tau <= kNoPrediction * s.dtDone) {
+        predict(s, n, tau / s.dtDone);
+        return true;
+    }
+    clearPolynomial(s, n);
+    return false;
+}
+
+// The accelerations at the substep's start, where the offsets are the low parts.
+void startAccelerations(Work& w, const Ias15State& s, int n, double kappa) {
+    for (int i = 0; i < n; ++i) {
+        w.nx[i] = s.csx[i];
+        w.ny[i] = s.csx[kY + i];
+    }
+    accelerationsAt(w.p.x, w.p.y, w.nx, w.ny, w.p.mass, n, kappa, w.a0);
+}
+
+// The predictor-corrector's passes until b_6 settles; `evaluations` counts the pair loops.
+Maxima converge(Work& w, Ias15State& s, int n, double kappa, double dt, double& evaluations) {
+    gFromB(w, s, n);
+    Maxima m;
+    double lastError = INFINITY;
+    for (int iteration = 1;; ++iteration) {
+        m = Maxima{};
+        sweep(w, s, n, kappa, dt, m, std::make_integer_sequence<int, 7>{});
+        evaluations += 7.0;
+        const double error = m.change == 0.0 ? 0.0 : m.change / m.a;
+        // Past the second pass a change that no longer shrinks is rounding.
+        if (!(error >= kConverged) || iteration == kMaxIterations ||
+            (iteration > 2 && error >= lastError)) {
+            return m;
+        }
+        lastError = error;
+    }
+}
+
+// Moves the start to the accepted substep's end and sets the next substep's length; false
+// when a value is no longer finite.
+bool accept(Work& w, Ias15State& s, int n, double dt, double tau, double wanted, double natural,
+            bool predicted) {
+    if (!finish(w, s, n, dt)) {
+        return false;
+    }
+    if (!predicted) {
+        // Nothing was predicted for this substep: the next prediction adds no miss.
+        for (int k = 0; k < 7; ++k) {
+            eachCoordinate(n, [&](int j) { s.e[k][j] = s.b[k][j]; });
+        }
+    }
+    s.dtDone = tau;
+    // Growth is bounded by the substep taken, but a substep shortened to fit the tick does not
+    // drag the natural length down to its own.
+    s.dt = std::min(wanted, std::max(natural, tau / kSafety));
+    return true;
+}
+
+// The tick's substeps from w.p; false when they cannot reach the end: a value leaves the
+// doubles, a substep is too short to advance the tick's time, or the budget is spent.
 bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
     const double span = std::fabs(h);
     if (span == 0.0) {
@@ -283,58 +361,24 @@ bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
     bool fresh = true;         // the substep's start has no a0 yet
     bool predicted = false;    // b came from the last substep's polynomial
     double rejectedTau = 0.0;  // the length just refused; 0: the last one was accepted
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == kMaxAttempts || evaluations > evaluationBudget) {
+    for (;;) {
+        if (evaluations > evaluationBudget) {
             return false;
         }
-        // Full substeps while two or more fit; the last two share what is left, so that the
-        // tick never ends on a sliver whose own estimate would steer the next tick.
         const double remaining = span - done;
         const double natural = s.dt;
-        double tau = natural;
-        if (natural >= remaining) {
-            tau = remaining;
-        } else if (2.0 * natural > remaining) {
-            tau = 0.5 * remaining;
-        }
+        const double tau = nextLength(natural, remaining);
         if (!(span + tau > span)) {
             return false;
         }
-        if (rejectedTau != 0.0) {
-            rescale(s, n, tau / rejectedTau);
-        } else if (s.dtDone > 0.0 && tau <= kNoPrediction * s.dtDone) {
-            predict(s, n, tau / s.dtDone);
-            predicted = true;
-        } else {
-            clearPolynomial(s, n);
-            predicted = false;
-        }
+        predicted = startPolynomial(s, n, tau, rejectedTau, predicted);
         if (fresh) {
-            // At the start the offsets are the low parts.
-            for (int i = 0; i < n; ++i) {
-                w.nx[i] = s.csx[i];
-                w.ny[i] = s.csx[kY + i];
-            }
-            accelerationsAt(w.p.x, w.p.y, w.nx, w.ny, w.p.mass, n, kappa, w.a0);
+            startAccelerations(w, s, n, kappa);
             evaluations += 1.0;
             fresh = false;
         }
-        gFromB(w, s, n);
         const double dt = h < 0.0 ? -tau : tau;
-        Maxima m;
-        double lastError = INFINITY;
-        for (int iteration = 1;; ++iteration) {
-            m = Maxima{};
-            sweep(w, s, n, kappa, dt, m, std::make_integer_sequence<int, 7>{});
-            evaluations += 7.0;
-            const double error = m.change == 0.0 ? 0.0 : m.change / m.a;
-            // Past the second pass a change that no longer shrinks is rounding.
-            if (!(error >= kConverged) || iteration == kMaxIterations ||
-                (iteration > 2 && error >= lastError)) {
-                break;
-            }
-            lastError = error;
-        }
+        const Maxima m = converge(w, s, n, kappa, dt, evaluations);
         if (!(m.b6 <= DBL_MAX && m.a <= DBL_MAX)) {
             return false;
         }
@@ -346,19 +390,9 @@ bool advance(Work& w, Ias15State& s, int n, double kappa, double h) {
             continue;
         }
         rejectedTau = 0.0;
-        if (!finish(w, s, n, dt)) {
+        if (!accept(w, s, n, dt, tau, wanted, natural, predicted)) {
             return false;
         }
-        if (!predicted) {
-            // Nothing was predicted for this substep: the next prediction adds no miss.
-            for (int k = 0; k < 7; ++k) {
-                eachCoordinate(n, [&](int j) { s.e[k][j] = s.b[k][j]; });
-            }
-        }
-        s.dtDone = tau;
-        // Growth is bounded by the substep taken, but a substep shortened to fit the tick
-        // does not drag the natural length down to its own.
-        s.dt = std::min(wanted, std::max(natural, tau / kSafety));
         fresh = true;
         if (tau == remaining) {
             return true;
@@ -384,8 +418,8 @@ StepReport ias15Tick(BodyTable& table, StepState& step, MethodState& state,
     Ias15State& s = state.ias15;
     const bool continues = continuesLastTick(state, IntegrationMethod::Ias15, table, kappa, h);
     const ActiveSlots active(table);
-    Phase start;
-    loadPhase(table, active, start);
+    PackedBodies start;
+    packBodies(table, active, start);
     const int n = start.count;
     if (!continues) {
         restart(s, n, std::fabs(h));

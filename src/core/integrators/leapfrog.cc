@@ -15,9 +15,9 @@ StepReport leapfrogTick(BodyTable& table, StepState& step, MethodState& state,
     const double kappa = settings.Kappa;
     const bool continues = continuesLastTick(state, IntegrationMethod::Leapfrog, table, kappa, h);
     const ActiveSlots active(table);
-    Phase start;
-    loadPhase(table, active, start);
-    Phase p = start;
+    PackedBodies start;
+    packBodies(table, active, start);
+    PackedBodies p = start;
     const int n = p.count;
     Accelerations acc;
     if (continues) {

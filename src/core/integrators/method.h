@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +18,30 @@ namespace sidereon {
 // default everywhere; the others are chosen by the user.
 enum class IntegrationMethod { Euler, Leapfrog, Pefrl, Ias15 };
 
-inline constexpr IntegrationMethod kAllMethods[] = {
-    IntegrationMethod::Euler, IntegrationMethod::Leapfrog, IntegrationMethod::Pefrl,
-    IntegrationMethod::Ias15};
+inline constexpr std::size_t kMethodCount = 4;
 
-// The name used on the command line and in the program's own settings: "euler", "leapfrog",
-// "pefrl", "ias15".
+struct MethodState;
+
+// Everything the program says about one method; methods.cc holds one row for each, in the
+// enum's order, which is the order every list and menu shows them in.
+struct MethodInfo {
+    IntegrationMethod method;
+    const char* name;     // on the command line and in the program's own settings
+    const char* caption;  // how the windows name it (Czech; ui/ shows it translated)
+    int order;            // of accuracy
+    bool carriesState;    // a tick continues from what the last one left in MethodState
+    StepReport (*tick)(BodyTable&, StepState&, MethodState&, const Settings&);
+};
+
+const MethodInfo& methodInfo(IntegrationMethod method);
+
+// Every method, in the rows' order.
+extern const std::array<IntegrationMethod, kMethodCount> kAllMethods;
+
+// "euler", "leapfrog", "pefrl", "ias15".
 const char* methodName(IntegrationMethod method);
+// "Eulerova metoda (1. řád)": the caption with its order.
+std::string_view methodCaption(IntegrationMethod method);
 // The order of accuracy (1, 2, 4, 15).
 int methodOrder(IntegrationMethod method);
 // A name as methodName gives it, in any case.
@@ -55,7 +74,8 @@ double tickLength(const Settings& settings);
 
 // One tick of `method`. Euler is SimulationStep itself; the others take no closest-pair
 // shrink and no momentum correction, keep Kappa m1 m2 / d^2 between every pair, and set DVX,
-// DVY to each body's velocity change over the tick.
+// DVY to each body's velocity change over the tick. A method that carries no state leaves
+// none for another to continue from.
 StepReport AdvanceSystem(IntegrationMethod method, BodyTable& table, StepState& step,
                          MethodState& state, const Settings& settings);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table of integration methods: one entry per method, its tick in a file of its own.
+// The table of integration methods: one row per method, its tick in a file of its own.
 #include <cctype>
 
 #include "core/integrators/method.h"
@@ -9,43 +9,68 @@ namespace sidereon {
 
 namespace {
 
-struct MethodEntry {
-    IntegrationMethod method;
-    const char* name;
-    int order;
-    StepReport (*tick)(BodyTable&, StepState&, MethodState&, const Settings&);
+// The captions are marked as the windows mark their texts, so that the translation tools
+// (which read ui/ and this file) find them here; core has no Qt, so the mark is this file's
+// own.
+#define QT_TRANSLATE_NOOP(context, text) text
+
+constexpr MethodInfo kMethods[] = {
+    {IntegrationMethod::Euler, "euler",
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Eulerova metoda (1. řád)"), 1, false,
+     &integrators::eulerTick},
+    {IntegrationMethod::Leapfrog, "leapfrog",
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "Leapfrog (2. řád)"), 2, true,
+     &integrators::leapfrogTick},
+    {IntegrationMethod::Pefrl, "pefrl", QT_TRANSLATE_NOOP("sidereon::ModelTexts", "PEFRL (4. řád)"),
+     4, false, &integrators::pefrlTick},
+    {IntegrationMethod::Ias15, "ias15",
+     QT_TRANSLATE_NOOP("sidereon::ModelTexts", "IAS15 (15. řád, adaptivní krok)"), 15, true,
+     &integrators::ias15Tick},
 };
 
-constexpr MethodEntry kMethods[] = {
-    {IntegrationMethod::Euler, "euler", 1, &integrators::eulerTick},
-    {IntegrationMethod::Leapfrog, "leapfrog", 2, &integrators::leapfrogTick},
-    {IntegrationMethod::Pefrl, "pefrl", 4, &integrators::pefrlTick},
-    {IntegrationMethod::Ias15, "ias15", 15, &integrators::ias15Tick},
-};
+#undef QT_TRANSLATE_NOOP
 
-static_assert(std::size(kMethods) == std::size(kAllMethods));
-
-const MethodEntry& entryOf(IntegrationMethod method) {
-    for (const MethodEntry& e : kMethods) {
-        if (e.method == method) {
-            return e;
+constexpr bool rowsFollowTheEnum() {
+    for (std::size_t i = 0; i < std::size(kMethods); ++i) {
+        if (static_cast<std::size_t>(kMethods[i].method) != i) {
+            return false;
         }
     }
-    return kMethods[0];
+    return std::size(kMethods) == kMethodCount;
+}
+static_assert(rowsFollowTheEnum(), "one row per method, in the enum's order");
+
+constexpr std::array<IntegrationMethod, kMethodCount> everyMethod() {
+    std::array<IntegrationMethod, kMethodCount> all{};
+    for (std::size_t i = 0; i < kMethodCount; ++i) {
+        all[i] = kMethods[i].method;
+    }
+    return all;
 }
 
 }  // namespace
 
+constexpr std::array<IntegrationMethod, kMethodCount> kAllMethods = everyMethod();
+
+const MethodInfo& methodInfo(IntegrationMethod method) {
+    const auto i = static_cast<std::size_t>(method);
+    return i < std::size(kMethods) ? kMethods[i] : kMethods[0];
+}
+
 const char* methodName(IntegrationMethod method) {
-    return entryOf(method).name;
+    return methodInfo(method).name;
+}
+
+std::string_view methodCaption(IntegrationMethod method) {
+    return methodInfo(method).caption;
 }
 
 int methodOrder(IntegrationMethod method) {
-    return entryOf(method).order;
+    return methodInfo(method).order;
 }
 
 std::optional<IntegrationMethod> methodFromName(std::string_view name) {
-    for (const MethodEntry& e : kMethods) {
+    for (const MethodInfo& e : kMethods) {
         std::string_view known = e.name;
         if (known.size() != name.size()) {
             continue;
@@ -63,7 +88,7 @@ std::optional<IntegrationMethod> methodFromName(std::string_view name) {
 
 std::string methodNameList() {
     std::string list;
-    for (const MethodEntry& e : kMethods) {
+    for (const MethodInfo& e : kMethods) {
         if (!list.empty()) {
             list += ", ";
         }
@@ -78,7 +103,11 @@ double tickLength(const Settings& s) {
 
 StepReport AdvanceSystem(IntegrationMethod method, BodyTable& table, StepState& step,
                          MethodState& state, const Settings& settings) {
-    return entryOf(method).tick(table, step, state, settings);
+    const MethodInfo& info = methodInfo(method);
+    if (!info.carriesState) {
+        state.valid = false;  // nothing carries over, and another method must start afresh
+    }
+    return info.tick(table, step, state, settings);
 }
 
 }  // namespace sidereon

@@ -13,14 +13,14 @@ constexpr double kXi = 0.1786178958448091;
 constexpr double kLambda = -0.2123418310626054;
 constexpr double kChi = -0.06626458266981849;
 
-void drift(Phase& p, double c) {
+void drift(PackedBodies& p, double c) {
     for (int a = 0; a < p.count; ++a) {
         p.x[a] += c * p.vx[a];
         p.y[a] += c * p.vy[a];
     }
 }
 
-void kick(Phase& p, double c, double kappa, Accelerations& acc) {
+void kick(PackedBodies& p, double c, double kappa, Accelerations& acc) {
     accelerationsAt(p.x, p.y, p.mass, p.count, kappa, acc);
     for (int a = 0; a < p.count; ++a) {
         p.vx[a] += c * acc.ax[a];
@@ -30,16 +30,15 @@ void kick(Phase& p, double c, double kappa, Accelerations& acc) {
 
 }  // namespace
 
-StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& state,
+StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& /*state*/,
                      const Settings& settings) {
     countStep(step);
-    state.valid = false;  // nothing carries over, and another method must start afresh
     const double h = tickLength(settings);
     const double kappa = settings.Kappa;
     const ActiveSlots active(table);
-    Phase start;
-    loadPhase(table, active, start);
-    Phase p = start;
+    PackedBodies start;
+    packBodies(table, active, start);
+    PackedBodies p = start;
     Accelerations acc;
     const double outerDrift = kXi * h;
     const double outerKick = (1.0 - 2.0 * kLambda) * 0.5 * h;

@@ -9,20 +9,20 @@
 
 namespace sidereon::integrators {
 
-void loadPhase(const BodyTable& table, const ActiveSlots& active, Phase& phase) {
+void packBodies(const BodyTable& table, const ActiveSlots& active, PackedBodies& packed) {
     const int n = active.count;
     for (int a = 0; a < n; ++a) {
         const Body& b = table.at(active.slot[a]);
-        phase.x[a] = b.X;
-        phase.y[a] = b.Y;
-        phase.vx[a] = b.VX;
-        phase.vy[a] = b.VY;
-        phase.mass[a] = b.Mass;
+        packed.x[a] = b.X;
+        packed.y[a] = b.Y;
+        packed.mass[a] = b.Mass;
+        packed.vx[a] = b.VX;
+        packed.vy[a] = b.VY;
     }
     for (int a = n; a < n + kLaneSlack; ++a) {
-        phase.x[a] = phase.y[a] = phase.vx[a] = phase.vy[a] = phase.mass[a] = 0.0;
+        packed.x[a] = packed.y[a] = packed.mass[a] = packed.vx[a] = packed.vy[a] = 0.0;
     }
-    phase.count = n;
+    packed.count = n;
 }
 
 void accelerationsAt(const double* x, const double* y, const double* mass, int n, double kappa,
@@ -45,8 +45,8 @@ double finiteChange(double change) {
     return std::clamp(change, -kMax, kMax);
 }
 
-bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start,
-                 const Phase& end) {
+bool commitPhase(BodyTable& table, const ActiveSlots& active, const PackedBodies& start,
+                 const PackedBodies& end) {
     bool held = false;
     for (int a = 0; a < active.count; ++a) {
         const int slot = active.slot[a];

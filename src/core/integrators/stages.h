@@ -2,8 +2,9 @@
 #pragma once
 
 // The stages the integration methods share, for their files only: which slots are active, the
-// bodies packed for the pair loops, the accelerations of the other methods, and the range rule
-// that keeps a body whose new values would not be finite where it stood.
+// bodies packed for the pair loops (the standard step's and the others' alike), the accelerations
+// of the other methods, and the range rule that keeps a body whose new values would not be finite
+// where it stood.
 
 #include <cstdint>
 
@@ -32,23 +33,16 @@ struct ActiveSlots {
     }
 };
 
-// Positions, velocities and masses of the active bodies in slot order, with kLaneSlack zeros
-// past the last one, as the pair loops read them.
-struct Phase {
-    alignas(32) double x[kPackedCapacity];
-    alignas(32) double y[kPackedCapacity];
-    alignas(32) double vx[kPackedCapacity];
-    alignas(32) double vy[kPackedCapacity];
-    alignas(32) double mass[kPackedCapacity];
-    int count = 0;
-};
+using kernels::PackedBodies;
+static_assert(kPackedCapacity == kMaxBodies + kLaneSlack, "room for every body and one vector");
 
 struct Accelerations {
     alignas(32) double ax[kPackedCapacity];
     alignas(32) double ay[kPackedCapacity];
 };
 
-void loadPhase(const BodyTable& table, const ActiveSlots& active, Phase& phase);
+// The active bodies' positions, velocities and masses in slot order, zeros in the slack.
+void packBodies(const BodyTable& table, const ActiveSlots& active, PackedBodies& packed);
 
 // The accelerations at `x`, `y` (kLaneSlack zeros past `n`), by the active path's loop.
 void accelerationsAt(const double* x, const double* y, const double* mass, int n, double kappa,
@@ -70,7 +64,8 @@ double finiteChange(double change);
 // keeps its position and velocity from `start` (its DVX, DVY then 0); the result says whether
 // any was held. DVX, DVY are the velocity change over the tick; PrevVX, PrevVY the new
 // velocity.
-bool commitPhase(BodyTable& table, const ActiveSlots& active, const Phase& start, const Phase& end);
+bool commitPhase(BodyTable& table, const ActiveSlots& active, const PackedBodies& start,
+                 const PackedBodies& end);
 
 // The report of a tick: the count, the followed body's offset, and panel 1's momentum when it
 // has not been shown yet (the other methods make no correction steps, so it stays as the

@@ -11,17 +11,18 @@ namespace sidereon::kernels {
 // Room for one widest vector past the last body, so that a row's last vector loads and
 // stores inside the arrays; the slack holds zeros and is never read back.
 inline constexpr int kLaneSlack = 4;
-inline constexpr int kPackedCapacity = 100 + kLaneSlack;
+inline constexpr int kPackedCapacity = 100 + kLaneSlack;  // kMaxBodies (stages.h checks it)
 
-// The active bodies of one step, in ascending slot order. `vx` and `vy` come in as the
-// velocities before the forces and go out as each body's sum of its partners' terms.
+// The active bodies of one step, in ascending slot order, with kLaneSlack zeros past the
+// last one; every method keeps its bodies' phase in it. For addForces `vx` and `vy` come in
+// as the velocities before the forces and go out as each body's sum of its partners' terms.
 struct PackedBodies {
     alignas(32) double x[kPackedCapacity];
     alignas(32) double y[kPackedCapacity];
     alignas(32) double mass[kPackedCapacity];
     alignas(32) double vx[kPackedCapacity];
     alignas(32) double vy[kPackedCapacity];
-    int count;
+    int count = 0;
 };
 
 // The active bodies for the contact test, in ascending slot order, with the same slack.

@@ -210,6 +210,7 @@ void offsetAccelerationsIn(const double* x, const double* y, const double* ox, c
 
 template <class L>
 constexpr KernelSet kernelSetOf() {
+    static_assert(L::kWidth <= kLaneSlack, "a row's last vector must end inside the arrays");
     return KernelSet{&closestSquareIn<L>, &addForcesIn<L>, &mayTouchIn<L>, &accelerationsIn<L>,
                      &offsetAccelerationsIn<L>};
 }
