@@ -32,6 +32,7 @@ void readSystemFile(Model& model, const std::string& file) {
         show(model, kLoadErrorText, kLoadErrorCaption);
     } else {
         ClearBodies(model);
+        model.simulatedTime = 0.0;  // another system, its own clock
         if (readSystemRecords(model, in.stream()).error != LoadError::None) {
             show(model, kLoadErrorText, kLoadErrorCaption);
         }
@@ -66,6 +67,7 @@ void LoadSystem(Model& model, FileDialogs& dialogs) {
 void NewProject(Model& model, ParameterFields& fields) {
     EditSnapshot before = takeSnapshot(model, &fields);
     ClearBodies(model);
+    model.simulatedTime = 0.0;
     ResetView(model, fields);
     recordEdit(model, std::move(before));
 }

@@ -97,6 +97,11 @@ void ShowGrid(Model& model, bool on) {
     model.canvas.touch();
 }
 
+void ShowClock(Model& model, bool on) {
+    model.extras.clock = on;
+    model.canvas.touch();
+}
+
 void FollowCentreOfMass(Model& model, bool on) {
     model.extras.followCentre = on;
     if (on) {

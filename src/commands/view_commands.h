@@ -29,6 +29,8 @@ void ClearTrails(Model& model);
 // "Těžiště", "Mřížka": flip the flag; the surface repaints.
 void ShowCentreOfMass(Model& model, bool on);
 void ShowGrid(Model& model, bool on);
+// "Čas": the system's simulated time on the view, beside the scale bar when it is shown.
+void ShowClock(Model& model, bool on);
 // "Sledovat těžiště": on, it ends the follow of a body and centres the view on the
 // centre of mass at once; off, the view stays where it is.
 void FollowCentreOfMass(Model& model, bool on);

@@ -77,6 +77,11 @@ void takeExtras(FrameSnapshot& frame, const Model& model, const PreviewPath* pre
         frame.cross = c.found && std::isfinite(c.x) && std::isfinite(c.y);
         frame.crossAt = WorldPoint{c.x, c.y};
     }
+    if (extras.clock) {
+        frame.timeLabel =
+            QStringLiteral("t = ") +
+            QString::fromStdString(formatGeneral(model.simulatedTime, 6, model.decimalSeparator));
+    }
     if (!extras.grid && !extras.scaleBar) {
         return;
     }
@@ -94,9 +99,6 @@ void takeExtras(FrameSnapshot& frame, const Model& model, const PreviewPath* pre
         frame.scaleBar = true;
         frame.barPixels = bar.pixels;
         frame.barLabel = QString::fromStdString(bar.label);
-        frame.timeLabel =
-            QStringLiteral("t = ") +
-            QString::fromStdString(formatGeneral(model.simulatedTime, 6, model.decimalSeparator));
     }
 }
 
@@ -389,13 +391,18 @@ void paintCross(QPainter& painter, const FrameSnapshot& frame) {
     painter.drawLine(c.x, c.y - 6, c.x, c.y + 6);
 }
 
-// The bar with a tick at each end, its length above it and the time to its right.
+// The bar with a tick at each end, its length above it and the time to its right; without
+// the bar, the time where the bar would begin.
 void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
-    if (!frame.scaleBar) {
-        return;
-    }
     const int y = scaleBarY(frame.size.height(), frame.bottomInset);
     const int x0 = kScaleBarMargin;
+    if (!frame.scaleBar) {
+        if (!frame.timeLabel.isEmpty()) {
+            painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
+            painter.drawText(x0, y, frame.timeLabel);
+        }
+        return;
+    }
     const int x1 = x0 + static_cast<int>(std::lround(frame.barPixels));
     painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
     painter.drawLine(x0, y, x1, y);
@@ -403,7 +410,9 @@ void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
     painter.drawLine(x1, y - 4, x1, y);
     const QFontMetrics metrics(frame.font);
     painter.drawText(x0, y - 6 - metrics.descent(), frame.barLabel);
-    painter.drawText(x1 + 10, y, frame.timeLabel);
+    if (!frame.timeLabel.isEmpty()) {
+        painter.drawText(x1 + 10, y, frame.timeLabel);
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ struct FrameSnapshot {
     int bottomInset = 0;  // the bar keeps clear of this many pixels at the bottom
     double barPixels = 0.0;
     QString barLabel;
-    QString timeLabel;  // the simulated time since the last start
+    QString timeLabel;  // the system's simulated time, with "Čas"; empty without
 };
 
 // How far the scale bar may reach, and its distance from the surface's lower left corner.

@@ -142,6 +142,9 @@ class TForm1 : public QMainWindow,
         ToggleFollowCentre,
         ToggleScaleBar,
         ToggleGrid,
+        // "Čas": the simulated time on the view; "Vynulovat čas" sets it back to 0.
+        ToggleClock,
+        ResetClock,
         // "Nahrávat video…": checked while the view is being recorded.
         RecordVideo,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
@@ -219,6 +222,9 @@ class TForm1 : public QMainWindow,
     void SledovatTeziste1Click();
     void Meritko1Click();
     void Mrizka1Click();
+    // "Čas" as the item's check says; "Vynulovat čas".
+    void toggleClock();
+    void resetClock();
     PreviewDriver* previewDriver() const { return preview_; }
     void Pomoc2Click();
     void Oprogramu1Click();

@@ -206,6 +206,14 @@ void TForm1::Mrizka1Click() {
     ShowGrid(model_, commandAction(Command::ToggleGrid)->isChecked());
 }
 
+void TForm1::toggleClock() {
+    ShowClock(model_, commandAction(Command::ToggleClock)->isChecked());
+}
+
+void TForm1::resetClock() {
+    ResetClock(model_);
+}
+
 void TForm1::chooseMethod(IntegrationMethod method) {
     if (ChooseMethod(model_, method) && programSettings_ != nullptr) {
         programSettings_->setMethod(method);

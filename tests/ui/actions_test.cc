@@ -181,7 +181,8 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
                           {Command::ToggleCentreOfMass, &ViewExtras::centreOfMass},
                           {Command::ToggleFollowCentre, &ViewExtras::followCentre},
                           {Command::ToggleScaleBar, &ViewExtras::scaleBar},
-                          {Command::ToggleGrid, &ViewExtras::grid}};
+                          {Command::ToggleGrid, &ViewExtras::grid},
+                          {Command::ToggleClock, &ViewExtras::clock}};
             for (const auto& e : extras) {
                 if (action == window->commandAction(e.command)) {
                     EXPECT_EQ(model.extras.*e.flag, action->isChecked())
@@ -190,8 +191,8 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
             }
         }
     }
-    // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka".
-    EXPECT_EQ(checkable, 6);
+    // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka", "Čas".
+    EXPECT_EQ(checkable, 7);
 }
 
 // No menu item shows a picture, not even one whose action the tool bar shows with one: each

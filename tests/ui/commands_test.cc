@@ -456,7 +456,7 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
          "Smazat stopy", "-", QStringLiteral("Předpověď dráhy"),
          QStringLiteral("Délka předpovědi…"), "-", QStringLiteral("Těžiště"),
          QStringLiteral("Sledovat těžiště"), "-", QStringLiteral("Měřítko"),
-         QStringLiteral("Mřížka")},
+         QStringLiteral("Mřížka"), "-", QStringLiteral("Čas"), QStringLiteral("Vynulovat čas")},
         {"Pomoc", "O programu", "-", "Jazyk / Language"}};
     const QStringList withKeys{"Zpt1", "Znovu1"};
     for (int i = 0; i < 4; ++i) {
