@@ -215,29 +215,8 @@ class CurvePainter {
     template <typename First, typename Last>
     void bands(const PlotSeries& series, First firstX, Last lastX) {
         const int left = panel_.area.left();
-        std::vector<Column> columns(static_cast<std::size_t>(panel_.area.width()));
+        const std::vector<Column> columns = columnsOf(series, firstX, lastX);
         const int last = static_cast<int>(columns.size()) - 1;
-        for (const PlotSeries::Bucket& b : series.buckets()) {
-            const PlotSeries::Range& r = b.values[value_];
-            if (!r.any) {
-                continue;
-            }
-            const int c0 =
-                std::clamp(static_cast<int>(std::floor(g_.l.columnOf(firstX(b)))) - left, 0, last);
-            const int c1 =
-                std::clamp(static_cast<int>(std::floor(g_.l.columnOf(lastX(b)))) - left, c0, last);
-            for (int c = c0; c <= c1; ++c) {
-                Column& col = columns[static_cast<std::size_t>(c)];
-                if (!col.range.any) {
-                    col.gapBefore = b.gapBefore && c == c0;
-                    col.range = r;
-                } else {
-                    col.range.lo = std::min(col.range.lo, r.lo);
-                    col.range.hi = std::max(col.range.hi, r.hi);
-                    col.range.last = r.last;
-                }
-            }
-        }
         QPainterPath path;
         std::vector<QPointF> top, bottom;
         std::optional<double> before;
@@ -283,6 +262,36 @@ class CurvePainter {
     }
 
   private:
+    // Each column's ticks: every bucket goes into the columns its ticks span.
+    template <typename First, typename Last>
+    std::vector<Column> columnsOf(const PlotSeries& series, First firstX, Last lastX) const {
+        const int left = panel_.area.left();
+        std::vector<Column> columns(static_cast<std::size_t>(panel_.area.width()));
+        const int last = static_cast<int>(columns.size()) - 1;
+        for (const PlotSeries::Bucket& b : series.buckets()) {
+            const PlotSeries::Range& r = b.values[value_];
+            if (!r.any) {
+                continue;
+            }
+            const int c0 =
+                std::clamp(static_cast<int>(std::floor(g_.l.columnOf(firstX(b)))) - left, 0, last);
+            const int c1 =
+                std::clamp(static_cast<int>(std::floor(g_.l.columnOf(lastX(b)))) - left, c0, last);
+            for (int c = c0; c <= c1; ++c) {
+                Column& col = columns[static_cast<std::size_t>(c)];
+                if (!col.range.any) {
+                    col.gapBefore = b.gapBefore && c == c0;
+                    col.range = r;
+                } else {
+                    col.range.lo = std::min(col.range.lo, r.lo);
+                    col.range.hi = std::max(col.range.hi, r.hi);
+                    col.range.last = r.last;
+                }
+            }
+        }
+        return columns;
+    }
+
     void stroke(const QPainterPath& path) {
         g_.p.save();
         g_.p.setClipRect(panel_.area);
