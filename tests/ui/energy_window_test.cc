@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +34,7 @@
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "ui/energy_window.h"
+#include "ui/language.h"
 #include "ui/text.h"
 #include "ui/tick_source.h"
 
@@ -786,6 +789,61 @@ TEST_F(EnergyRunTest, EveryTickEntersThePlotAsABandPerColumn) {
     }
     EXPECT_GT(checked, l.energy.area.width() / 2);
     EXPECT_GT(tall, checked / 4);  // the swings are drawn at their height
+}
+
+// The changed windows in both languages: the energy window after a run, the two dialogs
+// before a save, "Zobrazit" with "Čas" and "Vynulovat čas", the view with the time.
+TEST_F(EnergyRunTest, TheChangedWindowsSpeakBothLanguages) {
+    addPair();
+    w().menuAction("ShowClock")->trigger();
+    openWindow();
+    runTicks(300);
+    const struct {
+        Language language;
+        const char* suffix;
+        const char* view;
+        const char* clock;
+        const char* reset;
+        const char* dataTitle;
+        const char* plotTitle;
+    } cases[] = {
+        {Language::Czech, "cs", "Zobrazit", "Čas", "Vynulovat čas", "Uložit data", "Uložit graf"},
+        {Language::English, "en", "View", "Time", "Reset time", "Save data", "Save plot"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        LanguageSwitch language;
+        ASSERT_TRUE(language.use(c.language));
+        QCoreApplication::processEvents();
+        const QString suffix = QString::fromLatin1(c.suffix);
+        energy()->grab().save(
+            testing::artifactPath(QStringLiteral("energy_window_%1.png").arg(suffix)));
+        DataRowsDialog rows(energy()->recorder().rows(), energy());
+        rows.show();
+        EXPECT_EQ(rows.windowTitle(), QString::fromUtf8(c.dataTitle));
+        rows.grab().save(
+            testing::artifactPath(QStringLiteral("energy_data_dialog_%1.png").arg(suffix)));
+        PlotSizeDialog size(energy());
+        size.show();
+        EXPECT_EQ(size.windowTitle(), QString::fromUtf8(c.plotTitle));
+        size.grab().save(
+            testing::artifactPath(QStringLiteral("energy_plot_size_dialog_%1.png").arg(suffix)));
+        QMenu* view = nullptr;
+        for (QAction* a : w().menuBar()->actions()) {
+            if (a->text() == QString::fromUtf8(c.view)) {
+                view = a->menu();
+            }
+        }
+        ASSERT_NE(view, nullptr);
+        QStringList items;
+        for (const QAction* a : view->actions()) {
+            items << a->text();
+        }
+        EXPECT_TRUE(items.contains(QString::fromUtf8(c.clock))) << items.join(',').toStdString();
+        EXPECT_TRUE(items.contains(QString::fromUtf8(c.reset))) << items.join(',').toStdString();
+        view->grab().save(testing::artifactPath(QStringLiteral("view_menu_%1.png").arg(suffix)));
+        w().grab().save(
+            testing::artifactPath(QStringLiteral("main_window_clock_%1.png").arg(suffix)));
+    }
 }
 
 // A target that cannot take the file: a message in the interface's language, no file under
