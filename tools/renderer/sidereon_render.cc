@@ -235,6 +235,7 @@ int run(int argc, char** argv) {
         FollowCentreOfMass(model, true);
     }
     model.extras.scaleBar = options.scale;
+    model.extras.clock = options.scale;  // the bar with the time beside it, as it always drew
     ShowGrid(model, options.grid);
 
     const QPalette palette = QGuiApplication::palette();
