@@ -791,6 +791,43 @@ TEST_F(EnergyRunTest, EveryTickEntersThePlotAsABandPerColumn) {
     EXPECT_GT(tall, checked / 4);  // the swings are drawn at their height
 }
 
+// A run longer than the rows' store: the window keeps every other tick's row from then on,
+// memory stays bounded, and the data dialog offers only what it kept and says so; a K it
+// cannot give is refused with a message, not written short.
+TEST_F(EnergyRunTest, ALongRunKeepsEveryOtherRowAndSaysSo) {
+    addPair();
+    openWindow();
+    const long long ticks = static_cast<long long>(StatsRows::kMostRows) + 1001;
+    runTicks(ticks);
+    const StatsRows& rows = energy()->recorder().rows();
+    EXPECT_LE(rows.rows().size(), StatsRows::kMostRows);
+    EXPECT_EQ(rows.stride(), 2);
+    EXPECT_LE(energy()->recorder().plot().buckets().size(), PlotSeries::kMostBuckets);
+    {
+        DataRowsDialog dialog(rows, energy());
+        EXPECT_EQ(dialog.everyBox()->minimum(), 2);
+        EXPECT_EQ(dialog.everyBox()->singleStep(), 2);
+        EXPECT_EQ(dialog.every(), 2);
+        auto* kept = dialog.findChild<QLabel*>(QStringLiteral("Kept"));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->text().contains(QStringLiteral("každý 2. krok")))
+            << kept->text().toStdString();
+    }
+    const QString path = QString::fromStdString((folder / "long.csv").string());
+    EXPECT_FALSE(energy()->saveDataTo(path, 3));
+    const auto seen = messages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("každý 2. krok")))
+        << seen[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(folder / "long.csv"));
+    ASSERT_TRUE(energy()->saveDataTo(path, 2));
+    const std::vector<std::string> saved = lines(testing::TempFolder::read(folder / "long.csv"));
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(ticks / 2 + 1 + (ticks % 2) + 1));
+    EXPECT_EQ(saved[1].substr(0, 2), "0,");
+    EXPECT_EQ(saved[2].substr(0, 2), "2,");
+    EXPECT_EQ(saved.back().substr(0, saved.back().find(',')), std::to_string(ticks));
+}
+
 // The changed windows in both languages: the energy window after a run, the two dialogs
 // before a save, "Zobrazit" with "Čas" and "Vynulovat čas", the view with the time.
 TEST_F(EnergyRunTest, TheChangedWindowsSpeakBothLanguages) {
