@@ -481,6 +481,26 @@ TEST_F(PreviewViewTest, TheClockIsAnItemOfItsOwnAndRunsOnAcrossAPause) {
     EXPECT_GT(barAndTime, bar);
     EXPECT_GT(time, 0);
     EXPECT_LT(time, barAndTime);
+    // The readout is the clock in the readout's number format, with "Čas" alone.
+    const struct {
+        bool scaleBar, clock;
+        bool shown;
+    } labels[] = {
+        {false, false, false}, {true, false, false}, {false, true, true}, {true, true, true}};
+    model.simulatedTime = 6.3171234;
+    for (const auto& c : labels) {
+        model.extras.scaleBar = c.scaleBar;
+        model.extras.clock = c.clock;
+        const auto frame = takeSnapshot(model, QSize(400, 300), window->palette(), window->font());
+        EXPECT_EQ(frame->timeLabel,
+                  c.shown ? QStringLiteral("t = ") + QString::fromStdString(formatGeneral(
+                                                         6.3171234, 6, model.decimalSeparator))
+                          : QString())
+            << c.scaleBar << c.clock;
+    }
+    EXPECT_EQ(formatGeneral(6.3171234, 6, '.'), "6.31712");
+    model.extras.scaleBar = false;
+    model.simulatedTime = 0.0;
 
     window->SpeedButton1Click();
     QTRY_VERIFY(model.simulatedTime > 0.0);
