@@ -6,21 +6,28 @@
 // arguments: seconds per measurement (default 3), a factor on the bodies' speeds (default 1;
 // 10 draws trails a few hundred pixels long instead of a few dozen). Last, the window with full
 // trails while it records a video ("Nahrávat video…", MP4) against the same window without.
+// With `energy` first, the window beside "Energie a hybnost" with its per-tick series against
+// the same two windows without it.
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/model.h"
 #include "commands/run_control.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
 #include "ui/canvas_widget.h"
+#include "ui/energy_window.h"
 #include "ui/main_window.h"
 #include "ui/tick_source.h"
 
@@ -53,7 +60,11 @@ struct WindowRates {
     double dropped = 0;
 };
 
-WindowRates windowRate(int ms, bool trails, double speed, const std::string& video = {}) {
+// The energy window beside it: shown with its per-tick series, or shown without it.
+enum class Energy { None, WithSeries, WithoutSeries };
+
+WindowRates windowRate(int ms, bool trails, double speed, const std::string& video = {},
+                       Energy energy = Energy::None) {
     Model model;
     testing::FakeDialogs dialogs;
     model.dialogs = &dialogs;
@@ -73,6 +84,14 @@ WindowRates windowRate(int ms, bool trails, double speed, const std::string& vid
     }
     TForm1 window(model);
     window.show();
+    std::unique_ptr<EnergyWindow> energyWindow;
+    if (energy != Energy::None) {
+        energyWindow = std::make_unique<EnergyWindow>(model);
+        energyWindow->show();
+        if (energy == Energy::WithoutSeries) {
+            model.tickListener = nullptr;  // the readout at the frame rate, no tick's values
+        }
+    }
     spin(200);
     if (!video.empty() && !window.startVideoRecording(QString::fromStdString(video))) {
         std::fprintf(stderr, "warning: cannot record into %s\n", video.c_str());
@@ -99,8 +118,61 @@ WindowRates windowRate(int ms, bool trails, double speed, const std::string& vid
 
 }  // namespace
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// `window_rate energy [SECONDS] [ROUNDS]`: the tick rate with the energy window's per-tick
+// series against the same window without it, alternating, min/median/max of each.
+int energyRates(int ms, int rounds) {
+    std::vector<double> with, without;
+    for (int round = 0; round < rounds; ++round) {
+        with.push_back(windowRate(ms, false, 1.0, {}, Energy::WithSeries).ticks);
+        without.push_back(windowRate(ms, false, 1.0, {}, Energy::WithoutSeries).ticks);
+    }
+    for (const auto& [name, v] :
+         {std::pair("with_series", &with), std::pair("without", &without)}) {
+        std::printf("%s_ticks_per_second min=%.0f median=%.0f max=%.0f\n", name,
+                    *std::min_element(v->begin(), v->end()), median(*v),
+                    *std::max_element(v->begin(), v->end()));
+    }
+    std::printf("median_ratio=%.3f\n", median(with) / median(without));
+    // What the clock's rate hides: the tick's own time, 100 bodies, with and without.
+    for (const bool series : {false, true}) {
+        std::vector<double> us;
+        for (int round = 0; round < rounds; ++round) {
+            Model model;
+            testing::useDefaultSettings(model);
+            model.settings.Kappa = 1000;
+            for (int i = 0; i < 100; ++i) {
+                AddBody(model, Color::rgb(80, 80, 200), -300 + (i % 10) * 62, -200 + (i / 10) * 44,
+                        (i % 7) - 3, (i % 5) - 2, 1);
+            }
+            EnergyRecorder recorder;
+            recorder.setWatching(true);
+            model.tickListener = series ? &recorder : nullptr;
+            ToggleRun(model);
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 2000; ++i) {
+                RunTick(model);
+            }
+            us.push_back(static_cast<double>(clock.nsecsElapsed()) / 2000 / 1000.0);
+        }
+        std::printf("%s_tick_microseconds min=%.1f median=%.1f max=%.1f\n",
+                    series ? "with_series" : "without", *std::min_element(us.begin(), us.end()),
+                    median(us), *std::max_element(us.begin(), us.end()));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "energy") {
+        return energyRates((argc > 2 ? std::atoi(argv[2]) : 2) * 1000,
+                           argc > 3 ? std::atoi(argv[3]) : 5);
+    }
     const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
     const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
     // Alternate the two, so that a change in the machine's load hits both alike.

@@ -349,8 +349,8 @@ class Simulation {
 
     void tick() {
         Model& m = model();
-        AdvanceOneStep(m);
-        m.simulatedTime += lastTickLength(m);
+        const StepReport report = AdvanceOneStep(m);
+        m.simulatedTime += report.timeAdvanced;
         ++steps;
     }
 

@@ -99,8 +99,12 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>Steps</translation>
     </message>
     <message>
-        <source>Simulovaný čas</source>
-        <translation>Simulated time</translation>
+        <source>Simulovaný čas (jednotky modelu)</source>
+        <translation>Simulated time (model units)</translation>
+    </message>
+    <message>
+        <source>Energie (jednotky modelu)</source>
+        <translation>Energy (model units)</translation>
     </message>
 </context>
 <context>
@@ -240,6 +244,54 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Soubor „%1“ nelze uložit: %2</source>
         <translation>The file “%1” cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>Každý K-tý krok, K:</source>
+        <translation>Every K-th step, K:</translation>
+    </message>
+    <message>
+        <source>Okno uchovává každý krok jen do %1 řádků; z tohoto běhu zbyl každý %2. krok.</source>
+        <translation>The window keeps every step only up to %1 rows; of this run, one step in %2 is kept.</translation>
+    </message>
+    <message>
+        <source>Uložit…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Řádků: %1, velikost souboru: %2</source>
+        <translation>Rows: %1, file size: %2</translation>
+    </message>
+    <message>
+        <source>Velikost v pixelech</source>
+        <translation>Size in pixels</translation>
+    </message>
+    <message>
+        <source>Velikost v centimetrech</source>
+        <translation>Size in centimetres</translation>
+    </message>
+    <message>
+        <source>Šířka:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Výška:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>Rozlišení (dpi):</source>
+        <translation>Resolution (dpi):</translation>
+    </message>
+    <message>
+        <source>Obrázek %1 × %2 px</source>
+        <translation>Picture %1 × %2 px</translation>
+    </message>
+    <message>
+        <source>z tohoto běhu zbyl jen každý %1. krok.</source>
+        <translation>only one step in %1 of this run is kept.</translation>
     </message>
 </context>
 <context>
@@ -736,6 +788,14 @@ The program runs on the standard settings and saves nothing there.</translation>
     <message>
         <source>Rychlost</source>
         <translation>Pace</translation>
+    </message>
+    <message>
+        <source>Čas</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Vynulovat čas</source>
+        <translation>Reset time</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,7 @@ void EditHistory::tell() {
 EditSnapshot takeEditSnapshot(const Model& model, const ParameterFields* viewFields) {
     EditSnapshot s;
     s.bodies = model.bodies;
+    s.simulatedTime = model.simulatedTime;
     if (viewFields != nullptr) {
         s.withView = true;
         s.Zoom = model.view.Zoom;
@@ -139,6 +140,7 @@ bool samePlace(const Body& a, const Body& b) {
 void restore(Model& model, ParameterFields& fields, const EditSnapshot& s, const BodyTable& was) {
     model.bodies = s.bodies;  // the table keeps its own listeners
     model.bodies.SelectedBody = 0;
+    model.simulatedTime = s.simulatedTime;
     if (s.withView) {
         fields.setText(ParameterFields::Z, s.zoomText);
         // The text's trip may round; the view comes back with its own bits.

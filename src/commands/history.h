@@ -20,10 +20,10 @@ enum class EditKind { System, Kappa };
 
 // One state that an edit can take back. Of the system: the whole table, every slot with its
 // disc and colour (a free slot too: a body added there later keeps some of its old values),
-// the body count and the followed body; and, for the edits that move the view (a new project,
-// a preset), the zoom, the offsets and the zoom field's text. The selection is a gesture in
-// progress, not part of the system: a restored table has none. Of G: its value and the text
-// the tool bar's G field showed.
+// the body count and the followed body, the simulated time it stood at; and, for the edits that
+// move the view (a new project, a preset), the zoom, the offsets and the zoom field's text. The
+// selection is a gesture in progress, not part of the system: a restored table has none. Of G: its
+// value and the text the tool bar's G field showed.
 struct EditSnapshot {
     EditKind kind = EditKind::System;
     BodyTable bodies;
@@ -34,6 +34,8 @@ struct EditSnapshot {
     std::string zoomText;
     double Kappa = 0.0;
     std::string kappaText;
+    // The simulated time the system stood at: it goes back and forth with the bodies.
+    double simulatedTime = 0.0;
 };
 
 // The states before the last edits, newest last, and the states that "Znovu" brings back.

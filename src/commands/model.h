@@ -51,9 +51,12 @@ struct ModelParts {
     EditHistory history;             // the edits "Zpět" can take back
     Trails trails;                   // off unless "Stopy" is checked
     ViewExtras extras;               // preview, centre of mass, grid, scale bar
-    double simulatedTime = 0.0;      // since the last start, for the scale bar's readout
-    PointedVelocity aim;             // while the middle button points a velocity
-    Classroom classroom;             // step, tape, values, names, large print, pace
+    // The system's clock: the sum of its ticks' lengths since it was made (a load, a preset,
+    // a new project) or "Vynulovat čas"; a pause keeps it, undo takes it back with the bodies.
+    double simulatedTime = 0.0;
+    TickListener* tickListener = nullptr;  // hears every tick (the energy window's series)
+    PointedVelocity aim;                   // while the middle button points a velocity
+    Classroom classroom;                   // step, tape, values, names, large print, pace
 };
 
 // The whole application state, one instance of each part: the application object creates it
@@ -68,10 +71,15 @@ struct Model : ModelParts {
         bodies.removeListener(&discs);
     }
     // A copy is a state of its own, its discs and trails following its own table (a table
-    // copies no listeners and keeps its own when assigned).
-    Model(const Model& o) : ModelParts(o) { listen(); }
+    // copies no listeners and keeps its own when assigned); nobody hears its ticks.
+    Model(const Model& o) : ModelParts(o) {
+        tickListener = nullptr;
+        listen();
+    }
     Model& operator=(const Model& o) {
+        TickListener* own = tickListener;
         ModelParts::operator=(o);
+        tickListener = own;
         return *this;
     }
 
@@ -125,14 +133,14 @@ inline void HandleCollisions(Model& m) {
     m.classroom.collisionPass = false;
 }
 // The step of the chosen method over the whole state, its report shown at once: a run whose
-// step had to hold a body stops and says why (true then).
-inline bool SimulationStep(Model& m) {
+// step had to hold a body stops and says why.
+inline StepReport SimulationStep(Model& m) {
     const StepReport report = AdvanceSystem(m.method, m.bodies, m.step, m.methodState, m.settings);
     applyStepReport(m, report);
     if (report.outOfRange) [[unlikely]] {
         stopOutOfRange(m);
     }
-    return report.outOfRange;
+    return report;
 }
 inline void resetStepState(Model& m) {
     resetStepState(m.step, m.settings);

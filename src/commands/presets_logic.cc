@@ -12,6 +12,7 @@ namespace sidereon {
 void LoadPreset(Model& model, ParameterFields& fields, Preset preset) {
     EditSnapshot before = takeEditSnapshot(model, &fields);
     ClearBodies(model);
+    model.simulatedTime = 0.0;  // another system, its own clock
     ResetView(model, fields);
     for (const PresetBody& b : presetBodies(preset)) {
         AddBody(model, b.color, b.X, b.Y, b.VX, b.VY, b.Mass);

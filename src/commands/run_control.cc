@@ -41,10 +41,10 @@ void stopOutOfRange(Model& model) {
     model.status.setPanel(3, kOutOfRangeText);
 }
 
-bool AdvanceOneStep(Model& model) {
-    const bool held = SimulationStep(model);
+StepReport AdvanceOneStep(Model& model) {
+    const StepReport report = SimulationStep(model);
     HandleCollisions(model);
-    return held;
+    return report;
 }
 
 void followCentreOfMass(Model& model) {
@@ -55,16 +55,12 @@ void followCentreOfMass(Model& model) {
     }
 }
 
-double lastTickLength(const Model& model) {
-    // The standard step's own length shrinks near a close pair.
-    return model.method == IntegrationMethod::Euler
-               ? model.settings.TimeStep * model.step.StepFactor
-               : tickLength(model.settings);
-}
-
 void RunTick(Model& model) {
-    AdvanceOneStep(model);
-    model.simulatedTime += lastTickLength(model);
+    const StepReport report = AdvanceOneStep(model);
+    model.simulatedTime += report.timeAdvanced;  // the program's one sum of tick lengths
+    if (model.tickListener != nullptr) {
+        model.tickListener->tickDone(model, report);
+    }
     model.trails.record(model.bodies);  // nothing while "Stopy" is off
     ClearCanvas(model);
     PlaceDiscs(model);
@@ -93,8 +89,10 @@ void ToggleRun(Model& model) {
     DrawAccelerationVectors(model);
     model.run.setRunning(!model.run.Running());
     if (model.run.Running()) {
-        model.simulatedTime = 0.0;
         model.run.startEnergy = ComputeSystemStats(model.bodies, model.settings.Kappa).total;
+        if (model.tickListener != nullptr) {
+            model.tickListener->runStarted(model);
+        }
         if (model.bodies.BodyCount != 0) {
             model.status.setPanel(3, kRunningText);
         }
@@ -133,6 +131,11 @@ void ReverseVelocities(Model& model) {
         DrawAccelerationVectors(model);
     }
     recordEdit(model, std::move(before));
+}
+
+void ResetClock(Model& model) {
+    model.simulatedTime = 0.0;
+    model.canvas.touch();
 }
 
 void StartOrStop(Model& model) {

@@ -20,6 +20,15 @@ class RunStateListener {
     virtual void runningChanged(bool running) = 0;
 };
 
+// Hears the run's ticks: a start, then each tick after its collisions (a few additions, no
+// heap, where it is to keep the tick as fast).
+class TickListener {
+  public:
+    virtual ~TickListener() = default;
+    virtual void runStarted(const Model& model) = 0;
+    virtual void tickDone(const Model& model, const StepReport& report) = 0;
+};
+
 class RunState {
   public:
     bool Running() const { return running_; }
@@ -55,15 +64,15 @@ void followCentreOfMass(Model& model);
 // After a step that held a body at the end of the range: a run stops, and the state panel
 // says why.
 void stopOutOfRange(Model& model);
-// One step, then the collision pass: how the system advances everywhere it does. True when the
-// step held a body at the end of the range (the run then stops, as after stopOutOfRange).
-bool AdvanceOneStep(Model& model);
-// The simulated time the latest tick covered: the standard step's time step scaled by its
-// closest pair's factor, the other methods' whole tickLength.
-double lastTickLength(const Model& model);
-// One tick: the step and its collisions, the trails when they are on, clear, place the
-// discs, both overlays, repaint the discs.
+// One step, then the collision pass: how the system advances everywhere it does. Its report
+// says the time the tick covered and whether the step held a body at the end of the range
+// (a run then stops, as after stopOutOfRange).
+StepReport AdvanceOneStep(Model& model);
+// One tick: the step and its collisions, the clock, the tick's listener, the trails when
+// they are on, clear, place the discs, both overlays, repaint the discs.
 void RunTick(Model& model);
+// "Vynulovat čas": the system's clock back to 0.
+void ResetClock(Model& model);
 // The 1 ms timer's handler: one tick while running; a tick arriving during a tick is dropped.
 void Timer1Timer(Model& model);
 void ToggleRun(Model& model);

@@ -33,6 +33,7 @@ void readSystemFile(Model& model, const std::string& file) {
         show(model, kLoadErrorText, kLoadErrorCaption);
     } else {
         ClearBodies(model);
+        model.simulatedTime = 0.0;  // another system, its own clock
         const LoadOutcome outcome = readSystemRecords(model, in.stream());
         if (outcome.error != LoadError::None) {
             show(model, kLoadErrorText, kLoadErrorCaption);
@@ -72,6 +73,7 @@ void LoadSystem(Model& model, FileDialogs& dialogs) {
 void NewProject(Model& model, ParameterFields& fields) {
     EditSnapshot before = takeEditSnapshot(model, &fields);
     ClearBodies(model);
+    model.simulatedTime = 0.0;
     ResetView(model, fields);
     recordEdit(model, std::move(before));
 }

@@ -156,6 +156,11 @@ void ShowScaleBar(Model& model, bool on) {
     model.canvas.touch();
 }
 
+void ShowClock(Model& model, bool on) {
+    model.extras.clock = on;
+    model.canvas.touch();
+}
+
 void FollowCentreOfMass(Model& model, bool on) {
     model.extras.followCentre = on;
     if (on) {

@@ -44,6 +44,8 @@ void ShowCentreOfMass(Model& model, bool on);
 void ShowGrid(Model& model, bool on);
 // The scale bar with the simulated time beside it; the surface repaints.
 void ShowScaleBar(Model& model, bool on);
+// "Čas": the system's simulated time on the view, beside the scale bar when it is shown.
+void ShowClock(Model& model, bool on);
 // "Sledovat těžiště": on, it ends the follow of a body and centres the view on the
 // centre of mass at once; off, the view stays where it is.
 void FollowCentreOfMass(Model& model, bool on);

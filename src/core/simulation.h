@@ -28,6 +28,8 @@ struct StepReport {
     bool follows = false;          // the followed body is active: the view centres it
     double offsetX = 0.0, offsetY = 0.0;
     bool outOfRange = false;  // a body was held: a run stops, panel 3 says why
+    // The simulated time the tick covered: the standard step's shrinks near a close pair.
+    double timeAdvanced = 0.0;
 };
 
 // Sign of x as a real: 1, 0 or -1.

@@ -24,7 +24,8 @@ struct ViewExtras {
     bool centreOfMass = false;  // "Těžiště": a cross at the centre of mass
     bool followCentre = false;  // "Sledovat těžiště": the view keeps it centred
     bool grid = false;          // "Mřížka"
-    bool scaleBar = false;      // the scale bar and the simulated time beside it
+    bool scaleBar = false;      // "Měřítko"
+    bool clock = false;         // "Čas": the simulated time, beside the scale bar when shown
 };
 
 struct PixelPoint {

@@ -65,6 +65,9 @@ void takeExtras(Frame& frame, const Model& model, const PreviewPath* preview,
         frame.cross = c.found && std::isfinite(c.x) && std::isfinite(c.y);
         frame.crossAt = WorldPoint{c.x, c.y};
     }
+    if (extras.clock) {
+        frame.timeLabel = "t = " + formatGeneral(model.simulatedTime, 6, model.decimalSeparator);
+    }
     if (!extras.grid && !extras.scaleBar) {
         return;
     }
@@ -81,7 +84,6 @@ void takeExtras(Frame& frame, const Model& model, const PreviewPath* preview,
         frame.scaleBar = true;
         frame.barPixels = bar.pixels;
         frame.barLabel = bar.label;
-        frame.timeLabel = "t = " + formatGeneral(model.simulatedTime, 6, model.decimalSeparator);
     }
 }
 

@@ -95,7 +95,7 @@ struct Frame {
     int bottomInset = 0;  // the bar keeps clear of this many pixels at the bottom
     double barPixels = 0.0;
     std::string barLabel;
-    std::string timeLabel;  // the simulated time since the last start
+    std::string timeLabel;  // the system's simulated time, with "Čas"; empty without
 
     // The classroom's additions (tape, values, names, the text scale), painted last.
     ClassroomOverlay classroom;

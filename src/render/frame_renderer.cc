@@ -280,13 +280,18 @@ void paintCross(QPainter& painter, const FrameSnapshot& frame) {
     painter.drawLine(c.x, c.y - 6, c.x, c.y + 6);
 }
 
-// The bar with a tick at each end, its length above it and the time to its right.
+// The bar with a tick at each end, its length above it and the time to its right; without
+// the bar, the time where the bar would begin.
 void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
-    if (!frame.scaleBar) {
-        return;
-    }
     const int y = scaleBarY(frame.size.height(), frame.bottomInset);
     const int x0 = kScaleBarMargin;
+    if (!frame.scaleBar) {
+        if (!frame.timeLabel.empty()) {
+            painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
+            painter.drawText(x0, y, QString::fromStdString(frame.timeLabel));
+        }
+        return;
+    }
     const int x1 = x0 + static_cast<int>(std::lround(frame.barPixels));
     painter.setPen(QPen(QColor::fromRgb(frame.overlay), 0));
     painter.drawLine(x0, y, x1, y);
@@ -294,7 +299,9 @@ void paintScaleBar(QPainter& painter, const FrameSnapshot& frame) {
     painter.drawLine(x1, y - 4, x1, y);
     const QFontMetrics metrics(frame.font);
     painter.drawText(x0, y - 6 - metrics.descent(), QString::fromStdString(frame.barLabel));
-    painter.drawText(x1 + 10, y, QString::fromStdString(frame.timeLabel));
+    if (!frame.timeLabel.empty()) {
+        painter.drawText(x1 + 10, y, QString::fromStdString(frame.timeLabel));
+    }
 }
 
 }  // namespace

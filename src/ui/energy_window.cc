@@ -5,19 +5,24 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,12 +65,6 @@ constexpr const char* kDriftHint =
     QT_TRANSLATE_NOOP("sidereon::EnergyWindow",
                       "Změna celkové energie od spuštění simulace (nebo od změny metody za běhu) "
                       "dělená velikostí energie na jejím začátku.");
-constexpr const char* kCurveNames[EnergyPlot::kCurves] = {
-    QT_TRANSLATE_NOOP("sidereon::EnergyPlot", "Celková energie"),
-    QT_TRANSLATE_NOOP("sidereon::EnergyPlot", "Kinetická energie"),
-    QT_TRANSLATE_NOOP("sidereon::EnergyPlot", "Potenciální energie"),
-};
-
 QString general(double v, int digits, char separator) {
     return fromUtf8(formatGeneral(v, digits, separator));
 }
@@ -75,295 +74,7 @@ QString pair(double x, double y, char separator) {
            QStringLiteral("  Y=") + general(y, EnergyWindow::kDigits, separator);
 }
 
-QString plotText(const char* source) {
-    return QCoreApplication::translate("sidereon::EnergyPlot", source);
-}
-
-double curveValue(const EnergySample& s, int curve) {
-    switch (curve) {
-        case EnergyPlot::Kinetic:
-            return s.shown.kinetic;
-        case EnergyPlot::Potential:
-            return s.shown.potential;
-        default:
-            return s.shown.total;
-    }
-}
-
-// The ticks of a panel's values and the range it shows: the values with a little air above
-// and below, a range without width around its one value.
-void fitPanel(EnergyPlot::Panel& panel, double lo, double hi, int most) {
-    panel.hasData = lo <= hi;
-    if (!panel.hasData) {
-        panel.lo = -1.0;
-        panel.hi = 1.0;
-        panel.ticks = {};
-        return;
-    }
-    panel.ticks = RoundTicks(lo, hi, most);
-    const double pad = hi > lo ? (hi - lo) * 0.05
-                               : std::max(std::fabs(hi) * 1e-9, std::numeric_limits<double>::min());
-    panel.lo = lo - pad;
-    panel.hi = hi + pad;
-}
-
-QString tickText(const AxisTicks& ticks, double v, char separator) {
-    return fromUtf8(TickLabel(ticks, v, separator));
-}
-
 }  // namespace
-
-double EnergyPlot::Panel::rowOf(double value) const {
-    return area.bottom() - (value - lo) / (hi - lo) * (area.height() - 1);
-}
-
-double EnergyPlot::Layout::columnOf(double x) const {
-    const QRect& a = energy.area;
-    return a.left() + (x - x0) / (x1 - x0) * (a.width() - 1);
-}
-
-QColor EnergyPlot::curveColor(Curve curve) {
-    switch (curve) {
-        case Kinetic:
-            return QColor(0, 140, 60);
-        case Potential:
-            return QColor(150, 50, 180);
-        default:
-            return QColor(0, 90, 200);
-    }
-}
-
-QColor EnergyPlot::driftColor() {
-    return QColor(200, 60, 0);
-}
-
-EnergyPlot::EnergyPlot(QWidget* parent)
-    : QWidget(parent), series_(EnergyWindow::kSampleMs / 1000.0) {
-    setMinimumSize(360, 260);
-}
-
-void EnergyPlot::add(const EnergySample& sample) {
-    series_.add(sample);
-    update();
-}
-
-void EnergyPlot::setDecimalSeparator(char separator) {
-    if (separator != separator_) {
-        separator_ = separator;
-        update();
-    }
-}
-
-void EnergyPlot::setAxis(Axis axis) {
-    axis_ = axis;
-    update();
-}
-
-void EnergyPlot::setCurveShown(Curve curve, bool shown) {
-    shown_[static_cast<std::size_t>(curve)] = shown;
-    update();
-}
-
-double EnergyPlot::xOf(const EnergySample& s) const {
-    return axis_ == Axis::Steps ? static_cast<double>(s.step) : s.time;
-}
-
-EnergyPlot::Layout EnergyPlot::layout(QSize size) const {
-    const QFontMetrics fm(font());
-    const int margin = 6;
-    const int title = fm.height() + 2;
-    const int below = 2 * fm.height() + 4;  // the axis' labels and its name
-    const int panelHeight = std::max(2, (size.height() - 3 * margin - 2 * title - below) / 2);
-    Layout l;
-    const auto& samples = series_.samples();
-    // The energy panel holds every curve shown on one scale; the drift panel holds zero.
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -lo;
-    double dlo = 0.0;
-    double dhi = 0.0;
-    bool drift = false;
-    for (const EnergySample& s : samples) {
-        for (int c = 0; c < kCurves; ++c) {
-            const double v = curveValue(s, c);
-            if (shown_[static_cast<std::size_t>(c)] && std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        }
-        if (s.shownDrift && std::isfinite(*s.shownDrift)) {
-            dlo = std::min(dlo, *s.shownDrift);
-            dhi = std::max(dhi, *s.shownDrift);
-            drift = true;
-        }
-    }
-    const int most = std::clamp(panelHeight / (3 * fm.height()), 2, 6);
-    fitPanel(l.energy, lo, hi, most);
-    fitPanel(l.drift, drift ? dlo : 1.0, drift ? dhi : 0.0, most);
-    // The value axis is as wide as its longest label.
-    int axis = fm.horizontalAdvance(QStringLiteral("-8,8E-8"));
-    for (const Panel* p : {&l.energy, &l.drift}) {
-        for (double v : p->ticks.values) {
-            axis = std::max(axis, fm.horizontalAdvance(tickText(p->ticks, v, separator_)));
-        }
-    }
-    axis += 2 * margin;
-    const int width = std::max(2, size.width() - axis - margin);
-    l.energy.area = QRect(axis, margin + title, width, panelHeight);
-    l.drift.area = QRect(axis, 2 * margin + 2 * title + panelHeight, width, panelHeight);
-    if (samples.size() >= 2 && xOf(samples.back()) > xOf(samples.front())) {
-        l.enoughData = true;
-        l.x0 = xOf(samples.front());
-        l.x1 = xOf(samples.back());
-        // As many ticks as their labels leave room for.
-        for (int most = 8; most >= 1; --most) {
-            l.xTicks = RoundTicks(l.x0, l.x1, most, axis_ == Axis::Steps);
-            int widest = 0;
-            for (double v : l.xTicks.values) {
-                widest = std::max(widest, fm.horizontalAdvance(tickText(l.xTicks, v, separator_)));
-            }
-            if (l.xTicks.step <= 0.0 ||
-                l.xTicks.step / (l.x1 - l.x0) * (width - 1) >= widest + 16) {
-                break;
-            }
-        }
-    }
-    return l;
-}
-
-void EnergyPlot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paint(p, size());
-}
-
-// Within one run the drift is the total rescaled; a change of method while running measures
-// from a new energy, and then the two panels part.
-void EnergyPlot::paint(QPainter& p, QSize size) const {
-    p.setFont(font());
-    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    const QFontMetrics fm(font());
-    const int margin = 6;
-    const Layout l = layout(size);
-    const auto& samples = series_.samples();
-
-    // Legends: each curve's colour and name above its panel.
-    auto legend = [&](const Panel& panel, const std::vector<std::pair<QColor, QString>>& items) {
-        int x = panel.area.left();
-        const int y = panel.area.top() - 4;
-        for (const auto& [color, name] : items) {
-            p.setPen(QPen(color, 2));
-            p.drawLine(x, y - fm.ascent() / 2 + 1, x + 14, y - fm.ascent() / 2 + 1);
-            x += 18;
-            p.setPen(color);
-            p.drawText(x, y, name);
-            x += fm.horizontalAdvance(name) + 14;
-        }
-    };
-    std::vector<std::pair<QColor, QString>> energyItems;
-    for (int c = 0; c < kCurves; ++c) {
-        if (shown_[static_cast<std::size_t>(c)]) {
-            energyItems.emplace_back(curveColor(static_cast<Curve>(c)), plotText(kCurveNames[c]));
-        }
-    }
-    legend(l.energy, energyItems);
-    legend(l.drift, {{driftColor(), tr("Relativní chyba energie")}});
-
-    for (const Panel* panel : {&l.energy, &l.drift}) {
-        if (!l.enoughData || !panel->hasData) {
-            p.setPen(frameColor());
-            p.drawRect(panel->area.adjusted(0, 0, -1, -1));
-            p.setPen(Qt::black);
-            p.drawText(panel->area, Qt::AlignCenter, tr("Zatím málo údajů"));
-        }
-    }
-    const QRect& lowest = l.drift.area;
-    const int labelRow = lowest.bottom() + 2 + fm.ascent();
-    p.setPen(Qt::black);
-    const QString axisName = axis_ == Axis::Steps ? tr("Kroky") : tr("Simulovaný čas");
-    p.drawText(QRect(lowest.left(), labelRow + fm.descent() + 1, lowest.width(), fm.height()),
-               Qt::AlignHCenter | Qt::AlignTop, axisName);
-    if (!l.enoughData) {
-        return;
-    }
-
-    // Faint lines at the time axis' ticks through both panels, its labels below.
-    for (double x : l.xTicks.values) {
-        const int column = static_cast<int>(std::lround(l.columnOf(x)));
-        p.setPen(gridColor());
-        for (const Panel* panel : {&l.energy, &l.drift}) {
-            p.drawLine(column, panel->area.top(), column, panel->area.bottom());
-        }
-        const QString text = tickText(l.xTicks, x, separator_);
-        const int w = fm.horizontalAdvance(text);
-        const int left = std::clamp(column - w / 2, 0, std::max(0, size.width() - w));
-        p.setPen(Qt::black);
-        p.drawText(left, labelRow, text);
-    }
-
-    auto drawPanel = [&](const Panel& panel, bool zeroLine) {
-        if (!panel.hasData) {
-            return;
-        }
-        for (double v : panel.ticks.values) {
-            const int row = static_cast<int>(std::lround(panel.rowOf(v)));
-            p.setPen(gridColor());
-            p.drawLine(panel.area.left(), row, panel.area.right(), row);
-            const QString text = tickText(panel.ticks, v, separator_);
-            p.setPen(Qt::black);
-            p.drawText(panel.area.left() - margin - fm.horizontalAdvance(text),
-                       row + fm.ascent() / 2 - 1, text);
-        }
-        if (zeroLine && panel.lo <= 0.0 && panel.hi >= 0.0) {
-            const int row = static_cast<int>(std::lround(panel.rowOf(0.0)));
-            p.setPen(zeroColor());
-            p.drawLine(panel.area.left(), row, panel.area.right(), row);
-        }
-    };
-    drawPanel(l.energy, false);
-    drawPanel(l.drift, true);
-
-    // One line a curve; samples further apart than the series' gap are not joined.
-    auto curve = [&](const Panel& panel, auto value, const QColor& color) {
-        QPainterPath path;
-        bool open = false;
-        double last = 0.0;
-        for (const EnergySample& s : samples) {
-            const std::optional<double> v = value(s);
-            if (!v || !std::isfinite(*v)) {
-                open = false;
-                continue;
-            }
-            const QPointF pt(l.columnOf(xOf(s)), panel.rowOf(*v));
-            if (open && s.seconds - last <= series_.gap()) {
-                path.lineTo(pt);
-            } else {
-                path.moveTo(pt);
-                path.lineTo(pt);
-                open = true;
-            }
-            last = s.seconds;
-        }
-        p.save();
-        p.setClipRect(panel.area);
-        p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawPath(path);
-        p.restore();
-    };
-    for (int c = kCurves - 1; c >= 0; --c) {
-        if (shown_[static_cast<std::size_t>(c)] && l.energy.hasData) {
-            curve(
-                l.energy,
-                [c](const EnergySample& s) { return std::optional<double>(curveValue(s, c)); },
-                curveColor(static_cast<Curve>(c)));
-        }
-    }
-    curve(
-        l.drift, [](const EnergySample& s) { return s.shownDrift; }, driftColor());
-    p.setPen(frameColor());
-    for (const Panel* panel : {&l.energy, &l.drift}) {
-        p.drawRect(panel->area.adjusted(0, 0, -1, -1));
-    }
-}
 
 namespace {
 
@@ -416,14 +127,163 @@ class SaveDialog : public QFileDialog {
     std::vector<Type> types_;
 };
 
+QString windowText(const char* source) {
+    return QCoreApplication::translate("sidereon::EnergyWindow", source);
+}
+
 }  // namespace
 
+DataRowsDialog::DataRowsDialog(const StatsRows& rows, QWidget* parent)
+    : QDialog(parent), rows_(rows) {
+    setObjectName(QStringLiteral("DataRowsDialog"));
+    setWindowTitle(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Uložit data")));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    every_ = new QSpinBox(this);
+    every_->setObjectName(QStringLiteral("Every"));
+    const long long stride = rows.stride();
+    const long long lastStep = rows.last() ? rows.last()->step : 0;
+    every_->setRange(static_cast<int>(stride),
+                     static_cast<int>(std::clamp<long long>(lastStep, stride, 1 << 30)));
+    every_->setSingleStep(static_cast<int>(stride));
+    every_->setValue(static_cast<int>(stride));
+    form->addRow(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Každý K-tý krok, K:")),
+                 every_);
+    layout->addLayout(form);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("Summary"));
+    layout->addWidget(summary_);
+    if (stride > 1) {
+        // The store is bounded: say what it kept rather than offer what it has not.
+        auto* kept = new QLabel(
+            windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow",
+                                         "Okno uchovává každý krok jen do %1 řádků; z tohoto "
+                                         "běhu zbyl každý %2. krok."))
+                .arg(static_cast<qulonglong>(StatsRows::kMostRows))
+                .arg(stride),
+            this);
+        kept->setObjectName(QStringLiteral("Kept"));
+        kept->setWordWrap(true);
+        layout->addWidget(kept);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Uložit…")));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Zrušit")));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(every_, &QSpinBox::valueChanged, this, [this] { showSummary(); });
+    showSummary();
+}
+
+long long DataRowsDialog::every() const {
+    // A value between the stride's multiples (typed) goes down to one.
+    const long long stride = rows_.stride();
+    return std::max(stride, every_->value() / stride * stride);
+}
+
+void DataRowsDialog::showSummary() {
+    const long long k = every();
+    const std::size_t bytes = rows_.csvEvery(k).size();
+    summary_->setText(
+        windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Řádků: %1, velikost souboru: %2"))
+            .arg(static_cast<qulonglong>(rows_.countEvery(k)))
+            .arg(QLocale().formattedDataSize(static_cast<qint64>(bytes))));
+}
+
+PlotSizeDialog::PlotSizeDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PlotSizeDialog"));
+    setWindowTitle(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Uložit graf")));
+    auto* layout = new QVBoxLayout(this);
+    pixels_ = new QRadioButton(
+        windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Velikost v pixelech")), this);
+    pixels_->setObjectName(QStringLiteral("InPixels"));
+    centimetres_ = new QRadioButton(
+        windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Velikost v centimetrech")), this);
+    centimetres_->setObjectName(QStringLiteral("InCentimetres"));
+    pixels_->setChecked(true);
+    layout->addWidget(pixels_);
+    layout->addWidget(centimetres_);
+    auto* form = new QFormLayout;
+    width_ = new QDoubleSpinBox(this);
+    width_->setObjectName(QStringLiteral("PictureWidth"));
+    height_ = new QDoubleSpinBox(this);
+    height_->setObjectName(QStringLiteral("PictureHeight"));
+    dpi_ = new QSpinBox(this);
+    dpi_->setObjectName(QStringLiteral("Dpi"));
+    dpi_->setRange(30, 2400);
+    dpi_->setValue(300);
+    form->addRow(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Šířka:")), width_);
+    form->addRow(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Výška:")), height_);
+    form->addRow(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Rozlišení (dpi):")), dpi_);
+    layout->addLayout(form);
+    result_ = new QLabel(this);
+    result_->setObjectName(QStringLiteral("PictureSize"));
+    layout->addWidget(result_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Uložit…")));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Zrušit")));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    showUnits(false, QSize(EnergyWindow::kPictureWidth, EnergyWindow::kPictureHeight));
+    connect(centimetres_, &QRadioButton::toggled, this,
+            [this](bool cm) { showUnits(cm, pixelSize()); });
+    for (QDoubleSpinBox* box : {width_, height_}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { showResult(); });
+    }
+    connect(dpi_, &QSpinBox::valueChanged, this, [this] { showResult(); });
+}
+
+// Each unit keeps the picture's size: a change of unit converts the numbers.
+void PlotSizeDialog::showUnits(bool centimetres, QSize pixels) {
+    for (QDoubleSpinBox* box : {width_, height_}) {
+        const QSignalBlocker quiet(box);
+        box->setDecimals(centimetres ? 2 : 0);
+        box->setRange(centimetres ? 0.5 : 100.0, centimetres ? 200.0 : 20000.0);
+        box->setSingleStep(centimetres ? 0.5 : 100.0);
+        box->setSuffix(centimetres ? QStringLiteral(" cm") : QStringLiteral(" px"));
+    }
+    const double cm = 2.54 / dpi_->value();
+    const QSignalBlocker quietW(width_);
+    const QSignalBlocker quietH(height_);
+    width_->setValue(centimetres ? pixels.width() * cm : pixels.width());
+    height_->setValue(centimetres ? pixels.height() * cm : pixels.height());
+    dpi_->setEnabled(centimetres);
+    showResult();
+}
+
+QSize PlotSizeDialog::pixelSize() const {
+    if (!dpi_->isEnabled()) {
+        return QSize(static_cast<int>(std::lround(width_->value())),
+                     static_cast<int>(std::lround(height_->value())));
+    }
+    const double perCm = dpi_->value() / 2.54;
+    return QSize(static_cast<int>(std::lround(width_->value() * perCm)),
+                 static_cast<int>(std::lround(height_->value() * perCm)));
+}
+
+int PlotSizeDialog::dpi() const {
+    return centimetres_->isChecked() ? dpi_->value() : 0;
+}
+
+void PlotSizeDialog::showResult() {
+    const QSize size = pixelSize();
+    result_->setText(windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Obrázek %1 × %2 px"))
+                         .arg(size.width())
+                         .arg(size.height()));
+}
+
 EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), clock_(model) {
+    : QWidget(parent, Qt::Window), model_(model) {
     setObjectName(QStringLiteral("EnergyWindow"));
     rememberText(this, QT_TR_NOOP("Energie a hybnost"));
     setFont(windowFont());
-    model_.bodies.addListener(&clock_);
+    model_.tickListener = &recorder_;
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFields; ++i) {
@@ -444,6 +304,7 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
     layout->addLayout(grid);
     plot_ = new EnergyPlot(this);
     plot_->setObjectName(QStringLiteral("EnergyPlot"));
+    plot_->setSeries(&recorder_.plot());
     layout->addWidget(plot_, 1);
 
     // The plot's choices: its time axis (simulated time unless steps are chosen), the two
@@ -491,12 +352,13 @@ EnergyWindow::EnergyWindow(Model& model, QWidget* parent)
 
     refreshClock_.setInterval(kRefreshMs);
     connect(&refreshClock_, &QTimer::timeout, this, &EnergyWindow::refresh);
-    since_.start();
     retranslateTexts(this);
 }
 
 EnergyWindow::~EnergyWindow() {
-    model_.bodies.removeListener(&clock_);
+    if (model_.tickListener == &recorder_) {
+        model_.tickListener = nullptr;
+    }
 }
 
 QCheckBox* EnergyWindow::curveBox(EnergyPlot::Curve curve) const {
@@ -531,10 +393,7 @@ std::array<QString, EnergyWindow::kFields> EnergyWindow::texts(const SystemStats
 }
 
 void EnergyWindow::refresh() {
-    clock_.catchUp();
-    const qint64 now = since_.elapsed();
-    const EnergySample sample =
-        ReadEnergySample(model_, clock_.ticks(), clock_.time(), static_cast<double>(now) / 1000.0);
+    const EnergySample sample = ReadEnergySample(model_);
     const auto shown =
         texts(sample.shown, model_.method, sample.shownDrift, model_.decimalSeparator);
     for (int i = 0; i < kFields; ++i) {
@@ -544,47 +403,24 @@ void EnergyWindow::refresh() {
         }
     }
     plot_->setDecimalSeparator(model_.decimalSeparator);
-    // The plot follows a run: a new one starts it afresh, from the system at its start when
-    // the window saw it.
-    if (!model_.run.Running()) {
-        return;
-    }
-    EnergySeries& series = plot_->series();
-    if (series.run() != clock_.run()) {
-        series.restart(clock_.run());
-        if (const auto& start = clock_.startStats()) {
-            EnergySample first;
-            first.seconds = sample.seconds;
-            first.stats = *start;
-            const StatsRounding rounding = StatsRoundingOf(model_.bodies, *start);
-            first.shown = WithRoundingZeros(*start, rounding);
-            if (model_.run.startEnergy) {
-                first.drift = RelativeDrift(*model_.run.startEnergy, start->total);
-                if (first.drift) {
-                    first.shownDrift =
-                        ShownDrift(*first.drift, *model_.run.startEnergy, start->total, rounding);
-                }
-            }
-            plot_->add(first);
-        }
-        lastSampleMs_ = -1;
-    }
-    if (lastSampleMs_ < 0 || now - lastSampleMs_ >= std::llround(series.interval() * 1000.0)) {
-        lastSampleMs_ = now;
-        plot_->add(sample);
+    // The recorder took the ticks as they came; the plot shows them at the frame rate.
+    if (recorder_.plot().ticks() != drawnTicks_ || recorder_.run() != drawnRun_) {
+        drawnTicks_ = recorder_.plot().ticks();
+        drawnRun_ = recorder_.run();
+        plot_->update();
     }
 }
 
 void EnergyWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    clock_.setWatching(true);
+    recorder_.setWatching(true);
     refresh();
     refreshClock_.start();
 }
 
 void EnergyWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    clock_.setWatching(false);
+    recorder_.setWatching(false);
     refreshClock_.stop();
 }
 
@@ -605,56 +441,101 @@ void EnergyWindow::makeDialogs() {
 
 void EnergyWindow::askAndSaveData() {
     makeDialogs();
+    DataRowsDialog rows(recorder_.rows(), this);
+    if (rows.exec() != QDialog::Accepted) {
+        return;
+    }
+    const long long every = rows.every();
     if (auto path = static_cast<SaveDialog*>(dataDialog_)->ask()) {
-        saveDataTo(*path);
+        saveDataTo(*path, every);
     }
 }
 
 void EnergyWindow::askAndSavePlot() {
     makeDialogs();
+    PlotSizeDialog size(this);
+    if (size.exec() != QDialog::Accepted) {
+        return;
+    }
     if (auto path = static_cast<SaveDialog*>(plotDialog_)->ask()) {
-        savePlotTo(*path);
+        savePlotTo(*path, size.pixelSize(), size.dpi());
     }
 }
 
-bool EnergyWindow::saveDataTo(const QString& path) {
-    const std::string csv = EnergySeriesCsv(plot_->samples());
+bool EnergyWindow::saveDataTo(const QString& path, long long every) {
+    const StatsRows& rows = recorder_.rows();
+    const long long stride = rows.stride();
+    const long long k = every <= 0 ? stride : every;
+    if (k % stride != 0) {
+        showFailure(path, tr("z tohoto běhu zbyl jen každý %1. krok.").arg(stride));
+        return false;
+    }
+    const std::string csv = rows.csvEvery(k);
     return writeBytes(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
-// The picture as the window shows it: PNG at the screen's pixel density, or SVG; the type
-// follows the name's extension.
-bool EnergyWindow::savePlotTo(const QString& path) {
+namespace {
+
+// The plot at the picture's size, its text grown with it; a resolution, where given, in the
+// file, so that a page program places it at its size in centimetres.
+std::optional<QByteArray> pngBytes(const EnergyPlot& plot, QSize size, int dpi) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    if (dpi > 0) {
+        const int perMetre = static_cast<int>(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(perMetre);
+        image.setDotsPerMeterY(perMetre);
+    }
+    {
+        QPainter p(&image);
+        plot.paint(p, size, plot.pictureFont(size));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The same drawing as vectors, its text as text.
+QByteArray svgBytes(const EnergyPlot& plot, QSize size, int dpi, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    // Its width and height in the CSS pixels a browser or a slide program shows, or at the
+    // resolution chosen with centimetres.
+    svg.setResolution(dpi > 0 ? dpi : 96);
+    svg.setTitle(title);
+    {
+        QPainter p(&svg);
+        plot.paint(p, size, plot.pictureFont(size));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The type follows the name's extension.
+bool EnergyWindow::savePlotTo(const QString& path, QSize size, int dpi) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QByteArray bytes;
     if (suffix == QLatin1String("png")) {
-        const qreal ratio = plot_->devicePixelRatioF();
-        QImage image(plot_->size() * ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        {
-            QPainter p(&image);
-            plot_->paint(p, plot_->size());
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) {
+        const std::optional<QByteArray> png = pngBytes(*plot_, size, dpi);
+        if (!png) {
             showFailure(path, tr("obrázek se nepodařilo vytvořit."));
             return false;
         }
+        bytes = *png;
     } else if (suffix == QLatin1String("svg")) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(plot_->size());
-        svg.setViewBox(QRect(QPoint(0, 0), plot_->size()));
-        // Its width and height in the CSS pixels a browser or a slide program shows.
-        svg.setResolution(96);
-        svg.setTitle(windowTitle());
-        {
-            QPainter p(&svg);
-            plot_->paint(p, plot_->size());
-        }
+        bytes = svgBytes(*plot_, size, dpi, windowTitle());
     } else {
         showFailure(path, tr("graf lze uložit jako obrázek PNG (.png) nebo SVG (.svg)."));
         return false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -10,87 +9,71 @@
 #include "commands/energy_series.h"
 #include "core/integrators/method.h"
 #include "core/system_stats.h"
-#include "view/plot_ticks.h"
+#include "ui/energy_plot.h"
+
+#include <QDialog>
 
 class QCheckBox;
+class QDoubleSpinBox;
 class QFileDialog;
 class QLabel;
 class QPainter;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace sidereon {
 
 struct Model;
 
-// The energies and the relative change of the total over one run, in two panels over one
-// axis of simulated time or of steps, each on a scale of its own with round ticks.
-class EnergyPlot : public QWidget {
-    Q_OBJECT
+// "Uložit data…" before the file is chosen: every K-th tick (1 unless the rows were thinned),
+// and the rows and the file's size that makes.
+class DataRowsDialog : public QDialog {
   public:
-    enum class Axis { Time, Steps };
-    enum Curve { Total, Kinetic, Potential };
-    static constexpr int kCurves = 3;
-
-    // One panel of a picture: where it is, the values at its bottom and top, its ticks.
-    struct Panel {
-        QRect area;
-        double lo = 0.0, hi = 1.0;
-        AxisTicks ticks;
-        bool hasData = false;
-        // The pixel row of a value, the bottom row for lo and the top one for hi.
-        double rowOf(double value) const;
-    };
-    struct Layout {
-        Panel energy, drift;
-        double x0 = 0.0, x1 = 1.0;  // the time axis' ends
-        AxisTicks xTicks;
-        bool enoughData = false;
-        double columnOf(double x) const;
-    };
-
-    explicit EnergyPlot(QWidget* parent = nullptr);
-
-    void add(const EnergySample& sample);
-    EnergySeries& series() { return series_; }
-    const std::vector<EnergySample>& samples() const { return series_.samples(); }
-    void setDecimalSeparator(char separator);
-    char decimalSeparator() const { return separator_; }
-    void setAxis(Axis axis);
-    Axis axis() const { return axis_; }
-    void setCurveShown(Curve curve, bool shown);
-    bool curveShown(Curve curve) const { return shown_[static_cast<std::size_t>(curve)]; }
-
-    // Where everything goes in a picture of that size, with the font the plot paints in.
-    Layout layout(QSize size) const;
-    // The plot as the window shows it, into any device (the window, a PNG, an SVG).
-    void paint(QPainter& p, QSize size) const;
-
-    static QColor curveColor(Curve curve);
-    static QColor driftColor();
-    static QColor gridColor() { return QColor(228, 228, 228); }
-    static QColor zeroColor() { return QColor(96, 96, 96); }
-    static QColor frameColor() { return QColor(160, 160, 160); }
-
-    QSize sizeHint() const override { return QSize(480, 320); }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
+    DataRowsDialog(const StatsRows& rows, QWidget* parent);
+    long long every() const;
+    QSpinBox* everyBox() const { return every_; }
+    QLabel* summary() const { return summary_; }
 
   private:
-    double xOf(const EnergySample& s) const;
+    void showSummary();
 
-    EnergySeries series_;
-    char separator_ = '.';
-    Axis axis_ = Axis::Time;
-    std::array<bool, kCurves> shown_{true, false, false};
+    const StatsRows& rows_;
+    QSpinBox* every_ = nullptr;
+    QLabel* summary_ = nullptr;
+};
+
+// "Uložit graf…" before the file is chosen: the picture's width and height in pixels, or in
+// centimetres at a resolution.
+class PlotSizeDialog : public QDialog {
+  public:
+    explicit PlotSizeDialog(QWidget* parent);
+    QSize pixelSize() const;
+    // The resolution chosen with centimetres; 0 with pixels.
+    int dpi() const;
+    QRadioButton* centimetresButton() const { return centimetres_; }
+    QDoubleSpinBox* widthBox() const { return width_; }
+    QDoubleSpinBox* heightBox() const { return height_; }
+    QSpinBox* dpiBox() const { return dpi_; }
+
+  private:
+    void showUnits(bool centimetres, QSize pixels);
+    void showResult();
+
+    QRadioButton* pixels_ = nullptr;
+    QRadioButton* centimetres_ = nullptr;
+    QDoubleSpinBox* width_ = nullptr;
+    QDoubleSpinBox* height_ = nullptr;
+    QSpinBox* dpi_ = nullptr;
+    QLabel* result_ = nullptr;
 };
 
 // "Energie a hybnost": the energies, the method in use and its relative energy error since
 // the run last started (or the method changed while it ran), the total momentum and the
-// centre of mass, read from the model at the frame rate while the window is shown; hidden, it
-// reads nothing. Its run clock hears every tick (a few additions) so that the plot's samples
-// carry their step and simulated time. "Uložit data…" and "Uložit graf…" write the plot.
+// centre of mass, read from the model at the frame rate while the window is shown. While it
+// is shown its recorder takes every tick's values into the plot and the data rows; hidden, it
+// reads nothing. "Uložit data…" writes every K-th tick's row, "Uložit graf…" the plot at a
+// size asked for.
 class EnergyWindow : public QWidget {
     Q_OBJECT
   public:
@@ -108,7 +91,9 @@ class EnergyWindow : public QWidget {
     };
     static constexpr int kFields = 10;
     static constexpr int kRefreshMs = 16;
-    static constexpr int kSampleMs = 250;
+    // A saved plot's size unless another is asked for.
+    static constexpr int kPictureWidth = 1600;
+    static constexpr int kPictureHeight = 1000;
     // Significant digits of the values and of the drift.
     static constexpr int kDigits = 10;
     static constexpr int kDriftDigits = 6;
@@ -116,12 +101,12 @@ class EnergyWindow : public QWidget {
     explicit EnergyWindow(Model& model, QWidget* parent = nullptr);
     ~EnergyWindow() override;
 
-    // Reads the model now: the numbers, and a sample for the plot once kSampleMs have passed.
+    // Reads the model now: the numbers; the plot is drawn anew when ticks came.
     void refresh();
 
     QLabel* value(Field field) const { return values_[static_cast<std::size_t>(field)]; }
     EnergyPlot* plot() const { return plot_; }
-    const RunClock& runClock() const { return clock_; }
+    const EnergyRecorder& recorder() const { return recorder_; }
     QRadioButton* timeAxisButton() const { return timeAxis_; }
     QRadioButton* stepsAxisButton() const { return stepsAxis_; }
     QCheckBox* curveBox(EnergyPlot::Curve curve) const;
@@ -133,9 +118,12 @@ class EnergyWindow : public QWidget {
     static std::array<QString, kFields> texts(const SystemStats& stats, IntegrationMethod method,
                                               std::optional<double> drift, char separator);
 
-    // "Uložit data…" and "Uložit graf…" into a named file: false after a message box.
-    bool saveDataTo(const QString& path);
-    bool savePlotTo(const QString& path);
+    // "Uložit data…" and "Uložit graf…" into a named file: false after a message box. The data
+    // of every K-th tick (K a multiple of the rows' stride); the plot at a size in pixels,
+    // `dpi` written into a PNG when given.
+    bool saveDataTo(const QString& path, long long every = 0);
+    bool savePlotTo(const QString& path, QSize size = QSize(kPictureWidth, kPictureHeight),
+                    int dpi = 0);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -150,7 +138,7 @@ class EnergyWindow : public QWidget {
     void showFailure(const QString& path, const QString& reason);
 
     Model& model_;
-    RunClock clock_;
+    EnergyRecorder recorder_;
     std::array<QLabel*, kFields> values_{};
     EnergyPlot* plot_ = nullptr;
     QRadioButton* timeAxis_ = nullptr;
@@ -162,8 +150,8 @@ class EnergyWindow : public QWidget {
     QFileDialog* dataDialog_ = nullptr;
     QFileDialog* plotDialog_ = nullptr;
     QTimer refreshClock_;
-    QElapsedTimer since_;
-    qint64 lastSampleMs_ = -1;
+    long long drawnTicks_ = -1;
+    std::uint64_t drawnRun_ = 0;
 };
 
 }  // namespace sidereon

@@ -151,6 +151,9 @@ class TForm1 : public QMainWindow,
         ToggleFollowCentre,
         ToggleScaleBar,
         ToggleGrid,
+        // "Čas": the simulated time on the view; "Vynulovat čas" sets it back to 0.
+        ToggleClock,
+        ResetClock,
         // "Nahrávat video…": checked while the view is being recorded.
         RecordVideo,
         // The pop-up's "Načíst": the load of "Nahrát" under a text of its own.
@@ -240,6 +243,9 @@ class TForm1 : public QMainWindow,
     void toggleFollowCentre();
     void toggleScaleBar();
     void toggleGrid();
+    // "Čas" as the item's check says; "Vynulovat čas".
+    void toggleClock();
+    void resetClock();
     PreviewDriver* previewDriver() const { return preview_; }
     // The classroom's commands (main_window_classroom.cc): "Krok", "Pravítko", "Hodnoty",
     // "Jen sledované těleso", "Jména", "Velké písmo", "Krátké popisky", "bez popisků".

@@ -205,6 +205,14 @@ void TForm1::toggleGrid() {
     ShowGrid(model_, commandAction(Command::ToggleGrid)->isChecked());
 }
 
+void TForm1::toggleClock() {
+    ShowClock(model_, commandAction(Command::ToggleClock)->isChecked());
+}
+
+void TForm1::resetClock() {
+    ResetClock(model_);
+}
+
 void TForm1::chooseMethod(IntegrationMethod method) {
     if (ChooseMethod(model_, method) && programSettings_ != nullptr) {
         programSettings_->setMethod(method);

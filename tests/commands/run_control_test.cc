@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "commands/body_dialog_logic.h"
 #include "commands/model.h"
+#include "commands/parameter_fields.h"
+#include "commands/presets_logic.h"
+#include "commands/system_commands.h"
 #include "commands/view_commands.h"
 #include "core/system_stats.h"
 #include "support/fake_dialogs.h"
 #include "support/systems.h"
+#include "support/temp_folder.h"
 
 namespace sidereon {
 namespace {
@@ -186,8 +193,8 @@ TEST_F(RunControlTest, FollowingTheCentreEndsTheFollowOfABody) {
     EXPECT_EQ(model.view.OffsetY, -0.0);
 }
 
-// The simulated time since the last start: each tick's own length, the standard step's
-// shrinking near a close pair included; a new start counts from 0.
+// The system's clock: each tick's own length as its step reports it, the standard step's
+// shrinking near a close pair included; a stop keeps it and a new start runs on from it.
 TEST_F(RunControlTest, TheSimulatedTimeAddsEachTicksLength) {
     const struct {
         IntegrationMethod method;
@@ -220,7 +227,62 @@ TEST_F(RunControlTest, TheSimulatedTimeAddsEachTicksLength) {
         ToggleRun(m);
         EXPECT_EQ(m.simulatedTime, expected);  // a stop keeps it
         ToggleRun(m);
-        EXPECT_EQ(m.simulatedTime, 0.0);
+        EXPECT_EQ(m.simulatedTime, expected);  // and a start runs on
+        Timer1Timer(m);
+        EXPECT_GT(m.simulatedTime, expected);
+        ToggleRun(m);
+    }
+}
+
+// The clock restarts only where the system is replaced or the user resets it, and goes back
+// and forth with the edits it belongs to.
+TEST_F(RunControlTest, TheClockRestartsWithANewSystemAndFollowsUndo) {
+    ParameterFields fields{model};
+    auto runFor = [this](int ticks) {
+        ToggleRun(model);
+        for (int i = 0; i < ticks; ++i) {
+            Timer1Timer(model);
+        }
+        ToggleRun(model);
+    };
+    const double tick = tickLength(model.settings);
+    AddBody(model, kRed, -1000, 0, 0, -1, 1);
+    AddBody(model, kBlue, 1000, 0, 0, 1, 1);
+    runFor(10);
+    EXPECT_NEAR(model.simulatedTime, 10 * tick, 1e-12);
+    ResetClock(model);
+    EXPECT_EQ(model.simulatedTime, 0.0);
+    runFor(4);
+    const double atEdit = model.simulatedTime;
+    ApplyBodyDialog(model, BodyDialogInput{"0", "3000", "0", "0", "1", kWhite, 1, 0, false});
+    ASSERT_TRUE(model.history.canUndo());
+    runFor(6);
+    const double afterRun = model.simulatedTime;
+    EXPECT_NEAR(afterRun, atEdit + 6 * tick, 1e-12);
+    ASSERT_TRUE(Undo(model, fields));
+    EXPECT_EQ(model.simulatedTime, atEdit);
+    ASSERT_TRUE(Redo(model, fields));
+    EXPECT_EQ(model.simulatedTime, afterRun);
+    // A preset and a new project are systems of their own; undo brings back the old clock.
+    const testing::TempFolder folder;
+    const auto bytes = encodeSystem(model);
+    testing::TempFolder::write(folder / "saved.pla", std::string(bytes.begin(), bytes.end()));
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"load", [&] { LoadSystemFile(model, (folder / "saved.pla").string()); }},
+        {"preset", [&] { LoadPreset(model, fields, Preset::TwoOrbiting); }},
+        {"new project", [&] { NewProject(model, fields); }},
+    };
+    for (const auto& c : cases) {
+        runFor(3);
+        const double before = model.simulatedTime;
+        ASSERT_GT(before, 0.0) << c.name;
+        c.replace();
+        EXPECT_EQ(model.simulatedTime, 0.0) << c.name;
+        ASSERT_TRUE(Undo(model, fields)) << c.name;
+        EXPECT_EQ(model.simulatedTime, before) << c.name;
     }
 }
 

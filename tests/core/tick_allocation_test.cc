@@ -54,7 +54,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         IntegrationMethod method = IntegrationMethod::Euler;
         int trailLength = Trails::kLength;
         bool followCentre = false;  // "Sledovat těžiště"
-        bool runClock = false;      // the energy window's clock hears every tick
+        bool recorder = false;      // the energy window's recorder takes every tick
     } cases[] = {
         {100, 20000},
         {90, 400},  // 90: room for the merged bodies
@@ -76,6 +76,7 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         {90, 400, true, 300, IntegrationMethod::Leapfrog, 100, true},
         {90, 400, true, 300, IntegrationMethod::Euler, Trails::kLength, false, true},
         {100, 20000, false, 200, IntegrationMethod::Leapfrog, Trails::kLength, false, true},
+        {100, 20000, false, 200, IntegrationMethod::Ias15, Trails::kLength, false, true},
     };
     for (auto c : cases) {
         auto model = std::make_unique<Model>();
@@ -90,10 +91,10 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
         model->trails.setCapacity(c.trailLength);
         model->trails.setEnabled(c.trails);
         model->extras.followCentre = c.followCentre;
-        RunClock clock(*model);
-        clock.setWatching(true);
-        if (c.runClock) {
-            model->bodies.addListener(&clock);
+        EnergyRecorder recorder;
+        recorder.setWatching(true);
+        if (c.recorder) {
+            model->tickListener = &recorder;
         }
         ToggleRun(*model);
         int before = model->bodies.BodyCount;
@@ -114,9 +115,11 @@ TEST(TickAllocation, FullTableWithOverlaysAndMergesAllocatesNothing) {
             EXPECT_EQ(model->trails.length(slot), std::min(c.trailLength, c.ticks));
         }
         EXPECT_TRUE(model->run.Running()) << methodName(c.method);  // no tick was cut short
-        if (c.runClock) {
-            EXPECT_EQ(clock.ticks(), c.ticks);
-            model->bodies.removeListener(&clock);
+        if (c.recorder) {
+            EXPECT_EQ(recorder.ticks(), c.ticks);
+            EXPECT_EQ(recorder.rows().rows().size(), static_cast<std::size_t>(c.ticks) + 1);
+            EXPECT_EQ(recorder.plot().ticks(), c.ticks + 1);
+            model->tickListener = nullptr;
         }
         if (c.bodies > 0 && c.spread < 1000) {
             EXPECT_LT(model->bodies.BodyCount, before);  // merges did happen

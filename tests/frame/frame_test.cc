@@ -87,8 +87,12 @@ TEST(FrameDescription, HoldsTheSurfaceAndForgetsTheFrameBefore) {
     EXPECT_EQ(frame.crossAt.x, 25.0);
     EXPECT_TRUE(frame.scaleBar);
     EXPECT_FALSE(frame.barLabel.empty());
-    EXPECT_EQ(frame.timeLabel, "t = 0");
+    EXPECT_EQ(frame.timeLabel, "");  // the time is "Čas"'s, not the bar's
     EXPECT_FALSE(frame.gridX.empty());
+    ShowClock(model, true);
+    describeFrame(frame, model, 400, 300, scheme);
+    EXPECT_EQ(frame.timeLabel, "t = 0");
+    ShowClock(model, false);
 
     ShowCentreOfMass(model, false);
     ShowScaleBar(model, false);

@@ -225,7 +225,8 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
                           {Command::ToggleCentreOfMass, &ViewExtras::centreOfMass},
                           {Command::ToggleFollowCentre, &ViewExtras::followCentre},
                           {Command::ToggleScaleBar, &ViewExtras::scaleBar},
-                          {Command::ToggleGrid, &ViewExtras::grid}};
+                          {Command::ToggleGrid, &ViewExtras::grid},
+                          {Command::ToggleClock, &ViewExtras::clock}};
             for (const auto& e : extras) {
                 if (action == window->commandAction(e.command)) {
                     EXPECT_EQ(model.extras.*e.flag, action->isChecked())
@@ -256,8 +257,8 @@ TEST_F(ActionsTest, ACheckedStateAgreesWhereverItIsShown) {
     }
     // "Stopy", then "Předpověď dráhy", "Těžiště", "Sledovat těžiště", "Měřítko", "Mřížka",
     // then the classroom's "Pravítko", "Hodnoty", "Jen sledované těleso", "Jména", "Velké
-    // písmo", "Krátké popisky", "bez popisků".
-    EXPECT_EQ(checkable, 13);
+    // písmo", "Krátké popisky", "bez popisků", then "Čas".
+    EXPECT_EQ(checkable, 14);
 }
 
 // No menu item shows a picture, not even one whose action the tool bar shows with one: each

@@ -475,7 +475,10 @@ TEST_F(CommandsTest, MenusHoldTheirItemsInOrder) {
          QStringLiteral("Jména"),
          QStringLiteral("Velké písmo"),
          QStringLiteral("Krátké popisky"),
-         QStringLiteral("bez popisků")},
+         QStringLiteral("bez popisků"),
+         "-",
+         QStringLiteral("Čas"),
+         QStringLiteral("Vynulovat čas")},
         {"Pomoc", "O programu", "-", "Jazyk / Language"}};
     const QStringList withKeys{"undo", "redo"};
     for (int i = 0; i < 4; ++i) {

@@ -5,16 +5,23 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -27,7 +34,9 @@
 #include "support/artifacts.h"
 #include "support/window_fixture.h"
 #include "ui/energy_window.h"
+#include "ui/language.h"
 #include "ui/text.h"
+#include "ui/tick_source.h"
 
 namespace sidereon {
 namespace {
@@ -91,7 +100,7 @@ TEST_F(EnergyWindowTest, FollowsTheRunAndMeasuresTheDriftFromItsStart) {
     EXPECT_EQ(*m().run.startEnergy, -49900.0);
     QTRY_VERIFY(shown(EnergyWindow::Kinetic) != before);
     QTRY_VERIFY(shown(EnergyWindow::Drift) != QStringLiteral("—"));
-    QTRY_VERIFY(energy()->plot()->samples().size() >= 2);
+    QTRY_VERIFY(energy()->recorder().plot().ticks() >= 2);
     w().SpeedButton1Click();  // Stop
     // The drift shown is that of the total shown, from the energy at the start.
     energy()->refresh();
@@ -163,42 +172,38 @@ TEST_F(EnergyWindowTest, ClosedItReadsNothing) {
     energy()->close();
     ASSERT_FALSE(energy()->isVisible());
     const QString kinetic = shown(EnergyWindow::Kinetic);
-    const std::size_t samples = energy()->plot()->samples().size();
+    const long long points = energy()->recorder().plot().ticks();
+    const std::size_t rows = energy()->recorder().rows().rows().size();
     w().SpeedButton1Click();
     QTest::qWait(400);
     w().SpeedButton1Click();
     EXPECT_NE(ComputeSystemStats(m().bodies, m().settings.Kappa).kinetic, 100.0);  // it ran
     EXPECT_EQ(shown(EnergyWindow::Kinetic), kinetic);
-    EXPECT_EQ(energy()->plot()->samples().size(), samples);
+    EXPECT_EQ(energy()->recorder().plot().ticks(), points);
+    EXPECT_EQ(energy()->recorder().rows().rows().size(), rows);
 }
 
-// A plot sample read `seconds` into the run, a step every 4 ms of it.
-EnergySample sampleAt(double seconds, double total, double drift) {
-    EnergySample s;
-    s.step = std::llround(seconds * 250.0);
-    s.time = seconds;
-    s.seconds = seconds;
-    s.stats.total = total;
-    s.stats.kinetic = total;
-    s.stats.potential = total;
-    s.shown = s.stats;
-    s.drift = drift;
-    s.shownDrift = drift;
-    return s;
+// A tick of a plot's series, 0.25 of simulated time apart.
+PlotPoint pointAt(long long step, double total, double drift) {
+    PlotPoint p;
+    p.step = step;
+    p.time = static_cast<double>(step) * 0.25;
+    p.values = {total, total, total, drift};
+    return p;
 }
 
-// The window closed for a while and opened again: the plot shows the time it was closed as a
-// gap in both lines, not as a straight line through values never measured.
 TEST(EnergyPlotTest, LeavesAGapWhereNothingWasSampled) {
     EnergyPlot plot;
     plot.resize(460, 300);
-    auto sampleFor = [&plot](double from, double to) {
+    PlotSeries series;
+    auto sampleFor = [&series](double from, double to) {
         for (double t = from; t <= to; t += 0.25) {
-            plot.add(sampleAt(t, t, t / 100.0));
+            series.add(pointAt(std::llround(t * 4), t, t / 100.0));
         }
     };
     sampleFor(0.0, 20.0);
     sampleFor(200.0, 220.0);
+    plot.setSeries(&series);
     const QImage image = plot.grab().toImage();
     // The upper panel's frame on a row across it gives the time axis.
     const int row = image.height() / 4;
@@ -250,24 +255,51 @@ class EnergyRunTest : public EnergyWindowTest {
         w().menuAction("showEnergy")->trigger();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(energy()));
     }
-    // Runs until the plot holds `count` samples, then stops.
-    void runForSamples(std::size_t count) {
+    // Runs until the window's clock has delivered `count` ticks, then stops.
+    void runForTicks(long long count) {
         w().SpeedButton1Click();
         ASSERT_TRUE(m().run.Running());
-        QTRY_VERIFY_WITH_TIMEOUT(energy()->plot()->samples().size() >= count, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(energy()->recorder().ticks() >= count, 15000);
         w().SpeedButton1Click();
         ASSERT_FALSE(m().run.Running());
     }
-    // A click on the button, the file named in the dialog it opens and accepted.
-    void saveThroughDialog(QPushButton* button, const fs::path& file) {
+    // Exactly `count` ticks of a run, taken at once through the window's tick.
+    void runTicks(long long count) {
+        w().SpeedButton1Click();
+        ASSERT_TRUE(m().run.Running());
+        w().timer1()->stop();  // every tick is this loop's
+        for (long long i = energy()->recorder().ticks(); i < count; ++i) {
+            Timer1Timer(m());
+        }
+        w().SpeedButton1Click();
+        ASSERT_FALSE(m().run.Running());
+        ASSERT_EQ(energy()->recorder().ticks(), count);
+    }
+    // A click on the button, the dialog before the file's answered by `before` (nothing:
+    // as it opens), the file named in the file dialog and accepted.
+    void saveThroughDialog(QPushButton* button, const fs::path& file,
+                           std::function<void(QDialog*)> before = nullptr) {
         bool asked = false;
-        driver.onDialog = [&asked, file](QWidget* modal) {
+        driver.onDialog = [&asked, &before, file](QWidget* modal) {
+            if (modal->objectName() == QStringLiteral("DataRowsDialog") ||
+                modal->objectName() == QStringLiteral("PlotSizeDialog")) {
+                auto* dialog = static_cast<QDialog*>(modal);
+                if (before) {
+                    before(dialog);
+                }
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return;
+            }
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (dialog == nullptr) {
                 return;
             }
             asked = true;
-            dialog->selectFile(QString::fromStdString(file.string()));
+            // Typed as a user types it: a selected name is not taken while the dialog still
+            // selects the file saved before.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(file.string()));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         };
         driver.forget();  // a dialog may be made where an earlier window was
@@ -299,9 +331,10 @@ class EnergyRunTest : public EnergyWindowTest {
     }
 };
 
-// Each data row is the runner's --stats row of the same step, worked out again from the saved
-// system by sidereon-run with the same settings and method; the time column after them is the
-// run's simulated time.
+// Every tick's row, or every K-th chosen in the dialog: the file is, row for row and byte for
+// byte, `sidereon-run --stats --every K` of the same run worked out again from the saved
+// system with the same settings and method, and the time column after them is the system's
+// clock. The dialog said how many rows and how many bytes before the save.
 class EnergyDataTest : public EnergyRunTest,
                        public ::testing::WithParamInterface<IntegrationMethod> {};
 
@@ -312,38 +345,59 @@ TEST_P(EnergyDataTest, EachRowIsTheRunnersRowOfTheSameStep) {
     const auto system = encodeSystem(m());
     testing::TempFolder::write(folder / "start.pla", std::string(system.begin(), system.end()));
     openWindow();
-    runForSamples(5);
-    const std::vector<EnergySample> samples = energy()->plot()->samples();
-    ASSERT_EQ(samples.front().step, 0);  // the window saw the run start
-    saveThroughDialog(energy()->saveDataButton(), folder / "data.csv");
-    EXPECT_TRUE(messages().empty());
-    const std::vector<std::string> rows = lines(testing::TempFolder::read(folder / "data.csv"));
-    ASSERT_EQ(rows.size(), samples.size() + 1);
-    EXPECT_EQ(rows[0], "step,kinetic,potential,total,px,py,cx,cy,cvx,cvy,time");
-
-    const long long last = samples.back().step;
-    const std::string command =
-        std::string(SIDEREON_RUN_PATH) + " --settings " + (folder / "config.cng").string() +
-        " --method " + methodName(GetParam()) + " --steps " + std::to_string(last) + " --stats " +
-        (folder / "runner.csv").string() + " " + (folder / "start.pla").string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::vector<std::string> runner = lines(testing::TempFolder::read(folder / "runner.csv"));
-    ASSERT_EQ(runner.size(), static_cast<std::size_t>(last) + 2);
-    EXPECT_EQ(rows[0], runner[0] + ",time");
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const std::string& row = rows[i + 1];
-        const std::size_t cut = row.rfind(',');
-        ASSERT_NE(cut, std::string::npos);
-        const long long step = samples[i].step;
-        EXPECT_EQ(row.substr(0, cut), runner[static_cast<std::size_t>(step) + 1])
-            << "step " << step;
-        const std::optional<double> time = parseReal(row.substr(cut + 1));
-        ASSERT_TRUE(time.has_value()) << row;
-        EXPECT_EQ(*time, samples[i].time);
-        // Far apart, every tick covers the standard tick's length.
-        EXPECT_NEAR(*time, static_cast<double>(step) * tickLength(m().settings),
-                    1e-9 * static_cast<double>(step) * tickLength(m().settings))
-            << "step " << step;
+    const long long last = 250;
+    runTicks(last);
+    ASSERT_TRUE(energy()->recorder().hasStart());  // the window saw the run start
+    const std::string runnerBase = std::string(SIDEREON_RUN_PATH) + " --settings " +
+                                   (folder / "config.cng").string() + " --method " +
+                                   methodName(GetParam()) + " --steps " + std::to_string(last);
+    const struct {
+        int every;
+        std::size_t rows;  // and the header
+    } cases[] = {{1, last + 1}, {7, last / 7 + 2}, {50, last / 50 + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.every);
+        QString summary;
+        const fs::path data = folder / ("data" + std::to_string(c.every) + ".csv");
+        saveThroughDialog(energy()->saveDataButton(), data, [&](QDialog* dialog) {
+            auto* rows = static_cast<DataRowsDialog*>(dialog);
+            EXPECT_EQ(rows->everyBox()->value(), 1);  // every tick unless asked
+            rows->everyBox()->setValue(c.every);
+            summary = rows->summary()->text();
+        });
+        EXPECT_TRUE(messages().empty());
+        const std::string saved = testing::TempFolder::read(data);
+        const std::vector<std::string> rows = lines(saved);
+        ASSERT_EQ(rows.size(), c.rows + 1);
+        EXPECT_EQ(summary,
+                  QStringLiteral("Řádků: %1, velikost souboru: %2")
+                      .arg(c.rows)
+                      .arg(QLocale().formattedDataSize(static_cast<qint64>(saved.size()))));
+        const fs::path stats = folder / ("runner" + std::to_string(c.every) + ".csv");
+        const std::string command = runnerBase + " --every " + std::to_string(c.every) +
+                                    " --stats " + stats.string() + " " +
+                                    (folder / "start.pla").string() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::vector<std::string> runner = lines(testing::TempFolder::read(stats));
+        ASSERT_EQ(runner.size(), rows.size());
+        EXPECT_EQ(rows[0], runner[0] + ",time");
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::size_t cut = rows[i].rfind(',');
+            ASSERT_NE(cut, std::string::npos);
+            ASSERT_EQ(rows[i].substr(0, cut), runner[i]) << "row " << i;
+            const std::optional<double> time = parseReal(rows[i].substr(cut + 1));
+            ASSERT_TRUE(time.has_value()) << rows[i];
+            const long long step = std::stoll(runner[i].substr(0, runner[i].find(',')));
+            // Every tick covers the tick's length; the standard step's shrinks near a pair.
+            const double whole = static_cast<double>(step) * tickLength(m().settings);
+            if (GetParam() == IntegrationMethod::Euler) {
+                EXPECT_LE(*time, whole * (1 + 1e-12)) << "step " << step;
+            } else {
+                EXPECT_NEAR(*time, whole, 1e-9 * whole) << "step " << step;
+            }
+        }
+        const std::optional<double> end = parseReal(rows.back().substr(rows.back().rfind(',') + 1));
+        EXPECT_EQ(end, m().simulatedTime);  // the system's one clock
     }
 }
 
@@ -378,24 +432,24 @@ void expectRoundTicks(const AxisTicks& ticks, double lo, double hi, char separat
 TEST_F(EnergyRunTest, TicksAreRoundValuesOfTheDataAndTheZeroLineIsAtZero) {
     addPair();
     openWindow();
-    runForSamples(8);
+    runForTicks(200);
     EnergyPlot* plot = energy()->plot();
-    const auto& samples = plot->samples();
-    double lo = samples.front().shown.total, hi = lo, dlo = 0.0, dhi = 0.0;
-    for (const EnergySample& s : samples) {
-        lo = std::min(lo, s.shown.total);
-        hi = std::max(hi, s.shown.total);
-        ASSERT_TRUE(s.shownDrift.has_value());
-        dlo = std::min(dlo, *s.shownDrift);
-        dhi = std::max(dhi, *s.shownDrift);
+    const auto& buckets = energy()->recorder().plot().buckets();
+    double lo = buckets.front().values[PlotTotal].lo, hi = lo, dlo = 0.0, dhi = 0.0;
+    for (const PlotSeries::Bucket& b : buckets) {
+        lo = std::min(lo, b.values[PlotTotal].lo);
+        hi = std::max(hi, b.values[PlotTotal].hi);
+        ASSERT_TRUE(b.values[PlotDrift].any);
+        dlo = std::min(dlo, b.values[PlotDrift].lo);
+        dhi = std::max(dhi, b.values[PlotDrift].hi);
     }
     ASSERT_LT(dlo, dhi);
     const EnergyPlot::Layout l = plot->layout(plot->size());
     ASSERT_TRUE(l.enoughData);
     const char separator = m().decimalSeparator;
     expectRoundTicks(l.energy.ticks, lo, hi, separator, "energy");
-    // The drift of the first sample, the run's start, is 0 itself.
-    EXPECT_EQ(*samples.front().shownDrift, 0.0);
+    // The drift of the first tick, the run's start, is 0 itself.
+    EXPECT_EQ(buckets.front().values[PlotDrift].first, 0.0);
     {
         SCOPED_TRACE("drift");
         ASSERT_GE(l.drift.ticks.values.size(), 2u);
@@ -406,8 +460,8 @@ TEST_F(EnergyRunTest, TicksAreRoundValuesOfTheDataAndTheZeroLineIsAtZero) {
             EXPECT_EQ(parseReal(TickLabel(l.drift.ticks, v, separator), separator), v);
         }
     }
-    EXPECT_EQ(l.x0, samples.front().time);
-    EXPECT_EQ(l.x1, samples.back().time);
+    EXPECT_EQ(l.x0, buckets.front().firstTime);
+    EXPECT_EQ(l.x1, buckets.back().lastTime);
     expectRoundTicks(l.xTicks, l.x0, l.x1, separator, "time");
     // The time axis' labels, each centred on its tick, leave room between them.
     const QFontMetrics fm(plot->font());
@@ -452,12 +506,12 @@ TEST_F(EnergyRunTest, TheTimeAxisIsSimulatedTimeOrSteps) {
     openWindow();
     EXPECT_TRUE(energy()->timeAxisButton()->isChecked());
     EXPECT_EQ(energy()->plot()->axis(), EnergyPlot::Axis::Time);
-    runForSamples(4);
+    runForTicks(40);
     EnergyPlot* plot = energy()->plot();
-    const auto& samples = plot->samples();
+    const auto& samples = energy()->recorder().plot().buckets();
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        EXPECT_GT(samples[i].step, samples[i - 1].step);
-        EXPECT_GT(samples[i].time, samples[i - 1].time);
+        EXPECT_GT(samples[i].firstStep, samples[i - 1].lastStep);
+        EXPECT_GT(samples[i].firstTime, samples[i - 1].lastTime);
     }
     QTest::mouseClick(energy()->stepsAxisButton(), Qt::LeftButton);
     EXPECT_EQ(plot->axis(), EnergyPlot::Axis::Steps);
@@ -466,19 +520,22 @@ TEST_F(EnergyRunTest, TheTimeAxisIsSimulatedTimeOrSteps) {
     EXPECT_TRUE(energy()->stepsAxisButton()->isChecked());
     EXPECT_EQ(plot->axis(), EnergyPlot::Axis::Steps);
     const EnergyPlot::Layout l = plot->layout(plot->size());
-    EXPECT_EQ(l.x0, static_cast<double>(samples.front().step));
-    EXPECT_EQ(l.x1, static_cast<double>(samples.back().step));
+    EXPECT_EQ(l.x0, static_cast<double>(samples.front().firstStep));
+    EXPECT_EQ(l.x1, static_cast<double>(samples.back().lastStep));
     ASSERT_FALSE(l.xTicks.values.empty());
     EXPECT_GE(l.xTicks.step, 1.0);
     for (double v : l.xTicks.values) {
         EXPECT_EQ(v, std::round(v));
     }
-    // A new run starts the plot afresh from its own start.
-    const std::uint64_t run = energy()->runClock().run();
+    // A new run starts the plot afresh from its own start, on the system's clock as it stood.
+    const std::uint64_t run = energy()->recorder().run();
+    const double clock = m().simulatedTime;
+    ASSERT_GT(clock, 0.0);
     w().SpeedButton1Click();
-    QTRY_VERIFY(energy()->runClock().run() != run &&
-                plot->series().run() == energy()->runClock().run() && !plot->samples().empty());
-    EXPECT_EQ(plot->samples().front().step, 0);
+    EXPECT_NE(energy()->recorder().run(), run);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().firstStep, 0);
+    EXPECT_EQ(samples.front().firstTime, clock);
     w().SpeedButton1Click();
 }
 
@@ -489,7 +546,7 @@ TEST_F(EnergyRunTest, KineticAndPotentialCurvesAreShownWhenChecked) {
     AddBody(m(), kRed, -100, 0, 0, -150, 1);
     AddBody(m(), kBlue, 100, 0, 0, 150, 1);
     openWindow();
-    runForSamples(4);
+    runForTicks(40);
     EnergyPlot* plot = energy()->plot();
     auto pixelsOf = [plot](const QColor& color) {
         const QImage image = plot->grab().toImage();
@@ -523,8 +580,9 @@ TEST_F(EnergyRunTest, KineticAndPotentialCurvesAreShownWhenChecked) {
     }
     // The energy panel's scale now holds the kinetic energy above and the potential below.
     const EnergyPlot::Layout l = plot->layout(plot->size());
-    EXPECT_GE(l.energy.hi, plot->samples().front().shown.kinetic);
-    EXPECT_LE(l.energy.lo, plot->samples().front().shown.potential);
+    const PlotSeries::Bucket& first = energy()->recorder().plot().buckets().front();
+    EXPECT_GE(l.energy.hi, first.values[PlotKinetic].first);
+    EXPECT_LE(l.energy.lo, first.values[PlotPotential].first);
     energy()->grab().save(testing::artifactPath(QStringLiteral("energy_window.png")));
 }
 
@@ -561,26 +619,89 @@ TEST_F(EnergyRunTest, MomentumWithinRoundingOfZeroShowsZero) {
     }
 }
 
-TEST_F(EnergyRunTest, ThePlotIsSavedAsPngAndSvg) {
+// "Uložit graf…" asks for the picture's size (1600 x 1000 pixels unless asked otherwise, or
+// centimetres at a resolution) and draws the plot at that size, with the axes' titles and
+// units, at least four labelled ticks on every axis and the legend; the SVG likewise, its text
+// as text.
+TEST_F(EnergyRunTest, ThePlotIsSavedAtTheAskedSizeWithTitlesAndTicks) {
     addPair();
     openWindow();
-    runForSamples(4);
+    runForTicks(300);
     EnergyPlot* plot = energy()->plot();
-    saveThroughDialog(energy()->savePlotButton(), folder / "plot.png");
+    QSize asked;
+    saveThroughDialog(energy()->savePlotButton(), folder / "plot.png", [&](QDialog* dialog) {
+        asked = static_cast<PlotSizeDialog*>(dialog)->pixelSize();
+    });
     EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(asked, QSize(1600, 1000));
     const QImage saved(QString::fromStdString((folder / "plot.png").string()));
-    ASSERT_FALSE(saved.isNull());
-    const QImage shownImage = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(saved.size(), shownImage.size());
-    EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == shownImage);
+    ASSERT_EQ(saved.size(), QSize(1600, 1000));
+    saved.save(testing::artifactPath(QStringLiteral("energy_plot_1600x1000.png")));
+
+    // The layout at that size: at least four labelled ticks on each axis, and ink where the
+    // titles and the labels are written.
+    const QFont font = plot->pictureFont(saved.size());
+    EXPECT_GT(QFontMetrics(font).height(), QFontMetrics(plot->font()).height());
+    const EnergyPlot::Layout l = plot->layout(saved.size(), font);
+    ASSERT_TRUE(l.enoughData);
+    for (const auto& [name, ticks] :
+         {std::pair("time", &l.xTicks), std::pair("energy", &l.energy.ticks),
+          std::pair("drift", &l.drift.ticks)}) {
+        EXPECT_GE(ticks->values.size(), 4u) << name;
+    }
+    auto ink = [&saved](const QRect& area) {
+        int n = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(saved.height() - 1, area.bottom());
+             ++y) {
+            for (int x = std::max(0, area.left()); x <= std::min(saved.width() - 1, area.right());
+                 ++x) {
+                n += qGray(saved.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(ink(l.timeTitle), 50);
+    const int fh = QFontMetrics(font).height();
+    EXPECT_GT(ink(QRect(l.valueTitle, l.energy.area.top(), fh, l.energy.area.height())), 50);
+    EXPECT_GT(ink(QRect(l.valueTitle, l.drift.area.top(), fh, l.drift.area.height())), 50);
+    EXPECT_EQ(ink(QRect(l.valueTitle, 0, fh, l.energy.area.top() - fh)), 0);
+
+    // In centimetres at a resolution: the pixels that makes, the resolution in the file.
+    saveThroughDialog(energy()->savePlotButton(), folder / "paper.png", [&](QDialog* dialog) {
+        auto* size = static_cast<PlotSizeDialog*>(dialog);
+        size->centimetresButton()->setChecked(true);
+        size->dpiBox()->setValue(300);
+        size->widthBox()->setValue(10.0);
+        size->heightBox()->setValue(6.0);
+        asked = size->pixelSize();
+    });
+    EXPECT_EQ(asked, QSize(1181, 709));
+    const QImage paper(QString::fromStdString((folder / "paper.png").string()));
+    EXPECT_EQ(paper.size(), QSize(1181, 709));
+    EXPECT_EQ(paper.dotsPerMeterX(), 11811);
 
     saveThroughDialog(energy()->savePlotButton(), folder / "plot.svg");
     EXPECT_TRUE(messages().empty());
     QSvgRenderer svg(QString::fromStdString((folder / "plot.svg").string()));
     ASSERT_TRUE(svg.isValid());
-    EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), plot->size()));
-    // The SVG draws the same plot: rendered, it shows the total's blue where the PNG does.
-    QImage drawn(plot->size(), QImage::Format_RGB32);
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 1600, 1000));
+    // Its text is text: every title, legend and tick label is there to be read.
+    const QString text = QString::fromUtf8(
+        QByteArray::fromStdString(testing::TempFolder::read(folder / "plot.svg")));
+    for (const QString& title : {plot->timeTitle(), EnergyPlot::energyTitle(),
+                                 EnergyPlot::driftTitle(), QStringLiteral("Celková energie")}) {
+        EXPECT_TRUE(text.contains(title.toHtmlEscaped())) << title.toStdString();
+    }
+    for (const AxisTicks* ticks : {&l.xTicks, &l.energy.ticks, &l.drift.ticks}) {
+        int labels = 0;
+        for (double v : ticks->values) {
+            const QString label = fromUtf8(TickLabel(*ticks, v, m().decimalSeparator));
+            labels += text.contains(QLatin1Char('>') + label + QLatin1Char('<')) ? 1 : 0;
+        }
+        EXPECT_GE(labels, 4);
+    }
+    // It draws the same plot: rendered, it shows the total's blue where the PNG does.
+    QImage drawn(saved.size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
     {
         QPainter p(&drawn);
@@ -596,8 +717,170 @@ TEST_F(EnergyRunTest, ThePlotIsSavedAsPngAndSvg) {
         }
         return n;
     };
-    EXPECT_GT(bluePixels(drawn), 20);
-    EXPECT_NEAR(bluePixels(drawn), bluePixels(shownImage), bluePixels(shownImage) * 0.5);
+    EXPECT_GT(bluePixels(drawn), 200);
+    EXPECT_NEAR(bluePixels(drawn), bluePixels(saved), bluePixels(saved) * 0.5);
+}
+
+// The aliasing study: an orbit whose total energy (the standard step's error) swings with the
+// orbit, many swings in a run of more ticks than the plot has columns. Every tick enters the
+// plot: each pixel column draws the band from the least to the greatest total of the ticks it
+// covers, as the data file's per-tick rows give them, so the swings show at their own period
+// and full height rather than as a slow wave through a few samples.
+TEST_F(EnergyRunTest, EveryTickEntersThePlotAsABandPerColumn) {
+    // Leapfrog's error swings with an eccentric orbit of about 120 ticks.
+    w().menuAction("Metoda_leapfrog")->trigger();
+    AddBody(m(), kRed, -20, 0, 0, -300, 1);
+    AddBody(m(), kBlue, 20, 0, 0, 300, 1);
+    openWindow();
+    const long long ticks = 4000;
+    runTicks(ticks);
+    EnergyPlot* plot = energy()->plot();
+    const EnergyPlot::Layout l = plot->layout(plot->size());
+    ASSERT_TRUE(l.enoughData);
+    ASSERT_GT(ticks, 4 * l.energy.area.width());  // more ticks than columns
+    const std::vector<StatsRow>& rows = energy()->recorder().rows().rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(ticks) + 1);  // every tick's row
+    double mean = 0.0;
+    for (const StatsRow& r : rows) {
+        mean += r.stats.total / static_cast<double>(rows.size());
+    }
+    int crossings = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        crossings += (rows[i - 1].stats.total < mean) != (rows[i].stats.total < mean) ? 1 : 0;
+    }
+    EXPECT_GT(crossings, 40);  // a study of many swings
+    // The ticks of each column, from the rows.
+    const int left = l.energy.area.left();
+    std::map<int, std::pair<double, double>> columns;
+    for (const StatsRow& r : rows) {
+        const int c = static_cast<int>(std::floor(l.columnOf(r.time))) - left;
+        auto [it, fresh] = columns.try_emplace(c, r.stats.total, r.stats.total);
+        it->second.first = std::min(it->second.first, r.stats.total);
+        it->second.second = std::max(it->second.second, r.stats.total);
+    }
+    const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(testing::artifactPath(QStringLiteral("energy_plot_bands.png")));
+    const QColor blue = EnergyPlot::curveColor(EnergyPlot::Total);
+    auto isBlue = [&blue](QRgb p) {  // also where the edge is blended with the white
+        return qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 20 && blue.blue() > 0;
+    };
+    int tall = 0;
+    int checked = 0;
+    for (const auto& [c, range] : columns) {
+        if (c < 2 || c > l.energy.area.width() - 3) {
+            continue;
+        }
+        const int x = left + c;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = l.energy.area.top(); y <= l.energy.area.bottom(); ++y) {
+            if (isBlue(image.pixel(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ++checked;
+        const double hiRow = l.energy.rowOf(range.second);
+        const double loRow = l.energy.rowOf(range.first);
+        ASSERT_GE(bottom, 0) << "column " << c;
+        EXPECT_LE(top, hiRow + 1.5) << "column " << c;
+        EXPECT_GE(bottom, loRow - 1.5) << "column " << c;
+        tall += loRow - hiRow > 0.3 * l.energy.area.height() ? 1 : 0;
+    }
+    EXPECT_GT(checked, l.energy.area.width() / 2);
+    EXPECT_GT(tall, checked / 4);  // the swings are drawn at their height
+}
+
+// A run longer than the rows' store: the window keeps every other tick's row from then on,
+// memory stays bounded, and the data dialog offers only what it kept and says so; a K it
+// cannot give is refused with a message, not written short.
+TEST_F(EnergyRunTest, ALongRunKeepsEveryOtherRowAndSaysSo) {
+    addPair();
+    openWindow();
+    const long long ticks = static_cast<long long>(StatsRows::kMostRows) + 1001;
+    runTicks(ticks);
+    const StatsRows& rows = energy()->recorder().rows();
+    EXPECT_LE(rows.rows().size(), StatsRows::kMostRows);
+    EXPECT_EQ(rows.stride(), 2);
+    EXPECT_LE(energy()->recorder().plot().buckets().size(), PlotSeries::kMostBuckets);
+    {
+        DataRowsDialog dialog(rows, energy());
+        EXPECT_EQ(dialog.everyBox()->minimum(), 2);
+        EXPECT_EQ(dialog.everyBox()->singleStep(), 2);
+        EXPECT_EQ(dialog.every(), 2);
+        auto* kept = dialog.findChild<QLabel*>(QStringLiteral("Kept"));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->text().contains(QStringLiteral("každý 2. krok")))
+            << kept->text().toStdString();
+    }
+    const QString path = QString::fromStdString((folder / "long.csv").string());
+    EXPECT_FALSE(energy()->saveDataTo(path, 3));
+    const auto seen = messages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("každý 2. krok")))
+        << seen[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(folder / "long.csv"));
+    ASSERT_TRUE(energy()->saveDataTo(path, 2));
+    const std::vector<std::string> saved = lines(testing::TempFolder::read(folder / "long.csv"));
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(ticks / 2 + 1 + (ticks % 2) + 1));
+    EXPECT_EQ(saved[1].substr(0, 2), "0,");
+    EXPECT_EQ(saved[2].substr(0, 2), "2,");
+    EXPECT_EQ(saved.back().substr(0, saved.back().find(',')), std::to_string(ticks));
+}
+
+// The changed windows in both languages: the energy window after a run, the two dialogs
+// before a save, "Zobrazit" with "Čas" and "Vynulovat čas", the view with the time.
+TEST_F(EnergyRunTest, TheChangedWindowsSpeakBothLanguages) {
+    addPair();
+    w().menuAction("toggleClock")->trigger();
+    openWindow();
+    runTicks(300);
+    const struct {
+        Language language;
+        const char* suffix;
+        const char* view;
+        const char* clock;
+        const char* reset;
+        const char* dataTitle;
+        const char* plotTitle;
+    } cases[] = {
+        {Language::Czech, "cs", "Zobrazit", "Čas", "Vynulovat čas", "Uložit data", "Uložit graf"},
+        {Language::English, "en", "View", "Time", "Reset time", "Save data", "Save plot"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        LanguageSwitch language;
+        ASSERT_TRUE(language.use(c.language));
+        QCoreApplication::processEvents();
+        const QString suffix = QString::fromLatin1(c.suffix);
+        energy()->grab().save(
+            testing::artifactPath(QStringLiteral("energy_window_%1.png").arg(suffix)));
+        DataRowsDialog rows(energy()->recorder().rows(), energy());
+        rows.show();
+        EXPECT_EQ(rows.windowTitle(), QString::fromUtf8(c.dataTitle));
+        rows.grab().save(
+            testing::artifactPath(QStringLiteral("energy_data_dialog_%1.png").arg(suffix)));
+        PlotSizeDialog size(energy());
+        size.show();
+        EXPECT_EQ(size.windowTitle(), QString::fromUtf8(c.plotTitle));
+        size.grab().save(
+            testing::artifactPath(QStringLiteral("energy_plot_size_dialog_%1.png").arg(suffix)));
+        QMenu* view = nullptr;
+        for (QAction* a : w().menuBar()->actions()) {
+            if (a->text() == QString::fromUtf8(c.view)) {
+                view = a->menu();
+            }
+        }
+        ASSERT_NE(view, nullptr);
+        QStringList items;
+        for (const QAction* a : view->actions()) {
+            items << a->text();
+        }
+        EXPECT_TRUE(items.contains(QString::fromUtf8(c.clock))) << items.join(',').toStdString();
+        EXPECT_TRUE(items.contains(QString::fromUtf8(c.reset))) << items.join(',').toStdString();
+        view->grab().save(testing::artifactPath(QStringLiteral("view_menu_%1.png").arg(suffix)));
+        w().grab().save(
+            testing::artifactPath(QStringLiteral("main_window_clock_%1.png").arg(suffix)));
+    }
 }
 
 // A target that cannot take the file: a message in the interface's language, no file under
@@ -605,7 +888,7 @@ TEST_F(EnergyRunTest, ThePlotIsSavedAsPngAndSvg) {
 TEST_F(EnergyRunTest, ABadTargetLeavesNothingAndTheRunGoesOn) {
     addPair();
     openWindow();
-    runForSamples(3);
+    runForTicks(3);
     // Another user must reach the folder to be refused inside it.
     fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
@@ -634,7 +917,7 @@ TEST_F(EnergyRunTest, ABadTargetLeavesNothingAndTheRunGoesOn) {
     const auto before = folderEntries(folder.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const long long ticks = energy()->runClock().ticks();
+        const long long ticks = energy()->recorder().ticks();
         bool switched = false;
         if (c.asOtherUser && ::geteuid() == 0) {
             ASSERT_EQ(::seteuid(65534), 0);
@@ -660,7 +943,7 @@ TEST_F(EnergyRunTest, ABadTargetLeavesNothingAndTheRunGoesOn) {
         EXPECT_EQ(folderEntries(folder.path()), before);
         EXPECT_TRUE(folderEntries(folder / "locked").empty());
         EXPECT_TRUE(m().run.Running());
-        QTRY_VERIFY(energy()->runClock().ticks() > ticks);
+        QTRY_VERIFY(energy()->recorder().ticks() > ticks);
     }
     EXPECT_TRUE(energy()->isVisible());
     w().SpeedButton1Click();

@@ -584,6 +584,95 @@ TEST_F(PreviewViewTest, TheScaleBarsPixelsOverZoomAreItsLabel) {
               black);
 }
 
+// "Čas" is an item of its own: the time is drawn with it and without the scale bar, and not
+// with the bar alone. The clock runs on after a pause, "Vynulovat čas" sets it to 0, undo takes
+// it back with the edit it belongs to, and a loaded system starts its own.
+TEST_F(PreviewViewTest, TheClockIsAnItemOfItsOwnAndRunsOnAcrossAPause) {
+    quiet();
+    AddBody(model, kRed, -150, 0, 0, -3, 1);
+    AddBody(model, kBlue, 150, 0, 0, 3, 1);
+    QAction* clock = window->menuAction("toggleClock");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->isCheckable());
+    EXPECT_FALSE(clock->isChecked());
+    EXPECT_FALSE(model.extras.clock);
+    // The overlay's pixels in the lower left, where the bar and the time are.
+    auto lowerLeft = [&] {
+        const QImage image = shot().convertToFormat(QImage::Format_RGB32);
+        const int y = scaleBarY(image.height(), window->canvas()->bottomInset());
+        int n = 0;
+        for (int row = y - 30; row <= y + 4; ++row) {
+            for (int x = 0; x < 320; ++x) {
+                n += image.pixel(x, row) == qRgb(0, 0, 0) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const int nothing = lowerLeft();
+    EXPECT_EQ(nothing, 0);
+    window->menuAction("toggleScaleBar")->trigger();
+    const int bar = lowerLeft();
+    clock->trigger();
+    ASSERT_TRUE(model.extras.clock);
+    const int barAndTime = lowerLeft();
+    shot().save(testing::artifactPath(QStringLiteral("clock_with_scale_bar.png")));
+    window->menuAction("toggleScaleBar")->trigger();
+    const int time = lowerLeft();
+    shot().save(testing::artifactPath(QStringLiteral("clock.png")));
+    EXPECT_GT(bar, 0);
+    EXPECT_GT(barAndTime, bar);
+    EXPECT_GT(time, 0);
+    EXPECT_LT(time, barAndTime);
+    // The readout is the clock in the readout's number format, with "Čas" alone.
+    const struct {
+        bool scaleBar, clock;
+        bool shown;
+    } labels[] = {
+        {false, false, false}, {true, false, false}, {false, true, true}, {true, true, true}};
+    model.simulatedTime = 6.3171234;
+    for (const auto& c : labels) {
+        model.extras.scaleBar = c.scaleBar;
+        model.extras.clock = c.clock;
+        const auto frame = takeSnapshot(model, QSize(400, 300), window->palette(), window->font());
+        EXPECT_EQ(
+            frame->timeLabel,
+            c.shown ? "t = " + formatGeneral(6.3171234, 6, model.decimalSeparator) : std::string())
+            << c.scaleBar << c.clock;
+    }
+    EXPECT_EQ(formatGeneral(6.3171234, 6, '.'), "6.31712");
+    model.extras.scaleBar = false;
+    model.simulatedTime = 0.0;
+
+    window->SpeedButton1Click();
+    QTRY_VERIFY(model.simulatedTime > 0.0);
+    window->SpeedButton1Click();
+    const double paused = model.simulatedTime;
+    window->SpeedButton1Click();
+    EXPECT_EQ(model.simulatedTime, paused);  // a start runs on from where it stood
+    QTRY_VERIFY(model.simulatedTime > paused);
+    window->SpeedButton1Click();
+
+    window->menuAction("resetClock")->trigger();
+    EXPECT_EQ(model.simulatedTime, 0.0);
+    window->SpeedButton1Click();
+    QTRY_VERIFY(model.simulatedTime > 0.0);
+    window->SpeedButton1Click();
+    const double atEdit = model.simulatedTime;
+    ApplyBodyDialog(model, BodyDialogInput{"0", "300", "0", "0", "1", kWhite, 1, 0, false});
+    window->SpeedButton1Click();
+    QTRY_VERIFY(model.simulatedTime > atEdit);
+    window->menuAction("undo")->trigger();  // stops the run and takes the edit back
+    EXPECT_FALSE(model.run.Running());
+    EXPECT_EQ(model.simulatedTime, atEdit);
+
+    const testing::TempFolder folder;
+    const auto bytes = encodeSystem(model);
+    testing::TempFolder::write(folder / "two.pla", std::string(bytes.begin(), bytes.end()));
+    window->openSystemFile((folder / "two.pla").string());
+    EXPECT_EQ(model.bodies.BodyCount, 2);
+    EXPECT_EQ(model.simulatedTime, 0.0);
+}
+
 // The frames the rendering thread delivers, the ones the window shows while it runs, keep the
 // bar above the status bar, and at the bottom edge once the status bar is hidden.
 TEST_F(PreviewViewTest, TheShownFramesKeepTheScaleBarAboveTheStatusBar) {

@@ -151,30 +151,31 @@ TEST(FrameFit, TheImageMadeForASurfaceFitsItAndNoOther) {
     }
 }
 
-// "Uložit graf…" writes the plot at the screen's density: the PNG is the window's own picture,
-// device pixel for device pixel.
-TEST_F(HighDensityScreen, TheSavedPlotHasTheScreensPixels) {
+// "Uložit graf…" writes the plot at the size asked for, in the file's own pixels whatever the
+// screen's density: a paper's 1600 x 1000 is that many pixels on any screen.
+TEST_F(HighDensityScreen, TheSavedPlotHasTheAskedPixels) {
     EnergyWindow energy(model);
     energy.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&energy));
+    PlotSeries series;
     for (int i = 0; i <= 40; ++i) {
-        EnergySample s;
-        s.step = i * 100;
-        s.time = i / 3.0;
-        s.seconds = i * 0.25;
-        s.stats.total = -1000.0 + i * i;
-        s.shown = s.stats;
-        s.drift = s.shownDrift = i * 1e-4;
-        energy.plot()->add(s);
+        PlotPoint p;
+        p.step = i;
+        p.time = i / 3.0;
+        p.values = {-1000.0 + i * i, 0.0, 0.0, i * 1e-4};
+        series.add(p);
     }
+    energy.plot()->setSeries(&series);
     const testing::TempFolder folder;
     const QString file = QString::fromStdString((folder / "plot.png").string());
-    ASSERT_TRUE(energy.savePlotTo(file));
-    const QImage saved(file);
-    EXPECT_EQ(saved.size(), energy.plot()->size() * 2);
-    const QImage shown = energy.plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == shown);
-    saved.save(testing::artifactPath(QStringLiteral("hidpi_energy_plot.png")));
+    const struct { QSize size; } cases[] = {{QSize(1600, 1000)}, {QSize(640, 400)}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(energy.savePlotTo(file, c.size));
+        const QImage saved(file);
+        EXPECT_EQ(saved.size(), c.size);
+        EXPECT_EQ(saved.devicePixelRatio(), 1.0);
+    }
+    QImage(file).save(testing::artifactPath(QStringLiteral("hidpi_energy_plot.png")));
 }
 
 }  // namespace

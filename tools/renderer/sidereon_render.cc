@@ -250,6 +250,7 @@ std::optional<std::string> prepareModel(Model& model, ParameterFields& fields,
         FollowCentreOfMass(model, true);
     }
     model.extras.scaleBar = options.scale;
+    model.extras.clock = options.scale;  // the bar with the time beside it, as it always drew
     ShowGrid(model, options.grid);
     return std::nullopt;
 }

@@ -116,7 +116,7 @@ RunResult SingleRun::advance(const RunPlan& plan, const RunSinks& sinks,
     bool held = false;
     while (!held && done < plan.steps && !(stopped = stopSignal() != 0)) {
         const long long step = ++done;
-        held = AdvanceOneStep(model);
+        held = AdvanceOneStep(model).outOfRange;
         // Published in batches, so that a sweep's workers do not contend for one counter.
         if (ticks && ++unpublished == 64) {
             ticks->fetch_add(unpublished, std::memory_order_relaxed);

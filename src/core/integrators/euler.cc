@@ -261,6 +261,7 @@ StepReport SimulationStep(BodyTable& table, StepState& st, const Settings& set) 
     st.outOfRange = moveBodies(table, active, st, set, start);
     // Panel 1 is rewritten only when its value changed.
     StepReport report = integrators::reportAfter(table, st, st.outOfRange);
+    report.timeAdvanced = set.TimeStep * st.StepFactor;
     st.MinDistance = set.StepThreshold;
     return report;
 }

@@ -432,7 +432,9 @@ StepReport ias15Tick(BodyTable& table, StepState& step, MethodState& state,
     rememberTick(state, IntegrationMethod::Ias15, table, kappa, h);
     state.valid = !held;
     step.MinDistance = settings.StepThreshold;
-    return reportAfter(table, step, held);
+    StepReport report = reportAfter(table, step, held);
+    report.timeAdvanced = h;
+    return report;
 }
 
 }  // namespace sidereon::integrators

@@ -47,7 +47,9 @@ StepReport leapfrogTick(BodyTable& table, StepState& step, MethodState& state,
     // A held body stands elsewhere than the accelerations were worked out for.
     state.valid = !held;
     step.MinDistance = settings.StepThreshold;
-    return reportAfter(table, step, held);
+    StepReport report = reportAfter(table, step, held);
+    report.timeAdvanced = h;
+    return report;
 }
 
 }  // namespace sidereon::integrators

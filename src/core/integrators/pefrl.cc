@@ -56,7 +56,9 @@ StepReport pefrlTick(BodyTable& table, StepState& step, MethodState& /*state*/,
     drift(p, outerDrift);
     const bool held = commitPhase(table, active, start, p);
     step.MinDistance = settings.StepThreshold;
-    return reportAfter(table, step, held);
+    StepReport report = reportAfter(table, step, held);
+    report.timeAdvanced = h;
+    return report;
 }
 
 }  // namespace sidereon::integrators
