@@ -53,6 +53,10 @@ namespace sidereon::python {
 namespace {
 
 // A file that cannot be opened, read or written: OSError in Python.
+struct HeldTickError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct FileFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -347,11 +351,14 @@ class Simulation {
         Simulation& s_;
     };
 
-    void tick() {
+    // One tick; true when it held a body at the end of the range of numbers, where the
+    // window and the runner stop.
+    bool tick() {
         Model& m = model();
         const StepReport report = AdvanceOneStep(m);
         m.simulatedTime += report.timeAdvanced;
         ++steps;
+        return report.outOfRange;
     }
 
     std::vector<std::string> messages() const { return run_->dialogs().lines(); }
@@ -504,16 +511,27 @@ py::dict stats(const Simulation& sim) {
     return out;
 }
 
-// Runs `count` ticks with the GIL released, looking for Python's signals now and then; true
-// when one (Ctrl-C) asked to stop, after the ticks taken so far.
-template <typename Each>
-bool ticksReleased(Simulation& sim, long long count, Each each) {
-    constexpr long long kSignalLook = 1 << 14;
+// How a run of ticks ended: all taken, stopped by a signal (Ctrl-C), or at a held tick.
+struct TicksEnd {
     bool stopped = false;
+    std::optional<long long> heldAt;  // the simulation's tick count at the held tick
+};
+
+// Runs `count` ticks with the GIL released, looking for Python's signals now and then; it
+// ends early when one (Ctrl-C) asked to stop, or at the first held tick, as the runner does.
+template <typename Each>
+TicksEnd ticksReleased(Simulation& sim, long long count, Each each) {
+    constexpr long long kSignalLook = 1 << 14;
+    TicksEnd end;
+    bool& stopped = end.stopped;
     py::gil_scoped_release release;
     for (long long k = 1; k <= count; ++k) {
-        sim.tick();
+        const bool held = sim.tick();
         each(k);
+        if (held) {
+            end.heldAt = sim.steps;
+            break;
+        }
         if (k % kSignalLook == 0) {
             py::gil_scoped_acquire acquire;
             if (PyErr_CheckSignals() != 0) {
@@ -522,17 +540,37 @@ bool ticksReleased(Simulation& sim, long long count, Each each) {
             }
         }
     }
-    return stopped;
+    return end;
+}
+
+// The Python exception of a held tick (sidereon.HeldTick, a RuntimeError): the runner's
+// words, the tick, and for a run the trace up to it.
+py::handle heldTickType;  // the module holds it
+
+[[noreturn]] void raiseHeld(long long tick, const py::object& trace) {
+    const std::string message =
+        "tick " + std::to_string(tick) + ": " + std::string(tools::kHeldText);
+    py::object error = heldTickType(py::str(message));
+    error.attr("tick") = tick;
+    error.attr("trace") = trace;
+    PyErr_SetObject(heldTickType.ptr(), error.ptr());
+    throw py::error_already_set();
 }
 
 void step(Simulation& sim, const py::object& n) {
     const long long count = countArgument(n, "n", 0);
     Simulation::Use use(sim);
     if (count == 1) {  // the one tick a loop in Python asks for: no GIL round trip
-        sim.tick();
+        if (sim.tick()) {
+            raiseHeld(sim.steps, py::none());
+        }
         return;
     }
-    if (ticksReleased(sim, count, [](long long) {})) {
+    const TicksEnd end = ticksReleased(sim, count, [](long long) {});
+    if (end.heldAt) {
+        raiseHeld(*end.heldAt, py::none());
+    }
+    if (end.stopped) {
         throw py::error_already_set();
     }
 }
@@ -542,12 +580,15 @@ Trace runTrace(Simulation& sim, const py::object& steps, const py::object& every
     const long long interval = countArgument(every, "every", 1);
     Simulation::Use use(sim);
     TraceBuilder trace(sim.model(), count / interval);
-    const bool stopped = ticksReleased(sim, count, [&](long long k) {
+    const TicksEnd end = ticksReleased(sim, count, [&](long long k) {
         if (k % interval == 0) {
             trace.record(sim.model(), sim.steps, sim.model().simulatedTime);
         }
     });
-    if (stopped) {
+    if (end.heldAt) {
+        raiseHeld(*end.heldAt, py::cast(trace.finish()));
+    }
+    if (end.stopped) {
         throw py::error_already_set();
     }
     return trace.finish();
@@ -779,6 +820,11 @@ PYBIND11_MODULE(_sidereon, m) {
         return py::tuple(names);
     }();
 
+    heldTickType = py::exception<HeldTickError>(m, "HeldTick", PyExc_RuntimeError);
+    heldTickType.attr("__doc__") =
+        "A tick held a body at the end of the range of numbers, where the window and the runner "
+        "stop: the simulation stands at that tick. ``tick`` is its number, ``trace`` (of "
+        "``run``) the trace up to it.";
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) {

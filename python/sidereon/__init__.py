@@ -21,6 +21,7 @@ import tempfile
 import numpy as np
 
 from ._sidereon import (
+    HeldTick,
     MAX_BODIES,
     METHODS,
     STATS_COLUMNS,
@@ -38,6 +39,7 @@ from ._sidereon import (
 )
 
 __all__ = [
+    "HeldTick",
     "MAX_BODIES",
     "METHODS",
     "STATS_COLUMNS",

@@ -44,6 +44,11 @@ class Settings:
     @property
     def acceleration_vector_scale(self) -> float: ...
 
+class HeldTick(RuntimeError):
+    """A tick held a body at the end of the range of numbers: the simulation stands there."""
+    tick: int
+    trace: Optional[Trace]
+
 class Trace:
     """The bodies recorded by Simulation.run: one row per recorded tick, one column per slot."""
 

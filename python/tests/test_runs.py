@@ -236,3 +236,45 @@ def test_vanished_slots_are_marked_and_match_the_runner(runner, tmp_path):
     same_trace(module_trace(same.run(2000, every=10)), runner_trace(tmp_path / "t.csv"))
     same.save(tmp_path / "m.pla")
     assert (tmp_path / "m.pla").read_bytes() == (tmp_path / "r.pla").read_bytes()
+
+
+@pytest.fixture
+def falling_pair(tmp_path):
+    # Two point masses at rest that fall into each other with merging and annihilation off:
+    # IAS15 cannot advance time past their meeting, so from tick 211 every tick is held.
+    from conftest import CORPUS
+
+    record = bytearray((CORPUS / "settings" / "nt_defaults").read_bytes())
+    record[64], record[65] = 0, 0
+    settings = tmp_path / "apart.cng"
+    settings.write_bytes(bytes(record))
+    sim = sidereon.Simulation(settings=settings, method="ias15", kappa=1e7, accuracy=300)
+    sim.set_bodies(dict(x=[-100.0, 100.0], y=[0.0, 0.0], vx=[0.0, 0.0], vy=[0.0, 0.0],
+                        mass=[1.0, 1.0]))
+    sim.save(tmp_path / "pair.pla")
+    return sim, settings, tmp_path / "pair.pla"
+
+
+@pytest.mark.parametrize("call", ["run", "step", "step1"])
+def test_a_held_tick_stops_and_says_so_as_the_runner_does(falling_pair, runner, tmp_path, call):
+    sim, settings, system = falling_pair
+    with pytest.raises(sidereon.HeldTick) as held:
+        if call == "run":
+            sim.run(400, every=10)
+        elif call == "step":
+            sim.step(400)
+        else:
+            for _ in range(400):
+                sim.step()
+    assert held.value.tick == 211
+    assert "tick 211: Simulation stopped: a body's values would exceed the range" in str(held.value)
+    assert isinstance(held.value, RuntimeError)
+    assert sim.steps == 211
+    if call == "run":
+        assert held.value.trace.step.tolist() == list(range(10, 211, 10))
+    # The runner stops at the same tick, with its own exit status, and both saved systems agree.
+    done = runner("--settings", settings, "--method", "ias15", "--kappa", "1e7", "--accuracy",
+                  "300", "--steps", 400, "--out", tmp_path / "r.pla", system, check=False)
+    assert done.returncode == 3
+    sim.save(tmp_path / "m.pla")
+    assert (tmp_path / "m.pla").read_bytes() == (tmp_path / "r.pla").read_bytes()
