@@ -26,7 +26,9 @@
 #include "files/settings_file.h"
 #include "support/window_fixture.h"
 #include "ui/command_line.h"
+#include "ui/energy_window.h"
 #include "ui/language.h"
+#include "ui/main_window.h"
 #include "ui/model_texts.h"
 #include "ui/program_settings.h"
 #include "ui/text.h"
@@ -471,6 +473,40 @@ TEST(AnswerLanguage, FollowsLangThenTheDesktopThenCzech) {
     for (const auto& c : cases) {
         const QStringList args = QStringList{QStringLiteral("sidereon")} + c.args;
         EXPECT_EQ(answerLanguage(args, c.preferred), c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// A count's noun takes the form its number asks for, in Czech (1; 2 to 4; 5 and more) and in
+// English (1; any other): "1 snímek", "3 snímky", "5 snímků"; "1 frame", "2 frames".
+TEST_F(LanguageMenuTest, CountsTakeThePluralFormOfTheirNumber) {
+    const struct {
+        Language language;
+        std::uint64_t written, repeated;
+        long long rows;
+        const char* video;
+        const char* rowsText;
+    } cases[] = {
+        {Language::Czech, 1, 0, 1, "Video uloženo: 1 snímek, 0 opakovaných – a.mp4", "1 řádek"},
+        {Language::Czech, 3, 2, 4, "Video uloženo: 3 snímky, 2 opakované – a.mp4", "4 řádky"},
+        {Language::Czech, 5, 1, 5, "Video uloženo: 5 snímků, 1 opakovaný – a.mp4", "5 řádků"},
+        {Language::Czech, 122, 22, 21, "Video uloženo: 122 snímků, 22 opakovaných – a.mp4",
+         "21 řádků"},
+        {Language::English, 1, 0, 1, "Video saved: 1 frame, 0 repeated – a.mp4", "1 row"},
+        {Language::English, 2, 1, 3, "Video saved: 2 frames, 1 repeated – a.mp4", "3 rows"},
+    };
+    for (const auto& c : cases) {
+        choose(c.language);
+        EXPECT_EQ(TForm1::videoSavedText(c.written, c.repeated, QStringLiteral("a.mp4")),
+                  QString::fromUtf8(c.video));
+        EXPECT_TRUE(DataRowsDialog::summaryText(c.rows, 10)
+                        .startsWith(QString::fromUtf8(c.rowsText) + QStringLiteral(", ")))
+            << DataRowsDialog::summaryText(c.rows, 10).toStdString();
     }
 }
 
