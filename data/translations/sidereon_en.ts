@@ -480,6 +480,37 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
 </context>
 <context>
+    <name>sidereon::QtUserDialogs</name>
+    <message>
+        <source>Na disku není dost místa.</source>
+        <translation>There is not enough space on the disk.</translation>
+    </message>
+    <message>
+        <source>Do souboru nebo jeho složky nelze zapisovat.</source>
+        <translation>The file or its folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>Disk je jen pro čtení.</source>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Složka souboru neexistuje.</source>
+        <translation>The file&apos;s folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Cíl je složka.</source>
+        <translation>The target is a folder.</translation>
+    </message>
+    <message>
+        <source>Z roury nikdo nečte.</source>
+        <translation>Nobody reads from the pipe.</translation>
+    </message>
+    <message>
+        <source>Zápis se nezdařil (chyba %1).</source>
+        <translation>Writing failed (error %1).</translation>
+    </message>
+</context>
+<context>
     <name>sidereon::TForm1</name>
     <message>
         <source>Kappa</source>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -31,6 +33,7 @@
 #include "ui/main_window.h"
 #include "ui/model_texts.h"
 #include "ui/program_settings.h"
+#include "ui/qt_user_dialogs.h"
 #include "ui/text.h"
 
 namespace sidereon {
@@ -507,6 +510,41 @@ TEST_F(LanguageMenuTest, CountsTakeThePluralFormOfTheirNumber) {
         EXPECT_TRUE(DataRowsDialog::summaryText(c.rows, 10)
                         .startsWith(QString::fromUtf8(c.rowsText) + QStringLiteral(", ")))
             << DataRowsDialog::summaryText(c.rows, 10).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// The system's reason beneath a failed save's message, in the language in use; the message
+// itself is the program's own text.
+TEST_F(LanguageMenuTest, AFailedSavesReasonIsSaidInTheLanguageInUse) {
+    const struct {
+        Language language;
+        int error;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {Language::Czech, ENOSPC, "Chyba při zápisu do souboru!", "Na disku není dost místa."},
+        {Language::Czech, ENOENT, "Chyba při zápisu do souboru!", "Složka souboru neexistuje."},
+        {Language::English, ENOSPC, "Error writing the file!",
+         "There is not enough space on the disk."},
+        {Language::English, EACCES, "Error writing the file!",
+         "The file or its folder cannot be written to."},
+        {Language::English, EPROTO, "Error writing the file!", "Writing failed (error 71)."},
+    };
+    for (const auto& c : cases) {
+        choose(c.language);
+        driver.seen.clear();
+        QtUserDialogs(&w()).showMessageWithReason(kSaveErrorText, "Chyba", c.error);
+        ASSERT_EQ(driver.seen.size(), 1u);
+        const QString shownText = driver.seen[0].text;
+        const QString shownReason = driver.seen[0].detail;
+        EXPECT_EQ(shownText, QString::fromUtf8(c.text));
+        EXPECT_EQ(shownReason, QString::fromUtf8(c.reason));
     }
 }
 
