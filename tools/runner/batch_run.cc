@@ -373,7 +373,7 @@ class FolderLock {
             if (exclusive || ::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
                 return std::nullopt;
             }
-        } else if (!exclusive && ::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
+        } else if (!exclusive && sharedSoon()) {
             return std::nullopt;
         }
         char owner[32] = {};
@@ -386,6 +386,19 @@ class FolderLock {
     }
 
   private:
+    // A task of an array that finds the lock held alone has met another task in the moment it
+    // rids the folder of temporaries, or a sweep that holds it for its whole run: the first
+    // lets go within moments, so a task waits a little before it says the folder is taken.
+    bool sharedSoon() {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
+                return true;
+            }
+            ::usleep(10000);
+        }
+        return false;
+    }
+
     int fd_ = -1;
 };
 

@@ -754,6 +754,20 @@ TEST_F(SweepRunTest, ASecondSweepIntoTheFolderIsRefusedAndADeadOnesLeftoversGo) 
         }
         ::close(held);
     }
+    // A task that meets another task in the moment that one holds the folder alone (ridding
+    // it of temporaries) waits for it instead of giving up.
+    {
+        const int brief = ::open((dir / "out" / ".sidereon-run.lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(brief, 0);
+        ASSERT_EQ(::flock(brief, LOCK_EX | LOCK_NB), 0);
+        std::thread letGo([brief] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::close(brief);
+        });
+        const Result task = run("--sweep table.csv --out-dir out --index 1");
+        letGo.join();
+        EXPECT_EQ(task.exitCode, 0) << task.err;
+    }
     // The tasks of one array share the folder.
     {
         const int task = ::open((dir / "out" / ".sidereon-run.lock").c_str(), O_RDWR);
