@@ -1,0 +1,17 @@
+import { chromium } from "playwright-core";
+import { spawn } from "node:child_process";
+const child = spawn("python3", ["-m", "http.server", "28417", "--bind", "127.0.0.1", "--directory", "../build-web/site"], {stdio: "ignore"});
+await new Promise(r => setTimeout(r, 800));
+const b = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--headless", "--disable-gpu"] });
+const page = await b.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 4 });
+await page.goto("http://127.0.0.1:28417/index.html");
+await page.waitForSelector("body[data-ready='1']");
+await page.evaluate(() => { window.sidereon.clock.hold = true; });
+await page.selectOption("#presets", "1");
+await page.check("#values");
+await page.waitForTimeout(200);
+const box = await page.locator("#surface").boundingBox();
+const d = await page.evaluate(() => { const I = window.sidereon.page.frame().ints; const o = 17 + 7*I[5]; return [I[o], I[o+1], I[o+2], I[o+3]]; });
+console.log(d, box);
+await page.screenshot({ path: "/tmp/web2-crop.png", clip: { x: box.x + d[0] - 10, y: box.y + d[1] - 20, width: 150, height: 50 } });
+await b.close(); child.kill();
