@@ -188,6 +188,14 @@ class Page {
         ClearCanvas(model_);
         RefreshBodies(model_);
     }
+    // The surface changed size because the page's own bars did ("Velké písmo"), not the
+    // window: the discs keep their place about the new centre and the standing picture,
+    // overlays and all, is drawn anew, as the window's picture stays when its bar grows.
+    void relayout(int width, int height) {
+        resize(width, height);
+        DrawVelocityVectors(model_);
+        DrawAccelerationVectors(model_);
+    }
 
     // The ticks the window's 1 ms clock would have delivered, each one run at the pace in
     // use as the window's clock runs it; none while a modal form is open (the window's run
@@ -699,6 +707,7 @@ EMSCRIPTEN_BINDINGS(sidereon) {
     class_<Page>("Page")
         .constructor<int, int>()
         .function("resize", &Page::resize)
+        .function("relayout", &Page::relayout)
         .function("advance", &Page::advance)
         .function("ticks", &Page::ticks)
         .function("step", &Page::step)

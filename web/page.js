@@ -151,14 +151,23 @@ function surfacePoint(event) {
   return [Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top)];
 }
 
-function resize() {
+// The surface's size as the model last took it; the window, too, passes over a resize to the
+// size it has.
+const surfaceSize = { w: 0, h: 0 };
+function resize(bars = false) {
   const r = canvas.getBoundingClientRect();
   const w = Math.max(1, Math.floor(r.width)), h = Math.max(1, Math.floor(r.height));
   const ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(w * ratio);
-  canvas.height = Math.round(h * ratio);
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  page.resize(w, h);
+  if (canvas.width !== Math.round(w * ratio) || canvas.height !== Math.round(h * ratio)) {
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  }
+  if (w === surfaceSize.w && h === surfaceSize.h) return;
+  surfaceSize.w = w;
+  surfaceSize.h = h;
+  if (bars) page.relayout(w, h);
+  else page.resize(w, h);
 }
 
 // The clock: the ticks the window's 1 ms clock would have delivered since the last frame,
@@ -286,7 +295,11 @@ function wire() {
   on("values", "change", command((e) => page.showValues(e.target.checked)));
   on("followed-values", "change", command((e) => page.showFollowedValuesOnly(e.target.checked)));
   on("names", "change", command((e) => page.showNames(e.target.checked)));
-  on("large-print", "change", command((e) => page.showLargePrint(e.target.checked)));
+  on("large-print", "change", (e) => {
+    page.showLargePrint(e.target.checked);
+    after();
+    resize(true);  // the bars' new size, before the observer sees it as the window's
+  });
   // The vector labels are remembered, as the window keeps them in its settings.
   const labels = (name) => {
     page.setVectorLabels(name);
@@ -485,7 +498,7 @@ function wire() {
     $("drop-hint").hidden = true;
     if (e.dataTransfer && e.dataTransfer.files.length) await openFiles(e.dataTransfer.files);
   });
-  new ResizeObserver(resize).observe(canvas);
+  new ResizeObserver(() => resize()).observe(canvas);
 }
 
 async function main() {

@@ -436,7 +436,19 @@ describe("the classroom's controls on the page", () => {
     await hold(page);
     await page.selectOption("#presets", "1");
     await page.check("#scale");
+    // The preset shows the velocity vectors; drawn anew, the picture holds both overlays.
+    await page.uncheck("#velocity");
+    await page.check("#velocity");
     await page.waitForTimeout(100);
+    // The vectors' lines and labels, which the rest of the frame keeps.
+    const vectorOps = () => page.evaluate((header) => {
+      const I = window.sidereon.page.frame().ints;
+      const out = [];
+      for (let k = 0; k < I[5]; k++) out.push(I[header + 7 * k]);
+      return out;
+    }, HEADER);
+    const ops = await vectorOps();
+    assert.ok(ops.filter((line) => line).length >= 2, "the velocity vectors' lines");
     const barY = () => page.evaluate(() => window.sidereon.page.frame().ints[14]);
     const label = (y) => [0, 60, y - 60, y - 4];
     const small = await inkRows(page, ...label(await barY()));
@@ -449,6 +461,7 @@ describe("the classroom's controls on the page", () => {
     assert.ok(small > 4, `the scale label is ${small} px high`);
     assert.ok(Math.abs(large / small - 2) < 0.35, `the label grew ${small} -> ${large} px`);
     assert.equal((await fontSize()) / smallBar, 2, "the bar's text doubled");
+    assert.deepEqual(await vectorOps(), ops, "the vectors stay as they were");
     await page.uncheck("#large-print");
     assert.equal((await state(page)).textScale, 1);
     await close(page);
@@ -494,12 +507,16 @@ describe("the classroom's controls on the page", () => {
       await page.check("#scale");
       await page.check("#values");
       await page.check("#names");
-      await page.check("#tape");
       await page.click("#start");
       await page.waitForFunction(() => window.sidereon.clock.ticks > 400);
       await page.click("#start");
       const [a, b] = await discCentres(page);
       const { at } = await surface(page);
+      await page.mouse.click(...at(...a));
+      await page.fill("#body-dialog [name=name]", lang === "cs" ? "Země" : "Earth");
+      await page.click("#body-apply");
+      await page.waitForSelector("#body-dialog", { state: "hidden" });
+      await page.check("#tape");
       await page.mouse.move(...at(...a));
       await page.mouse.down();
       await page.mouse.move(...at(...b), { steps: 3 });
