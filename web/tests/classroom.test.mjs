@@ -210,6 +210,14 @@ describe("the classroom's controls on the page", () => {
     assert.equal(await page.isChecked("#grid"), false, "the check box did not flip");
     await page.keyboard.press("Space");
     assert.equal((await state(page)).running, false);
+    // Nor does a focused button: Space is Start/Stop, not the button's click.
+    await page.focus("#step");
+    const standing = await ticks(page);
+    await page.keyboard.press("Space");
+    assert.equal((await state(page)).running, true);
+    await page.keyboard.press("Space");
+    assert.equal((await state(page)).running, false);
+    assert.equal(await ticks(page), standing, "no tick of Krok's, and none of the clock's held");
     // In a text field the keys are the field's.
     await page.focus("#field0");
     const g = await page.inputValue("#field0");
@@ -236,20 +244,29 @@ describe("the classroom's controls on the page", () => {
     await close(page);
   });
 
-  test("a held Right arrow repeats the step after the window's delay", async () => {
+  test("a held Right arrow or Krok button repeats the step after the window's delay", async () => {
     const page = await open();
     await page.selectOption("#presets", "1");
-    await page.focus("#surface");
-    const before = await ticks(page);
-    await page.keyboard.down("ArrowRight");
-    await page.waitForTimeout(150);
-    assert.equal(await ticks(page), before + 1, "one step before the delay");
-    await page.waitForFunction((n) => window.sidereon.page.ticks() > n + 20, before);
-    await page.keyboard.up("ArrowRight");
-    const released = await ticks(page);
-    await page.waitForTimeout(200);
-    assert.equal(await ticks(page), released, "no step after the release");
-    assert.equal((await state(page)).running, false);
+    const box = await page.locator("#step").boundingBox();
+    // [what, press, release, steps before the repeat begins (the button's come with its click)]
+    const holds = [
+      ["the Right arrow", async () => { await page.focus("#surface"); await page.keyboard.down("ArrowRight"); },
+       () => page.keyboard.up("ArrowRight"), 1],
+      ["the Krok button", async () => { await page.mouse.move(box.x + 5, box.y + 5); await page.mouse.down(); },
+       () => page.mouse.up(), 0],
+    ];
+    for (const [what, press, release, first] of holds) {
+      const before = await ticks(page);
+      await press();
+      await page.waitForTimeout(150);
+      assert.equal(await ticks(page), before + first, `${what}: nothing repeats before the delay`);
+      await page.waitForFunction((n) => window.sidereon.page.ticks() > n + 20, before);
+      await release();
+      const released = await ticks(page);
+      await page.waitForTimeout(200);
+      assert.equal(await ticks(page), released, `${what}: no step after the release`);
+      assert.equal((await state(page)).running, false);
+    }
     await close(page);
   });
 
