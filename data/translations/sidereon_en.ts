@@ -262,10 +262,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>Řádků: %1, velikost souboru: %2</source>
-        <translation>Rows: %1, file size: %2</translation>
-    </message>
-    <message>
         <source>Velikost v pixelech</source>
         <translation>Size in pixels</translation>
     </message>
@@ -292,6 +288,17 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>z tohoto běhu zbyl jen každý %1. krok.</source>
         <translation>only one step in %1 of this run is kept.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n řádků</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>velikost souboru: %1</source>
+        <translation>file size: %1</translation>
     </message>
 </context>
 <context>
@@ -422,15 +429,15 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message>
         <source>Jméno tělesa může mít nejvýše 64 bajtů, nesmí obsahovat řídicí znaky a nesmí začínat ani končit mezerou!</source>
-        <translation>A body's name may have at most 64 bytes, no control characters and no space at either end!</translation>
+        <translation>A body&apos;s name may have at most 64 bytes, no control characters and no space at either end!</translation>
     </message>
     <message>
         <source>Soubor se jmény těles je poškozen nebo neplatný. Tělesa se načetla bez jmen.</source>
-        <translation>The file of the bodies' names is damaged or not valid. The bodies were loaded without names.</translation>
+        <translation>The file of the bodies&apos; names is damaged or not valid. The bodies were loaded without names.</translation>
     </message>
     <message>
         <source>Chyba při zápisu jmen těles do souboru!</source>
-        <translation>Error writing the bodies' names to the file!</translation>
+        <translation>Error writing the bodies&apos; names to the file!</translation>
     </message>
     <message>
         <source>Délka stop musí být celé číslo od 100 do 100 000.</source>
@@ -470,6 +477,37 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
     <message>
         <source>Uložit obrázek</source>
         <translation>Save picture</translation>
+    </message>
+</context>
+<context>
+    <name>sidereon::QtUserDialogs</name>
+    <message>
+        <source>Na disku není dost místa.</source>
+        <translation>There is not enough space on the disk.</translation>
+    </message>
+    <message>
+        <source>Do souboru nebo jeho složky nelze zapisovat.</source>
+        <translation>The file or its folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>Disk je jen pro čtení.</source>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Složka souboru neexistuje.</source>
+        <translation>The file&apos;s folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Cíl je složka.</source>
+        <translation>The target is a folder.</translation>
+    </message>
+    <message>
+        <source>Z roury nikdo nečte.</source>
+        <translation>Nobody reads from the pipe.</translation>
+    </message>
+    <message>
+        <source>Zápis se nezdařil (chyba %1).</source>
+        <translation>Writing failed (error %1).</translation>
     </message>
 </context>
 <context>
@@ -703,10 +741,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
         <translation>● Recording video</translation>
     </message>
     <message>
-        <source>Video uloženo: snímků %1, opakovaných %2 – %3</source>
-        <translation>Video saved: %1 frames, %2 repeated – %3</translation>
-    </message>
-    <message>
         <source>Obrázek uložen: %1 × %2 – %3</source>
         <translation>Picture saved: %1 × %2 – %3</translation>
     </message>
@@ -743,7 +777,6 @@ There is NO WARRANTY, to the extent permitted by law.</translation>
 Program poběží se standardním nastavením a nic do ní neuloží.</source>
         <translation>The settings folder “%1” cannot be used: %2.
 The program runs on the standard settings and saves nothing there.</translation>
-
     </message>
     <message>
         <source>Start(Stop) – mezerník</source>
@@ -796,6 +829,20 @@ The program runs on the standard settings and saves nothing there.</translation>
     <message>
         <source>Vynulovat čas</source>
         <translation>Reset time</translation>
+    </message>
+    <message numerus="yes">
+        <source>Video uloženo: %n snímků</source>
+        <translation>
+            <numerusform>Video saved: %n frame</numerusform>
+            <numerusform>Video saved: %n frames</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n opakovaných</source>
+        <translation>
+            <numerusform>%n repeated</numerusform>
+            <numerusform>%n repeated</numerusform>
+        </translation>
     </message>
 </context>
 <context>

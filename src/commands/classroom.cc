@@ -65,17 +65,7 @@ bool StepOnce(Model& model) {
     if (model.run.Running()) {
         ToggleRun(model);
     }
-    RunState& run = model.run;
-    if (run.tickInProgress) {
-        return false;
-    }
-    struct InTick {
-        RunState& run;
-        explicit InTick(RunState& r) : run(r) { run.tickInProgress = true; }
-        ~InTick() { run.tickInProgress = false; }
-    } guard(run);
-    RunTick(model);
-    return true;
+    return RunTickOnce(model);
 }
 
 bool StepKey(Model& model) {

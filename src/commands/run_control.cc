@@ -69,10 +69,10 @@ void RunTick(Model& model) {
     RefreshBodies(model);
 }
 
-void Timer1Timer(Model& model) {
+bool RunTickOnce(Model& model) {
     RunState& run = model.run;
-    if (!run.Running() || run.tickInProgress) {
-        return;
+    if (run.tickInProgress) {
+        return false;
     }
     struct InTick {
         RunState& run;
@@ -80,6 +80,13 @@ void Timer1Timer(Model& model) {
         ~InTick() { run.tickInProgress = false; }
     } guard(run);
     RunTick(model);
+    return true;
+}
+
+void Timer1Timer(Model& model) {
+    if (model.run.Running()) {
+        RunTickOnce(model);
+    }
 }
 
 void ToggleRun(Model& model) {

@@ -55,6 +55,10 @@ class RunState {
     RunStateListener* listener_ = nullptr;
 };
 
+// RunTick, unless a tick is already in progress (a modal window's loop delivering the clock
+// inside one): false then, and nothing happens.
+bool RunTickOnce(Model& model);
+
 // What a step reported, into the status panels and the view: the momentum (when it changed),
 // the body count, the followed body's offset, the state panel when a body was held.
 void applyStepReport(Model& model, const StepReport& report);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/system_commands.h"
 
+#include <cerrno>
+
 #include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/model.h"
@@ -52,8 +54,12 @@ void SaveSystem(Model& model, FileDialogs& dialogs) {
         return;
     }
     std::vector<std::uint8_t> bytes = encodeSystem(model);
+    errno = 0;
     if (!writeFileAtomically(*file, bytes.data(), bytes.size())) {
-        show(model, kSaveErrorText, kErrorCaption);
+        const int error = errno;
+        if (model.dialogs != nullptr) {
+            model.dialogs->showMessageWithReason(kSaveErrorText, kErrorCaption, error);
+        }
         return;
     }
     SaveBodyNames(model, *file);

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -187,10 +188,15 @@ long long DataRowsDialog::every() const {
 void DataRowsDialog::showSummary() {
     const long long k = every();
     const std::size_t bytes = rows_.csvEvery(k).size();
-    summary_->setText(
-        windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "Řádků: %1, velikost souboru: %2"))
-            .arg(static_cast<qulonglong>(rows_.countEvery(k)))
-            .arg(QLocale().formattedDataSize(static_cast<qint64>(bytes))));
+    summary_->setText(summaryText(rows_.countEvery(k), bytes));
+}
+
+QString DataRowsDialog::summaryText(long long rows, std::size_t bytes) {
+    const int n = static_cast<int>(std::min<long long>(rows, INT_MAX));
+    return QCoreApplication::translate("sidereon::EnergyWindow", "%n řádků", nullptr, n) +
+           QStringLiteral(", ") +
+           windowText(QT_TRANSLATE_NOOP("sidereon::EnergyWindow", "velikost souboru: %1"))
+               .arg(QLocale().formattedDataSize(static_cast<qint64>(bytes)));
 }
 
 PlotSizeDialog::PlotSizeDialog(QWidget* parent) : QDialog(parent) {

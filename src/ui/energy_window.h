@@ -34,6 +34,8 @@ class DataRowsDialog : public QDialog {
     long long every() const;
     QSpinBox* everyBox() const { return every_; }
     QLabel* summary() const { return summary_; }
+    // The rows and the file's size, the rows' noun in the form their number takes.
+    static QString summaryText(long long rows, std::size_t bytes);
 
   private:
     void showSummary();

@@ -80,6 +80,9 @@ bool LanguageSwitch::use(Language language) {
         if (loaded) {
             ownInstalled_ = QCoreApplication::installTranslator(&own_);
         }
+    } else if (own_.load(QStringLiteral(":/i18n/sidereon_cs.qm"))) {
+        // Czech is the texts' own language; its file holds only the plural forms of counts.
+        ownInstalled_ = QCoreApplication::installTranslator(&own_);
     }
     current_ = loaded ? language : Language::Czech;
     // The toolkit's texts are English already; in Czech they come from Debian's translations.

@@ -284,6 +284,9 @@ class TForm1 : public QMainWindow,
     const VideoRecording& videoRecording() const { return video_; }
     // How the last recording ended.
     const VideoRecording::Result& lastVideoResult() const { return lastVideoResult_; }
+    // What the status bar says of a finished recording.
+    static QString videoSavedText(std::uint64_t written, std::uint64_t repeated,
+                                  const QString& name);
     // The file dialog of "Nahrávat video…", made at its first use.
     QFileDialog* videoFileDialog();
     QLabel* recordingLabel() const { return recordingLabel_; }

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtMath>
+#include <algorithm>
+#include <climits>
 
 #include "commands/classroom.h"
 #include "commands/history.h"
@@ -460,11 +462,18 @@ void TForm1::endVideoRecording(bool ask) {
         return;
     }
     // Across the whole bar for a while: beside the panels there is no room for it.
-    StatusBar1->showMessage(tr("Video uloženo: snímků %1, opakovaných %2 – %3")
-                                .arg(result.written)
-                                .arg(result.repeated)
-                                .arg(QFileInfo(path).fileName()),
-                            kVideoResultMs);
+    StatusBar1->showMessage(
+        videoSavedText(result.written, result.repeated, QFileInfo(path).fileName()),
+        kVideoResultMs);
+}
+
+QString TForm1::videoSavedText(std::uint64_t written, std::uint64_t repeated, const QString& name) {
+    // Each count with its noun in the plural form its number takes, in either language.
+    const auto count = [](std::uint64_t n) {
+        return static_cast<int>(std::min<std::uint64_t>(n, INT_MAX));
+    };
+    return tr("Video uloženo: %n snímků", nullptr, count(written)) + QStringLiteral(", ") +
+           tr("%n opakovaných", nullptr, count(repeated)) + QStringLiteral(" – ") + name;
 }
 
 void TForm1::Menu1Click() {

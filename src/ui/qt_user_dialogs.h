@@ -12,6 +12,7 @@ class QtUserDialogs : public UserDialogs {
   public:
     explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
     void showMessage(std::string_view text, std::string_view caption) override;
+    void showMessageWithReason(std::string_view text, std::string_view caption, int error) override;
     bool askYesNo(std::string_view text, std::string_view caption) override;
 
   private:

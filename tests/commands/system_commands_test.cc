@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -354,6 +355,22 @@ TEST_F(SystemCommandsTest, ProtectedFilesAreRefusedAndTheNextSaveWorks) {
         EXPECT_EQ(testing::TempFolder::read(file(c.name)), old) << c.name;
         EXPECT_EQ(fs::file_size(next), SystemRecord::kSize) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// A save that fails keeps its message and gives the system's reason beside it.
+TEST_F(SystemCommandsTest, AFailedSaveGivesItsReason) {
+    AddBody(model, kRed, 0, 0, 0, 0, 1);
+    files.saves.push_back((folder / "no-such-folder" / "a.pla").string());
+    SaveSystem(model, files);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Chyba při zápisu do souboru!");
+    EXPECT_EQ(dialogs.messages[0].error, ENOENT);
 }
 
 }  // namespace

@@ -17,10 +17,15 @@ class FakeDialogs : public UserDialogs {
         std::string text;
         std::string caption;
         bool question = false;
+        int error = 0;  // the system's reason given beside the text
     };
 
     void showMessage(std::string_view text, std::string_view caption) override {
         messages.push_back({std::string(text), std::string(caption), false});
+    }
+    void showMessageWithReason(std::string_view text, std::string_view caption,
+                               int error) override {
+        messages.push_back({std::string(text), std::string(caption), false, error});
     }
     bool askYesNo(std::string_view text, std::string_view caption) override {
         messages.push_back({std::string(text), std::string(caption), true});

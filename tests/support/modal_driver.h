@@ -20,6 +20,7 @@ class ModalDriver : public QObject {
         QString caption;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;  // a message box's
+        QString detail;                                // its informative text
     };
 
     ModalDriver() {
@@ -47,12 +48,12 @@ class ModalDriver : public QObject {
         }
         if (auto* splash = qobject_cast<TForm8*>(modal)) {
             last_ = modal;
-            seen.push_back({QStringLiteral("splash"), splash->windowTitle(), {}});
+            seen.push_back({QStringLiteral("splash"), splash->windowTitle(), {}, {}, {}});
             return;  // it closes by itself
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.push_back(
-                {QStringLiteral("message"), box->windowTitle(), box->text(), box->icon()});
+            seen.push_back({QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(),
+                            box->informativeText()});
             box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
                                                                               : QMessageBox::No)
                 ->click();

@@ -370,9 +370,10 @@ TEST_P(EnergyDataTest, EachRowIsTheRunnersRowOfTheSameStep) {
         const std::vector<std::string> rows = lines(saved);
         ASSERT_EQ(rows.size(), c.rows + 1);
         EXPECT_EQ(summary,
-                  QStringLiteral("Řádků: %1, velikost souboru: %2")
-                      .arg(c.rows)
-                      .arg(QLocale().formattedDataSize(static_cast<qint64>(saved.size()))));
+                  DataRowsDialog::summaryText(static_cast<long long>(c.rows), saved.size()));
+        EXPECT_TRUE(
+            summary.contains(QLocale().formattedDataSize(static_cast<qint64>(saved.size()))))
+            << summary.toStdString();
         const fs::path stats = folder / ("runner" + std::to_string(c.every) + ".csv");
         const std::string command = runnerBase + " --every " + std::to_string(c.every) +
                                     " --stats " + stats.string() + " " +

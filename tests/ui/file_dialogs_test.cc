@@ -292,17 +292,23 @@ TEST_F(SystemFolderDialogsTest, EveryDialogListsProcAndDevByNamesAlone) {
     testing::TempFolder::write(folder / "picture",
                                std::string(reinterpret_cast<const char*>(png), sizeof png));
     EnergyWindow energy(model);
-    // Its dialogs are made at their first opening: opened once and cancelled.
+    // Its file dialogs are made at their first opening: each asked for once (what comes before
+    // it, the rows' step or the plot's size, taken as offered) and cancelled.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->reject();
+        } else if (auto* before = qobject_cast<QDialog*>(modal)) {
+            before->accept();
+        }
+    });
+    answer.start();
     for (QPushButton* button : {energy.saveDataButton(), energy.savePlotButton()}) {
-        QTimer::singleShot(0, &energy, [&energy] {
-            for (QFileDialog* d : energy.findChildren<QFileDialog*>()) {
-                if (d->isVisible()) {
-                    d->reject();
-                }
-            }
-        });
         button->click();
     }
+    answer.stop();
     std::vector<QFileDialog*> all = {
         window->fileDialogs().SaveDialog1, window->fileDialogs().OpenDialog1,
         window->fileDialogs().SavePictureDialog1, window->videoFileDialog()};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -26,9 +28,12 @@
 #include "files/settings_file.h"
 #include "support/window_fixture.h"
 #include "ui/command_line.h"
+#include "ui/energy_window.h"
 #include "ui/language.h"
+#include "ui/main_window.h"
 #include "ui/model_texts.h"
 #include "ui/program_settings.h"
+#include "ui/qt_user_dialogs.h"
 #include "ui/text.h"
 
 namespace sidereon {
@@ -471,6 +476,75 @@ TEST(AnswerLanguage, FollowsLangThenTheDesktopThenCzech) {
     for (const auto& c : cases) {
         const QStringList args = QStringList{QStringLiteral("sidereon")} + c.args;
         EXPECT_EQ(answerLanguage(args, c.preferred), c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// A count's noun takes the form its number asks for, in Czech (1; 2 to 4; 5 and more) and in
+// English (1; any other): "1 snímek", "3 snímky", "5 snímků"; "1 frame", "2 frames".
+TEST_F(LanguageMenuTest, CountsTakeThePluralFormOfTheirNumber) {
+    const struct {
+        Language language;
+        std::uint64_t written, repeated;
+        long long rows;
+        const char* video;
+        const char* rowsText;
+    } cases[] = {
+        {Language::Czech, 1, 0, 1, "Video uloženo: 1 snímek, 0 opakovaných – a.mp4", "1 řádek"},
+        {Language::Czech, 3, 2, 4, "Video uloženo: 3 snímky, 2 opakované – a.mp4", "4 řádky"},
+        {Language::Czech, 5, 1, 5, "Video uloženo: 5 snímků, 1 opakovaný – a.mp4", "5 řádků"},
+        {Language::Czech, 122, 22, 21, "Video uloženo: 122 snímků, 22 opakovaných – a.mp4",
+         "21 řádků"},
+        {Language::English, 1, 0, 1, "Video saved: 1 frame, 0 repeated – a.mp4", "1 row"},
+        {Language::English, 2, 1, 3, "Video saved: 2 frames, 1 repeated – a.mp4", "3 rows"},
+    };
+    for (const auto& c : cases) {
+        choose(c.language);
+        EXPECT_EQ(TForm1::videoSavedText(c.written, c.repeated, QStringLiteral("a.mp4")),
+                  QString::fromUtf8(c.video));
+        EXPECT_TRUE(DataRowsDialog::summaryText(c.rows, 10)
+                        .startsWith(QString::fromUtf8(c.rowsText) + QStringLiteral(", ")))
+            << DataRowsDialog::summaryText(c.rows, 10).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace sidereon
+
+namespace sidereon {
+namespace {
+
+// The system's reason beneath a failed save's message, in the language in use; the message
+// itself is the program's own text.
+TEST_F(LanguageMenuTest, AFailedSavesReasonIsSaidInTheLanguageInUse) {
+    const struct {
+        Language language;
+        int error;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {Language::Czech, ENOSPC, "Chyba při zápisu do souboru!", "Na disku není dost místa."},
+        {Language::Czech, ENOENT, "Chyba při zápisu do souboru!", "Složka souboru neexistuje."},
+        {Language::English, ENOSPC, "Error writing the file!",
+         "There is not enough space on the disk."},
+        {Language::English, EACCES, "Error writing the file!",
+         "The file or its folder cannot be written to."},
+        {Language::English, EPROTO, "Error writing the file!", "Writing failed (error 71)."},
+    };
+    for (const auto& c : cases) {
+        choose(c.language);
+        driver.seen.clear();
+        QtUserDialogs(&w()).showMessageWithReason(kSaveErrorText, "Chyba", c.error);
+        ASSERT_EQ(driver.seen.size(), 1u);
+        const QString shownText = driver.seen[0].text;
+        const QString shownReason = driver.seen[0].detail;
+        EXPECT_EQ(shownText, QString::fromUtf8(c.text));
+        EXPECT_EQ(shownReason, QString::fromUtf8(c.reason));
     }
 }
 

@@ -21,7 +21,8 @@ struct Message {
     std::string context;
     std::string source;
     std::string translation;
-    std::string type;  // the translation's type: "" when finished
+    std::string type;                // the translation's type: "" when finished
+    std::vector<std::string> forms;  // a count's plural forms, for a numerus message
 };
 
 std::vector<Message> readTs(const QString& path) {
@@ -50,7 +51,23 @@ std::vector<Message> readTs(const QString& path) {
             m.source = xml.readElementText().toStdString();
         } else if (xml.name() == u"translation") {
             m.type = xml.attributes().value(QLatin1String("type")).toString().toStdString();
-            m.translation = xml.readElementText().toStdString();
+            // Its text, or a count's plural forms (then the text is the forms, one per line).
+            QString text;
+            while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::EndElement &&
+                                     xml.name() == u"translation")) {
+                if (xml.isStartElement() && xml.name() == u"numerusform") {
+                    m.forms.push_back(xml.readElementText().toStdString());
+                } else if (xml.isCharacters()) {
+                    text += xml.text();
+                }
+            }
+            m.translation = text.toStdString();
+            if (!m.forms.empty()) {
+                m.translation.clear();
+                for (const std::string& form : m.forms) {
+                    m.translation += (m.translation.empty() ? "" : "\n") + form;
+                }
+            }
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -58,6 +75,36 @@ std::vector<Message> readTs(const QString& path) {
 }
 
 const QString kTs = QStringLiteral(SIDEREON_SOURCE_DIR "/data/translations/sidereon_en.ts");
+const QString kCzechTs = QStringLiteral(SIDEREON_SOURCE_DIR "/data/translations/sidereon_cs.ts");
+
+// A text with a count has its plural forms in both languages: English's two, and Czech's
+// three (1; 2 to 4; 5 and more) in a file of its own that holds those texts and no others.
+TEST(TranslationTest, EveryCountHasItsPluralFormsInBothLanguages) {
+    std::set<std::pair<std::string, std::string>> counted;
+    for (const Message& m : readTs(kTs)) {
+        const bool count = m.source.find("%n") != std::string::npos;
+        EXPECT_EQ(count, !m.forms.empty()) << m.context << ": " << m.source;
+        if (!count) {
+            continue;
+        }
+        counted.emplace(m.context, m.source);
+        ASSERT_EQ(m.forms.size(), 2u) << m.source;
+        for (const std::string& form : m.forms) {
+            EXPECT_NE(form.find("%n"), std::string::npos) << m.source << ": " << form;
+        }
+    }
+    EXPECT_FALSE(counted.empty());
+    std::set<std::pair<std::string, std::string>> czech;
+    for (const Message& m : readTs(kCzechTs)) {
+        czech.emplace(m.context, m.source);
+        EXPECT_EQ(m.type, "") << m.source;
+        ASSERT_EQ(m.forms.size(), 3u) << m.source;
+        for (const std::string& form : m.forms) {
+            EXPECT_NE(form.find("%n"), std::string::npos) << m.source << ": " << form;
+        }
+    }
+    EXPECT_EQ(czech, counted);
+}
 
 TEST(TranslationTest, EveryTextHasAFinishedEnglishTranslation) {
     const std::vector<Message> messages = readTs(kTs);

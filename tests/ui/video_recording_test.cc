@@ -139,9 +139,9 @@ TEST_F(VideoRecordingTest, RecordsEachPaintedFrameUntilTheRunStops) {
         EXPECT_LT(result.repeated, result.written);
         EXPECT_FALSE(window->recordingLabel()->isVisible());
         EXPECT_EQ(window->statusBar1()->currentMessage(),
-                  QStringLiteral("Video uloženo: snímků %1, opakovaných %2 – run.mp4")
-                      .arg(probe.frames)
-                      .arg(result.repeated));
+                  TForm1::videoSavedText(result.written, result.repeated, "run.mp4"));
+        EXPECT_TRUE(window->statusBar1()->currentMessage().startsWith(
+            QStringLiteral("Video uloženo: %1 snímků, ").arg(probe.frames)));
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{"run.mp4"});
     }
 }

@@ -171,7 +171,8 @@ tools::CommandLine renderCommandLine(Options& o) {
             "frames up to that tick), 130 or 143 when SIGINT or SIGTERM stopped the run;\n"
             "nothing is then left under the output's name.\n",
         .version = "sidereon-render " SIDEREON_VERSION
-                   "\nCopyright (C) 2026 The Sidereon developers\nLicence GPL-3.0-or-later: GNU GPL version 3 or later "
+                   "\nCopyright (C) 2026 The Sidereon developers\nLicence GPL-3.0-or-later: GNU "
+                   "GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.",

@@ -186,7 +186,8 @@ tools::CommandLine runnerCommandLine(Options& o) {
             "the run after a tick (the outputs then hold the run up to it; of many runs, the\n"
             "rows then running are marked interrupted, and --resume runs them again).\n",
         .version = "sidereon-run " SIDEREON_VERSION
-                   "\nCopyright (C) 2026 The Sidereon developers\nLicence GPL-3.0-or-later: GNU GPL version 3 or later "
+                   "\nCopyright (C) 2026 The Sidereon developers\nLicence GPL-3.0-or-later: GNU "
+                   "GPL version 3 or later "
                    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.",

@@ -360,7 +360,11 @@ TEST_F(SidereonRunTest, HelpPrintsTheUsageAndRunsNothing) {
 TEST_F(SidereonRunTest, VersionNamesTheLicenceAndAnUnwritableAnswerFails) {
     Result r = run("--version " + path("missing.pla"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("sidereon-run 1.1\nCopyright (C) 2026 The Sidereon developers\nLicence GPL-3.0-or-later", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("sidereon-run 1.1\nCopyright (C) 2026 The Sidereon developers\nLicence "
+                          "GPL-3.0-or-later",
+                          0),
+              0u)
+        << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
     for (const char* args : {"--version", "--help"}) {
         Result full = run(std::string(args) + " >/dev/full");
