@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "commands/body_dialog_logic.h"
+#include "commands/classroom.h"
 #include "commands/history.h"
 #include "commands/method_choice.h"
 #include "commands/model.h"
@@ -42,6 +44,9 @@ using emscripten::val;
 // The files the page hands over or takes back live in the module's own memory file system.
 constexpr const char* kOpenedFile = "/tmp/opened.pla";
 constexpr const char* kSavedFile = "/tmp/saved.pla";
+// The body names beside them ("Jména"), as the window keeps them beside a system file.
+constexpr const char* kOpenedNames = "/tmp/opened.pla.names";
+constexpr const char* kSavedNames = "/tmp/saved.pla.names";
 
 // A light desktop scheme, as a default Qt palette gives it.
 class PageScheme : public ColorScheme {
@@ -104,7 +109,7 @@ class PageBodyDialog : public BodyDialog {
         showModeless();
         modal = true;
     }
-    void apply() override { applyWith(fields, follow); }
+    void apply() override { applyWith(fields, follow, std::nullopt); }
     BodyDialogContents contents() const override {
         BodyDialogContents c;
         c.x = fields[0];
@@ -118,10 +123,11 @@ class PageBodyDialog : public BodyDialog {
         c.follow = follow;
         return c;
     }
-    bool applyWith(const std::array<std::string, 5>& texts, bool followIt) {
+    bool applyWith(const std::array<std::string, 5>& texts, bool followIt,
+                   std::optional<std::string_view> name) {
         BodyDialogInput input{texts[0], texts[1], texts[2], texts[3], texts[4],
                               panel,    mode,     edited,   followIt};
-        const bool close = ApplyBodyDialog(model_, input);
+        const bool close = ApplyBodyDialog(model_, input, name);
         if (close) {
             open = false;
             modal = false;
@@ -142,6 +148,14 @@ class PageBodyDialog : public BodyDialog {
     Model& model_;
 };
 
+// Counts the model's ticks, so the page's tests see how many ticks a clock tick ran.
+class TickCounter : public TickListener {
+  public:
+    void runStarted(const Model&) override {}
+    void tickDone(const Model&, const StepReport&) override { ++ticks; }
+    double ticks = 0;
+};
+
 std::vector<std::uint8_t> readAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -159,6 +173,7 @@ class Page {
   public:
     Page(int width, int height) : fields_(model_), mouse_(model_, fields_, dialog_) {
         model_.dialogs = &dialogs_;
+        model_.tickListener = &ticks_;
         // The standard settings, as the window without a settings file and sidereon-run take
         // them.
         ApplySettingsRecord(model_, defaultSettings(PlatformFamily::NT), &fields_);
@@ -173,15 +188,52 @@ class Page {
         ClearCanvas(model_);
         RefreshBodies(model_);
     }
+    // The surface changed size because the page's own bars did ("Velké písmo"), not the
+    // window: the discs keep their place about the new centre and the standing picture,
+    // overlays and all, is drawn anew, as the window's picture stays when its bar grows.
+    void relayout(int width, int height) {
+        resize(width, height);
+        DrawVelocityVectors(model_);
+        DrawAccelerationVectors(model_);
+    }
 
-    // The ticks the window's 1 ms clock would have delivered; none while a modal form is
-    // open (the window's run stands then).
+    // The ticks the window's 1 ms clock would have delivered, each one run at the pace in
+    // use as the window's clock runs it; none while a modal form is open (the window's run
+    // stands then). The clock ticks delivered.
     int advance(int ticks) {
         int done = 0;
         for (; done < ticks && model_.run.Running() && !dialog_.modal; ++done) {
-            Timer1Timer(model_);
+            PacedTimer1Timer(model_);
         }
         return done;
+    }
+    // The model's ticks since the page began, by a run or by "Krok".
+    double ticks() const { return ticks_.ticks; }
+
+    // "Krok" and the Right-arrow key (and its repeat while held).
+    bool step() { return !dialog_.modal && StepOnce(model_); }
+    bool stepKey() { return !dialog_.modal && StepKey(model_); }
+    // "Rychlost".
+    void setPace(int pace) { SetPace(model_, pace); }
+    // "Čas" and "Vynulovat čas".
+    void showClock(bool on) { ShowClock(model_, on); }
+    void resetClock() { ResetClock(model_); }
+    double simulatedTime() const { return model_.simulatedTime; }
+    // "Pravítko", "Hodnoty", "Jen sledované těleso", "Jména", "Velké písmo".
+    void showTape(bool on) { ShowTape(model_, on); }
+    double tapeLength() const { return sidereon::tapeLength(model_); }
+    void showValues(bool on) { ShowValues(model_, on); }
+    void showFollowedValuesOnly(bool on) { ShowFollowedValuesOnly(model_, on); }
+    void showNames(bool on) { ShowNames(model_, on); }
+    void showLargePrint(bool on) { ShowLargePrint(model_, on); }
+    std::string valuesText(int slot) const { return sidereon::valuesText(model_, slot); }
+    // "Krátké popisky" and "bez popisků", by the names the program keeps them under.
+    bool setVectorLabels(const std::string& name) {
+        const std::optional<VectorLabels> labels = vectorLabelsFromName(name);
+        if (labels) {
+            SetVectorLabels(model_, *labels);
+        }
+        return labels.has_value();
     }
     bool running() const { return model_.run.Running(); }
     void startStop() { StartOrStop(model_); }
@@ -191,11 +243,19 @@ class Page {
     void newProject() { NewProject(model_, fields_); }
     void clearSystem() { ClearSystem(model_); }
 
-    // A file the user handed the page: the window's checks and message on a bad one.
-    void openFile(const std::string& bytes) {
+    // A file the user handed the page, and the names file handed with it (null for none):
+    // the window's checks and message on a bad one.
+    void openFile(const std::string& bytes) { openFileWithNames(bytes, val::null()); }
+    void openFileWithNames(const std::string& bytes, val names) {
         {
             std::ofstream out(kOpenedFile, std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::remove(kOpenedNames);
+        if (!names.isNull() && !names.isUndefined()) {
+            const std::string text = names.as<std::string>();
+            std::ofstream out(kOpenedNames, std::ios::binary | std::ios::trunc);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
         }
         PageFileDialogs files;
         LoadSystem(model_, files);
@@ -204,9 +264,12 @@ class Page {
     val saveFile() {
         PageFileDialogs files;
         std::remove(kSavedFile);
+        std::remove(kSavedNames);
         SaveSystem(model_, files);
         return bytesOf(readAll(kSavedFile));
     }
+    // The names file the last save wrote beside the system; empty when it wrote none.
+    val savedNames() const { return bytesOf(readAll(kSavedNames)); }
 
     // The tool bar's fields.
     std::string fieldText(int field) const {
@@ -282,15 +345,28 @@ class Page {
         s.set("canRedo", model_.history.canRedo());
         s.set("bodies", model_.bodies.BodyCount);
         s.set("start", std::string(model_.status.start1Caption()));
+        const Classroom& c = model_.classroom;
+        s.set("clock", model_.extras.clock);
+        s.set("pace", c.pace);
+        s.set("paceText", std::string(paceText(c.pace)));
+        s.set("tape", c.tape);
+        s.set("values", c.values);
+        s.set("followedOnly", c.followedOnly);
+        s.set("names", c.names);
+        s.set("largePrint", c.largePrint);
+        s.set("textScale", textScale(model_));
+        s.set("vectorLabels", std::string(vectorLabelsName(c.vectorLabels)));
         return s;
     }
 
     // The pointer, in the surface's pixels, routed as the window's surface routes it: a
-    // press on a disc is the disc's, and a left press keeps the pointer for what it pressed
-    // until its release. `button` is the one pressed or released, `buttons` those held.
+    // press on a disc is the disc's (but the tape's with "Pravítko" on), a left press keeps
+    // the pointer for what it pressed until its release, and the tape takes what is its own
+    // before the body commands see it. `button` is the one pressed or released, `buttons`
+    // those held.
     void pointerDown(int px, int py, unsigned button, unsigned buttons) {
         const unsigned set = buttons | button;
-        if (int slot = discAt(px, py)) {
+        if (int slot = tapeTakesPress(model_, button) ? 0 : discAt(px, py)) {
             if (button == kLeftButton) {
                 capture_ = Capture::Disc;
             }
@@ -300,13 +376,16 @@ class Page {
         if (button == kLeftButton) {
             capture_ = Capture::Surface;
         }
-        mouse_.FormMouseDown(px, py, set);
+        if (!TapePointerDown(model_, px, py, set)) {
+            mouse_.FormMouseDown(px, py, set);
+        }
     }
     void pointerMove(int px, int py, unsigned buttons) {
         if (capture_ == Capture::Disc) {
             return;  // the disc has the pointer and does nothing with movements
         }
-        if (capture_ == Capture::Surface || overEmptySurface(px, py)) {
+        if ((capture_ == Capture::Surface || overEmptySurface(px, py)) &&
+            !TapePointerMove(model_, px, py)) {
             mouse_.FormMouseMove(px, py, buttons);
         }
     }
@@ -318,7 +397,8 @@ class Page {
         if (capture == Capture::Disc && button == kLeftButton) {
             return;
         }
-        if ((capture == Capture::Surface && button == kLeftButton) || overEmptySurface(px, py)) {
+        if (((capture == Capture::Surface && button == kLeftButton) || overEmptySurface(px, py)) &&
+            !TapePointerUp(model_, px, py, buttons | button)) {
             mouse_.FormMouseUp(px, py, buttons | button);
         }
     }
@@ -356,6 +436,11 @@ class Page {
         d.set("edited", dialog_.edited);
         d.set("follow", dialog_.follow);
         d.set("shown", dialog_.shown);
+        // "Jména": the name field, with the edited body's name.
+        d.set("named", model_.classroom.names);
+        const bool known = dialog_.mode != 1 && dialog_.edited >= 1 && dialog_.edited <= kMaxBodies;
+        d.set("name",
+              known ? model_.classroom.bodyNames[static_cast<std::size_t>(dialog_.edited)] : "");
         d.set("color", static_cast<unsigned>(PageScheme().resolve(dialog_.panel) & 0xFFFFFF));
         val f = val::array();
         for (const std::string& t : dialog_.fields) {
@@ -365,6 +450,10 @@ class Page {
         return d;
     }
     bool applyDialog(val texts, unsigned rgb, bool follow) {
+        return applyDialogNamed(texts, rgb, follow, val::null());
+    }
+    // `name` is the name field while "Jména" shows it, null otherwise.
+    bool applyDialogNamed(val texts, unsigned rgb, bool follow, val name) {
         std::array<std::string, 5> t;
         for (std::size_t i = 0; i < 5; ++i) {
             t[i] = texts[i].as<std::string>();
@@ -374,7 +463,13 @@ class Page {
             Color::rgb(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                        static_cast<std::uint8_t>(rgb));
         dialog_.follow = follow;
-        return dialog_.applyWith(t, follow);
+        std::string given;
+        std::optional<std::string_view> named;
+        if (!name.isNull() && !name.isUndefined()) {
+            given = name.as<std::string>();
+            named = given;
+        }
+        return dialog_.applyWith(t, follow, named);
     }
     void closeDialog() {
         dialog_.open = false;
@@ -538,7 +633,36 @@ class Page {
         if (f.scaleBar) {
             doubles_.push_back(f.barPixels);
             texts.call<void>("push", f.barLabel);
+        }
+        // After the window's frame: the clock's readout and the classroom's overlay.
+        put(!f.timeLabel.empty());
+        if (!f.timeLabel.empty()) {
             texts.call<void>("push", f.timeLabel);
+        }
+        const ClassroomOverlay& c = f.classroom;
+        put(c.textScale);
+        put(c.tapeColor);
+        put(c.textColor);
+        put(c.boxColor);
+        put(c.tape);
+        put(c.labels.size());
+        auto label = [&](const ClassroomOverlay::Label& l) {
+            put(l.line);
+            doubles_.push_back(l.at.x);
+            doubles_.push_back(l.at.y);
+            texts.call<void>("push", l.text);
+        };
+        if (c.tape) {
+            put(c.fromSnapped);
+            put(c.toSnapped);
+            doubles_.push_back(c.tapeFrom.x);
+            doubles_.push_back(c.tapeFrom.y);
+            doubles_.push_back(c.tapeTo.x);
+            doubles_.push_back(c.tapeTo.y);
+            label(c.tapeLabel);
+        }
+        for (const ClassroomOverlay::Label& l : c.labels) {
+            label(l);
         }
         val out = val::object();
         out.set("ints", val(emscripten::typed_memory_view(ints_.size(), ints_.data())));
@@ -553,6 +677,7 @@ class Page {
   private:
     Model model_;
     PageDialogs dialogs_;
+    TickCounter ticks_;
     ParameterFields fields_;
     PageBodyDialog dialog_{model_};
     MouseHandlers mouse_;
@@ -582,7 +707,24 @@ EMSCRIPTEN_BINDINGS(sidereon) {
     class_<Page>("Page")
         .constructor<int, int>()
         .function("resize", &Page::resize)
+        .function("relayout", &Page::relayout)
         .function("advance", &Page::advance)
+        .function("ticks", &Page::ticks)
+        .function("step", &Page::step)
+        .function("stepKey", &Page::stepKey)
+        .function("setPace", &Page::setPace)
+        .function("showClock", &Page::showClock)
+        .function("resetClock", &Page::resetClock)
+        .function("simulatedTime", &Page::simulatedTime)
+        .function("showTape", &Page::showTape)
+        .function("tapeLength", &Page::tapeLength)
+        .function("showValues", &Page::showValues)
+        .function("showFollowedValuesOnly", &Page::showFollowedValuesOnly)
+        .function("showNames", &Page::showNames)
+        .function("showLargePrint", &Page::showLargePrint)
+        .function("valuesText", &Page::valuesText)
+        .function("setVectorLabels", &Page::setVectorLabels)
+        .function("savedNames", &Page::savedNames)
         .function("running", &Page::running)
         .function("startStop", &Page::startStop)
         .function("reverse", &Page::reverse)
@@ -590,6 +732,7 @@ EMSCRIPTEN_BINDINGS(sidereon) {
         .function("newProject", &Page::newProject)
         .function("clearSystem", &Page::clearSystem)
         .function("openFile", &Page::openFile)
+        .function("openFileWithNames", &Page::openFileWithNames)
         .function("saveFile", &Page::saveFile)
         .function("fieldText", &Page::fieldText)
         .function("typeField", &Page::typeField)
@@ -620,6 +763,7 @@ EMSCRIPTEN_BINDINGS(sidereon) {
         .function("discAt", &Page::discAt)
         .function("dialog", &Page::dialog)
         .function("applyDialog", &Page::applyDialog)
+        .function("applyDialogNamed", &Page::applyDialogNamed)
         .function("closeDialog", &Page::closeDialog)
         .function("deleteBody", &Page::deleteBody)
         .function("pointByHand", &Page::pointByHand)
@@ -633,6 +777,12 @@ EMSCRIPTEN_BINDINGS(sidereon) {
         .function("frame", &Page::frame)
         .function("systemBytes", &Page::systemBytes);
     function("methods", &methods);
+    function(
+        "paceCount", +[] { return kPaceCount; });
+    function(
+        "stepRepeatDelayMs", +[] { return kStepRepeatDelayMs; });
+    function(
+        "stepRepeatIntervalMs", +[] { return kStepRepeatIntervalMs; });
 }
 
 }  // namespace sidereon::web

@@ -84,6 +84,17 @@ function refreshControls() {
   $("follow-centre").checked = s.followCentre;
   $("grid").checked = s.grid;
   $("scale").checked = s.scaleBar;
+  $("clock").checked = s.clock;
+  $("pace").value = String(s.pace);
+  $("pace-text").textContent = s.paceText;
+  $("tape").checked = s.tape;
+  $("values").checked = s.values;
+  $("followed-values").checked = s.followedOnly;
+  $("names").checked = s.names;
+  $("large-print").checked = s.largePrint;
+  document.body.classList.toggle("large", s.textScale > 1);
+  $("short-labels").checked = s.vectorLabels === "short";
+  $("no-labels").checked = s.vectorLabels === "none";
   $("method").value = String(page.method());
   for (let f = 0; f < 3; f++) {
     const input = $("field" + f);
@@ -121,6 +132,8 @@ function refreshDialog(force) {
     $("by-hand").hidden = !edit;
     $("follow-row").hidden = !edit;
     form.elements.follow.checked = d.follow;
+    $("name-row").hidden = !d.named;
+    form.elements.name.value = d.name;
     form.elements.color.value = "#" + d.color.toString(16).padStart(6, "0");
     form.hidden = false;
   }
@@ -138,24 +151,60 @@ function surfacePoint(event) {
   return [Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top)];
 }
 
-function resize() {
+// The surface's size as the model last took it; the window, too, passes over a resize to the
+// size it has.
+const surfaceSize = { w: 0, h: 0 };
+function resize(bars = false) {
   const r = canvas.getBoundingClientRect();
   const w = Math.max(1, Math.floor(r.width)), h = Math.max(1, Math.floor(r.height));
   const ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(w * ratio);
-  canvas.height = Math.round(h * ratio);
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  page.resize(w, h);
+  if (canvas.width !== Math.round(w * ratio) || canvas.height !== Math.round(h * ratio)) {
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  }
+  if (w === surfaceSize.w && h === surfaceSize.h) return;
+  surfaceSize.w = w;
+  surfaceSize.h = h;
+  if (bars) page.relayout(w, h);
+  else page.resize(w, h);
 }
 
 // The clock: the ticks the window's 1 ms clock would have delivered since the last frame,
 // with at most one frame's worth of catch-up after a slow one.
 const FRAME_MS = 1000 / 60;
 const clock = { last: 0, owed: 0, hold: false, ticks: 0, frames: 0 };
+// A held "Krok" (the button or the Right-arrow key): after the window's delay, one step for
+// each tick of the clock, with the same catch-up as the run's.
+let stepHold = null;
+function holdStep(key) {
+  stepHold = { since: performance.now(), done: 0, key };
+}
+function releaseStep() {
+  stepHold = null;
+}
+function repeatSteps(now) {
+  if (!stepHold || !$("message").hidden) return;
+  const delay = Module.stepRepeatDelayMs(), interval = Module.stepRepeatIntervalMs();
+  const held = now - stepHold.since - delay;
+  if (held < 0) return;
+  const due = Math.floor(held / interval) + 1;
+  const steps = Math.min(due - stepHold.done, Math.ceil(2 * FRAME_MS / interval));
+  stepHold.done = due;
+  for (let k = 0; k < steps; k++) {
+    if (!(stepHold.key ? page.stepKey() : page.step())) {
+      releaseStep();  // the run was started meanwhile, or a form holds it
+      break;
+    }
+  }
+  takeMessages();
+}
+
 function frame(now) {
   if (clock.last === 0) clock.last = now;
   const elapsed = now - clock.last;
   clock.last = now;
+  repeatSteps(now);
   // A message box holds the run as the window's modal one does.
   if (!clock.hold && page.running() && $("message").hidden) {
     clock.owed = Math.min(clock.owed + elapsed, 2 * FRAME_MS);
@@ -193,6 +242,19 @@ async function openBlob(blob) {
   after();
 }
 
+// Files handed over together: the system, and the names file beside it if one came along
+// (NAME.pla.names, or the one names file among them).
+async function openFiles(list) {
+  const files = [...list];
+  const system = files.find((f) => !/\.names$/i.test(f.name)) || files[0];
+  if (!system) return;
+  const names = files.find((f) => f.name === system.name + ".names") ||
+                (files.length === 2 ? files.find((f) => f !== system && /\.names$/i.test(f.name)) : null);
+  const bytes = new Uint8Array(await system.arrayBuffer());
+  page.openFileWithNames(bytes, names ? new Uint8Array(await names.arrayBuffer()) : null);
+  after();
+}
+
 function wire() {
   const on = (id, type, f) => $(id).addEventListener(type, f);
   const command = (f) => (...args) => { f(...args); after(); };
@@ -210,16 +272,41 @@ function wire() {
     }
   });
   on("open", "change", async (e) => {
-    const file = e.target.files[0];
+    const files = [...e.target.files];
     e.target.value = "";
-    if (file) await openBlob(file);
+    await openFiles(files);
   });
   on("save", "click", () => {
     const bytes = page.saveFile();
     after();
     if (bytes.length || page.state().bodies === 0) download(bytes, "system.pla");
+    // The bodies' names go beside it, as the window writes them beside its file.
+    const names = page.savedNames();
+    if (bytes.length && names.length) download(names, "system.pla.names");
   });
   on("start", "click", command(() => page.startStop()));
+  on("step", "click", command(() => page.step()));
+  on("step", "pointerdown", (e) => { if (e.button === 0) holdStep(false); });
+  for (const type of ["pointerup", "pointerleave", "pointercancel"]) on("step", type, releaseStep);
+  on("pace", "input", command((e) => page.setPace(Number(e.target.value))));
+  on("clock", "change", command((e) => page.showClock(e.target.checked)));
+  on("reset-clock", "click", command(() => page.resetClock()));
+  on("tape", "change", command((e) => page.showTape(e.target.checked)));
+  on("values", "change", command((e) => page.showValues(e.target.checked)));
+  on("followed-values", "change", command((e) => page.showFollowedValuesOnly(e.target.checked)));
+  on("names", "change", command((e) => page.showNames(e.target.checked)));
+  on("large-print", "change", (e) => {
+    page.showLargePrint(e.target.checked);
+    after();
+    resize(true);  // the bars' new size, before the observer sees it as the window's
+  });
+  // The vector labels are remembered, as the window keeps them in its settings.
+  const labels = (name) => {
+    page.setVectorLabels(name);
+    localStorage.setItem("sidereon.vectorLabels", page.state().vectorLabels);
+  };
+  on("short-labels", "change", command((e) => labels(e.target.checked ? "short" : "full")));
+  on("no-labels", "change", command((e) => labels(e.target.checked ? "none" : "full")));
   on("undo", "click", command(() => page.undo()));
   on("redo", "click", command(() => page.redo()));
   on("reset", "click", command(() => page.resetView()));
@@ -270,7 +357,8 @@ function wire() {
     e.preventDefault();
     const values = [1, 2, 3, 4, 5].map((i) => form.elements["f" + i].value);
     const rgb = parseInt(form.elements.color.value.slice(1), 16);
-    page.applyDialog(values, rgb, form.elements.follow.checked);
+    const name = $("name-row").hidden ? null : form.elements.name.value;
+    page.applyDialogNamed(values, rgb, form.elements.follow.checked, name);
     after();
   });
   on("body-back", "click", command(() => page.closeDialog()));
@@ -359,6 +447,31 @@ function wire() {
     after();
   }, { passive: false });
 
+  // Space starts and stops, and the Right arrow steps while the run stands, as in the window,
+  // wherever no text field (nor a form of the page's own) has the keys.
+  const typing = (el) => el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement ||
+    (el instanceof HTMLInputElement && !["checkbox", "radio", "range", "button"].includes(el.type)) ||
+    (el instanceof Element && el.closest(".dialog") !== null);
+  const plain = (e) => !(e.ctrlKey || e.metaKey || e.altKey || e.shiftKey);
+  document.addEventListener("keydown", (e) => {
+    if (!plain(e) || typing(e.target) || !$("message").hidden) return;
+    if (e.key === " ") {
+      e.preventDefault();
+      if (!e.repeat) {
+        page.startStop();
+        after();
+      }
+    } else if (e.key === "ArrowRight") {
+      e.preventDefault();
+      if (!e.repeat && page.stepKey()) holdStep(true);
+      after();
+    }
+  });
+  document.addEventListener("keyup", (e) => {
+    if (e.key === "ArrowRight") releaseStep();
+    // A focused button or check box would take the Space's release as a click.
+    if (e.key === " " && plain(e) && !typing(e.target)) e.preventDefault();
+  });
   document.addEventListener("keydown", (e) => {
     const inField = e.target instanceof HTMLInputElement;
     if (!(e.ctrlKey || e.metaKey) || inField) return;
@@ -383,10 +496,9 @@ function wire() {
     e.preventDefault();
     depth = 0;
     $("drop-hint").hidden = true;
-    const file = e.dataTransfer && e.dataTransfer.files[0];
-    if (file) await openBlob(file);
+    if (e.dataTransfer && e.dataTransfer.files.length) await openFiles(e.dataTransfer.files);
   });
-  new ResizeObserver(resize).observe(canvas);
+  new ResizeObserver(() => resize()).observe(canvas);
 }
 
 async function main() {
@@ -402,6 +514,9 @@ async function main() {
   page = new Module.Page(Math.max(1, Math.floor(r.width)), Math.max(1, Math.floor(r.height)));
   $("examples").append(...EXAMPLES.map((name) => new Option(name, name)));
   language = chooseLanguage();
+  $("pace").max = String(Module.paceCount() - 1);
+  const kept = localStorage.getItem("sidereon.vectorLabels");
+  if (kept) page.setVectorLabels(kept);
   wire();
   resize();
   showTexts();

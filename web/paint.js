@@ -1,11 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Paints the frame the binding describes (the frame layer's plain data, packed) onto a
 // canvas, in the window's order: background, grid, trails, preview, the operations with the
-// discs among them, the centre of mass's cross, the scale bar with the time.
+// discs among them, the centre of mass's cross, the scale bar with the time, and last the
+// classroom's overlay (tape, values, names).
 "use strict";
 
-const FONT = "11px 'DejaVu Sans', Verdana, sans-serif";
+// The window's 11 px text, times the frame's text scale ("Velké písmo").
+const fontOf = (scale) => `${11 * scale}px 'DejaVu Sans', Verdana, sans-serif`;
+const LINE = 13;  // the window's label box height at 11 px
 const TRAIL_BAND = 125;
+
+// A colour with its alpha in the top byte (ARGB), as the classroom's overlay holds it.
+function argb(c) {
+  return css(c, ((c >>> 24) & 255) / 255);
+}
+
+// A point far off the surface is held where the canvas still draws a line towards it.
+function held(v) {
+  return Number.isFinite(v) ? Math.max(-1e6, Math.min(1e6, v)) : 0;
+}
+
+// The classroom's overlay: the tape with a tick across each end and a ring round an end that
+// holds a body's centre, its length beside the middle, then the values and names.
+function paintClassroom(ctx, c) {
+  if (!c.tape && c.labels.length === 0) return;
+  ctx.save();
+  ctx.font = fontOf(c.scale);
+  const probe = ctx.measureText("Ag");
+  const ascent = Math.ceil(probe.fontBoundingBoxAscent);
+  const lineHeight = ascent + Math.ceil(probe.fontBoundingBoxDescent);
+  const label = (l) => {
+    const top = l.y + l.line * lineHeight;
+    ctx.fillStyle = argb(c.boxColor);
+    ctx.fillRect(l.x, top, ctx.measureText(l.text).width + 4, lineHeight);
+    ctx.fillStyle = argb(c.textColor);
+    ctx.textBaseline = "alphabetic";
+    ctx.fillText(l.text, l.x + 2, top + ascent);
+  };
+  if (c.tape) {
+    const ax = held(c.from[0]), ay = held(c.from[1]), bx = held(c.to[0]), by = held(c.to[1]);
+    ctx.strokeStyle = argb(c.tapeColor);
+    ctx.lineWidth = 2;
+    ctx.beginPath();
+    ctx.moveTo(ax, ay);
+    ctx.lineTo(bx, by);
+    const dx = bx - ax, dy = by - ay, length = Math.hypot(dx, dy);
+    if (length > 0) {
+      const ux = (-dy / length) * 5, uy = (dx / length) * 5;
+      ctx.moveTo(ax - ux, ay - uy);
+      ctx.lineTo(ax + ux, ay + uy);
+      ctx.moveTo(bx - ux, by - uy);
+      ctx.lineTo(bx + ux, by + uy);
+    }
+    ctx.stroke();
+    for (const [snapped, x, y] of [[c.fromSnapped, ax, ay], [c.toSnapped, bx, by]]) {
+      if (!snapped) continue;
+      ctx.beginPath();
+      ctx.arc(x, y, 4, 0, 2 * Math.PI);
+      ctx.stroke();
+    }
+    label(c.tapeLabel);
+  }
+  for (const l of c.labels) label(l);
+  ctx.restore();
+}
 
 function css(rgb, alpha = 1) {
   const r = (rgb >>> 16) & 255, g = (rgb >>> 8) & 255, b = rgb & 255;
@@ -83,6 +141,40 @@ export function paintFrame(ctx, frame) {
   g += nGridX;
   const gridY = D.subarray(g, g + nGridY);
   g += nGridY;
+  let cx = 0, cy = 0;
+  if (cross) {
+    cx = I[i++];
+    cy = I[i++];
+  }
+  const barPixels = scaleBar ? D[g++] : 0;
+
+  // Each label's text, in the order the operations hold them; then the scale bar's.
+  const labelIndex = new Int32Array(nOps);
+  for (let k = 0; k < nOps; k++) {
+    labelIndex[k] = t;
+    if (!I[opsAt + 7 * k]) t++;
+  }
+  const barLabel = scaleBar ? T[t++] : "";
+  // The clock's readout and the classroom's overlay come after the window's frame.
+  const timeLabel = I[i++] ? T[t++] : "";
+  const classroom = { scale: I[i++], tapeColor: I[i++], textColor: I[i++], boxColor: I[i++],
+                      tape: I[i++], labels: [] };
+  const nLabels = I[i++];
+  const readLabel = () => {
+    const l = { line: I[i++], x: D[g], y: D[g + 1], text: T[t++] };
+    g += 2;
+    return l;
+  };
+  if (classroom.tape) {
+    classroom.fromSnapped = I[i++];
+    classroom.toSnapped = I[i++];
+    classroom.from = [D[g], D[g + 1]];
+    classroom.to = [D[g + 2], D[g + 3]];
+    g += 4;
+    classroom.tapeLabel = readLabel();
+  }
+  for (let k = 0; k < nLabels; k++) classroom.labels.push(readLabel());
+  const scale = classroom.scale;
 
   if (nGridX + nGridY > 0) {
     ctx.strokeStyle = css(overlay, 40 / 255);
@@ -126,7 +218,7 @@ export function paintFrame(ctx, frame) {
   }
   ctx.lineWidth = 1;
 
-  ctx.font = FONT;
+  ctx.font = fontOf(scale);
   ctx.textBaseline = "top";
   const ops = (from, to) => {
     for (let k = from; k < to; k++) {
@@ -141,18 +233,12 @@ export function paintFrame(ctx, frame) {
         const text = T[labelIndex[k]];
         const w = ctx.measureText(text).width;
         ctx.fillStyle = css(I[o + 6]);
-        ctx.fillRect(I[o + 1], I[o + 2], Math.ceil(w), 13);
+        ctx.fillRect(I[o + 1], I[o + 2], Math.ceil(w), LINE * scale);
         ctx.fillStyle = css(I[o + 5]);
         ctx.fillText(text, I[o + 1], I[o + 2]);
       }
     }
   };
-  // Each label's text, in the order the operations hold them.
-  const labelIndex = new Int32Array(nOps);
-  for (let k = 0; k < nOps; k++) {
-    labelIndex[k] = t;
-    if (!I[opsAt + 7 * k]) t++;
-  }
   const split = Math.min(discsAt, nOps);
   ops(0, split);
   ctx.strokeStyle = "#000";
@@ -170,7 +256,6 @@ export function paintFrame(ctx, frame) {
   ops(split, nOps);
 
   if (cross) {
-    const cx = I[i++], cy = I[i++];
     ctx.strokeStyle = css(overlay);
     ctx.beginPath();
     ctx.moveTo(cx - 6 + 0.5, cy + 0.5);
@@ -179,9 +264,13 @@ export function paintFrame(ctx, frame) {
     ctx.lineTo(cx + 0.5, cy + 6 + 0.5);
     ctx.stroke();
   }
+  // The time beside the bar, or alone where the bar would start.
+  const x0 = barMargin, y = barY;
+  ctx.textBaseline = "alphabetic";
+  ctx.fillStyle = css(overlay);
+  if (!scaleBar && timeLabel !== "") ctx.fillText(timeLabel, x0, y);
   if (scaleBar) {
-    const pixels = D[g];
-    const x0 = barMargin, x1 = x0 + Math.round(pixels), y = barY;
+    const x1 = x0 + Math.round(barPixels);
     ctx.strokeStyle = css(overlay);
     ctx.fillStyle = css(overlay);
     ctx.beginPath();
@@ -192,9 +281,9 @@ export function paintFrame(ctx, frame) {
     ctx.moveTo(x1 + 0.5, y - 4 + 0.5);
     ctx.lineTo(x1 + 0.5, y + 0.5);
     ctx.stroke();
-    ctx.textBaseline = "alphabetic";
-    ctx.fillText(T[t], x0, y - 8);
-    ctx.fillText(T[t + 1], x1 + 10, y);
+    ctx.fillText(barLabel, x0, y - 6 - 2 * scale);
+    if (timeLabel !== "") ctx.fillText(timeLabel, x1 + 10, y);
   }
   ctx.restore();
+  paintClassroom(ctx, classroom);
 }
