@@ -1051,9 +1051,19 @@ TEST_F(SignalStopTest, ASecondSignalEndsAtOnceAndLeavesNoTemporary) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_GE(queued, 65536);
+        // The trace's own threads put its rows into the temporary a moment later, on a loaded
+        // machine a while later: something of the run is on disk before the signals.
         std::uintmax_t written = 0;
-        for (const std::string& name : temporariesIn(dir)) {
-            written += fs::file_size(dir / name);
+        const auto writtenBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (written == 0 && std::chrono::steady_clock::now() < writtenBy) {
+            for (const std::string& name : temporariesIn(dir)) {
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(dir / name, gone);
+                written += gone ? 0 : size;
+            }
+            if (written == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         EXPECT_GT(written, 0u);
         ASSERT_EQ(::kill(pid, c.first), 0);
