@@ -159,12 +159,12 @@ py::dtype bodyDtype() {
     field("size", "<f8", offsetof(Body, Size));
     field("color", "<u4", offsetof(Body, Shape) + offsetof(Disc, color) + offsetof(Color, value));
     field("active", "?", offsetof(Body, Active));
-    py::dict spec;
-    spec["names"] = names;
-    spec["formats"] = formats;
-    spec["offsets"] = offsets;
-    spec["itemsize"] = sizeof(Body);
-    return py::dtype::from_args(spec);
+    py::dict layout;
+    layout["names"] = names;
+    layout["formats"] = formats;
+    layout["offsets"] = offsets;
+    layout["itemsize"] = sizeof(Body);
+    return py::dtype::from_args(layout);
 }
 
 template <typename T>

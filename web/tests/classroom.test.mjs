@@ -5,56 +5,29 @@
 // fails every test. The environment is page.test.mjs's.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { launch, serve } from "./harness.mjs";
 
 const site = path.resolve(process.env.SIDEREON_SITE || "build-web/site");
 const runner = process.env.SIDEREON_RUN;
 const artifacts = path.resolve(process.env.SIDEREON_ARTIFACTS_DIR || "build/artifacts");
-const executable = process.env.SIDEREON_CHROMIUM || "/usr/bin/chromium";
 const METHODS = ["euler", "leapfrog", "pefrl", "ias15"];
 const RECORD = 88;  // bytes of one body in a .pla: X and Y are its first two doubles
 const HEADER = 17;  // the frame's leading ints; the operations follow, 7 ints each
 
 let server, base, browser, profile, work;
 
-function serve() {
-  return new Promise((resolve, reject) => {
-    const child = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                    "--directory", site], { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    const timer = setTimeout(() => reject(new Error(`no server: ${out}`)), 10000);
-    const look = (chunk) => {
-      out += chunk;
-      const m = /port (\d+)/.exec(out);
-      if (m) {
-        clearTimeout(timer);
-        resolve([child, `http://127.0.0.1:${m[1]}/`]);
-      }
-    };
-    child.stdout.on("data", look);
-    child.stderr.on("data", look);
-    child.on("exit", (code) => reject(new Error(`the server ended (${code}): ${out}`)));
-  });
-}
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no built site at ${site}`);
   fs.mkdirSync(artifacts, { recursive: true });
   work = fs.mkdtempSync(path.join(os.tmpdir(), "sidereon-classroom-"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "sidereon-chromium-"));
-  [server, base] = await serve();
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: executable,
-    headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1200, height: 800 },
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  [server, base] = await serve(site);
+  browser = await launch(profile, { acceptDownloads: true });
 });
 
 after(async () => {

@@ -4,46 +4,24 @@
 // and at least half the native runner's ticks a second.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { launch, serve } from "./harness.mjs";
 
 const site = path.resolve(process.env.SIDEREON_SITE || "build-web/site");
 const runner = process.env.SIDEREON_RUN;
-const executable = process.env.SIDEREON_CHROMIUM || "/usr/bin/chromium";
 const TICKS = 3000;
 
 let server, base, browser, work;
 
-function serve() {
-  return new Promise((resolve, reject) => {
-    const child = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                    "--directory", site], { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    const look = (chunk) => {
-      out += chunk;
-      const m = /port (\d+)/.exec(out);
-      if (m) resolve([child, `http://127.0.0.1:${m[1]}/`]);
-    };
-    child.stdout.on("data", look);
-    child.stderr.on("data", look);
-    child.on("exit", (code) => reject(new Error(`the server ended (${code}): ${out}`)));
-  });
-}
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no built site at ${site}`);
   work = fs.mkdtempSync(path.join(os.tmpdir(), "sidereon-speed-"));
-  [server, base] = await serve();
-  browser = await chromium.launchPersistentContext(path.join(work, "profile"), {
-    executablePath: executable,
-    headless: true,
-    viewport: { width: 1200, height: 800 },
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  [server, base] = await serve(site);
+  browser = await launch(path.join(work, "profile"));
 });
 
 after(async () => {
