@@ -78,7 +78,7 @@ bool isQtOption(const QString& name) {
     return names.contains(name);
 }
 
-// The option as it was written: the parser strips one dash or two ("-x.pla" and "--x.pla"
+// The option as it was typed: the parser strips one dash or two ("-x.pla" and "--x.pla"
 // are both "x.pla") and any "=value".
 QString typedOption(const QStringList& arguments, const QString& name) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {

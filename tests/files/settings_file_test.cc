@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in for the tool-bar fields: records what was written into them.
+// Stands in for the tool-bar fields: records what went into them.
 class FakeFields : public ToolbarFields {
   public:
     void setKappaText(std::string_view t) override { kappa = t; }

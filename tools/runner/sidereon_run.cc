@@ -312,7 +312,7 @@ int runSingle(const Options& options) {
         out.stream().write(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<std::streamsize>(bytes.size()));
     }
-    // No target is replaced unless every output was written whole.
+    // No target is replaced unless every output is whole.
     for (tools::RunOutput* output : {&trace, &stats, &out}) {
         if (!output->isOpen()) {
             continue;

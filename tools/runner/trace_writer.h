@@ -65,7 +65,7 @@ class TraceWriter {
     std::ostream& out_;
     std::mutex mutex_;
     std::condition_variable work_;   // a batch is waiting, or the run is over
-    std::condition_variable turn_;   // a batch was written
+    std::condition_variable turn_;   // a batch is out
     std::condition_variable space_;  // the ring has room again
     std::size_t head_ = 0;           // snapshots recorded
     std::size_t claimed_ = 0;        // snapshots taken by a thread
